@@ -1,0 +1,18 @@
+// Sound: clips loaded from assets and played by an audio device, each play on top of what
+// already plays. The window backend mixes with SDL2_mixer; the headless one only records.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // Loads the clip behind an asset path ("Sesler/1"); false when it cannot be loaded.
+  virtual bool load(const std::string& assetPath) = 0;
+  // Starts the clip once, on a free channel, without stopping anything that plays.
+  virtual void play(const std::string& assetPath) = 0;
+};
+
+}  // namespace engine

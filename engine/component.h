@@ -1,0 +1,67 @@
+// Components are the game's code, attached to objects. The runtime calls their hooks:
+// creation (when the scene builds them, or at once when added outside a scene build), start
+// (after every creation step of that scene, before the first frame), every frame, every fixed
+// step (0.02 s), and app paused/resumed. A component can schedule delayed calls and run
+// waiting routines; both end when its object is removed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/routine.h"
+
+namespace engine {
+
+class Object;
+class Runtime;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  // The name the automation driver knows this component by ("AltinVeri", "Button").
+  virtual const char* typeName() const = 0;
+
+  Object& object() const { return *object_; }
+  Runtime& runtime() const;
+  bool removed() const;
+
+  // A state field exposed to the driver's `field` query, by its design name.
+  nlohmann::json field(const std::string& name) const;
+  std::vector<std::string> fieldNames() const;
+
+  // Runs `op` after `seconds` of game time, in the first frame at or after that moment.
+  // Not cancelled by stopAllRoutines(); never runs once the object is removed.
+  void callLater(double seconds, std::function<void()> op);
+  // Starts a waiting routine: it runs at once up to its first wait.
+  void startRoutine(Routine routine);
+  // Ends every waiting routine of this component (delayed calls stay).
+  void stopAllRoutines();
+
+ protected:
+  friend class Runtime;
+  virtual void onCreate() {}
+  virtual void onStart() {}
+  virtual void onFrame(double /*dt*/) {}
+  virtual void onFixedStep(double /*dt*/) {}
+  virtual void onPause(bool /*paused*/) {}
+
+  void expose(std::string name, std::function<nlohmann::json()> getter);
+
+ private:
+  friend class Object;
+  Object* object_ = nullptr;
+  bool created_ = false;
+  bool started_ = false;
+  std::vector<std::pair<std::string, std::function<nlohmann::json()>>> fields_;
+};
+
+}  // namespace engine

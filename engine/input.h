@@ -1,0 +1,35 @@
+// Input as the game sees it: keys that went down in this frame, and presses of buttons.
+// Backends queue what happened; the runtime's input step turns the queue into this frame's
+// state at the start of every frame ("went down this frame" semantics).
+#pragma once
+
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/types.h"
+
+namespace engine {
+
+enum class Key { Back, Space };
+
+class Input {
+ public:
+  // Game side: true only in the frame in which the key went down.
+  bool wentDown(Key key) const;
+
+  // Backend side: the key goes down in the next frame.
+  void queueKey(Key key) { queuedKeys_.push_back(key); }
+  // A tap or click at a canvas point: pressed on the topmost shown, usable button there.
+  void queueTap(Vec2 canvasPoint) { queuedTaps_.push_back(canvasPoint); }
+  // A press of one object's button, as a tap on it would (the automation driver).
+  void queuePress(ObjRef target) { queuedPresses_.push_back(target); }
+
+ private:
+  friend class Runtime;
+  std::vector<Key> queuedKeys_;
+  std::vector<Vec2> queuedTaps_;
+  std::vector<ObjRef> queuedPresses_;
+  std::vector<Key> down_;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+// Stored preferences: 32-bit integers, 32-bit floats and strings under text keys.
+// A key that was never written reads as 0, 0.0 or "" by type; a key is read with the type it
+// was written with (reading it with another type gives that type's missing value). A write is
+// visible at once and, in the file store, on disk before the call returns.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class Log;
+
+class Preferences {
+ public:
+  virtual ~Preferences() = default;
+
+  virtual int32_t getInt(std::string_view key) const = 0;
+  virtual float getFloat(std::string_view key) const = 0;
+  virtual std::string getString(std::string_view key) const = 0;
+
+  virtual void setInt(std::string_view key, int32_t value) = 0;
+  virtual void setFloat(std::string_view key, float value) = 0;
+  virtual void setString(std::string_view key, std::string_view value) = 0;
+};
+
+// The values of a store, by key; shared by the memory store, the file store and its codec.
+using PrefValue = std::variant<int32_t, float, std::string>;
+using PrefMap = std::map<std::string, PrefValue, std::less<>>;
+
+// A store that lives only as long as the run (tests, and the fallback when no data folder).
+class MemoryPreferences : public Preferences {
+ public:
+  int32_t getInt(std::string_view key) const override;
+  float getFloat(std::string_view key) const override;
+  std::string getString(std::string_view key) const override;
+  void setInt(std::string_view key, int32_t value) override;
+  void setFloat(std::string_view key, float value) override;
+  void setString(std::string_view key, std::string_view value) override;
+
+ protected:
+  // Called after every change; the file store writes the whole map durably here.
+  virtual void changed() {}
+  PrefMap values_;
+};
+
+// The store kept in one JSON file in the data folder, rewritten durably at every write
+// (temporary file, flush, rename). A file that cannot be read or parsed is moved aside
+// (never overwritten), one line naming it goes to the log, and the store starts empty.
+class FilePreferences : public MemoryPreferences {
+ public:
+  FilePreferences(std::filesystem::path file, Log& log);
+
+  const std::filesystem::path& file() const { return file_; }
+
+ protected:
+  void changed() override;
+
+ private:
+  std::filesystem::path file_;
+  Log& log_;
+};
+
+// The file format, apart so that the fuzzer and the tests reach it directly.
+// Decoding returns false (and leaves `out` empty) for anything that is not a valid store.
+bool decodePreferences(std::string_view text, PrefMap& out);
+std::string encodePreferences(const PrefMap& values);
+
+}  // namespace engine

@@ -1,0 +1,411 @@
+// The runtime: scenes, objects, the frame, delayed calls and routines (see runtime.h).
+#include "engine/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+#include "engine/ui.h"
+
+namespace engine {
+
+namespace {
+
+// Game time is a sum of frame lengths; a call due "at 0.3 s" must not miss the frame whose
+// time is 0.3 up to rounding.
+constexpr double kTimeEpsilon = 1e-9;
+
+bool laterCall(const auto& a, const auto& b) {
+  return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+}
+
+template <class F>
+void walk(Object& o, F&& f) {
+  if (o.removed()) return;
+  f(o);
+  for (const auto& ch : o.children()) walk(*ch, f);
+}
+
+}  // namespace
+
+Runtime::Runtime(Services services) : s_(std::move(services)) {
+  if (!s_.log) s_.log = std::make_unique<Log>();
+  if (!s_.random) s_.random = std::make_unique<Random>();
+  if (!s_.prefs) s_.prefs = std::make_unique<MemoryPreferences>();
+  if (!s_.settings) s_.settings = std::make_unique<Settings>();
+  if (!s_.platform) s_.platform = makeQuietPlatform();
+  if (!s_.apps) s_.apps = makeNoApps();
+  assert(s_.assets && s_.web && s_.audio && "assets, web and audio must be provided");
+}
+
+Runtime::~Runtime() {
+  // Routine frames may hold references into components: end them before the objects go.
+  tasks_.clear();
+  calls_.clear();
+  roots_.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Scenes
+
+void Runtime::registerScene(std::string name, SceneBuilder builder) {
+  scenes_[std::move(name)] = std::move(builder);
+}
+
+bool Runtime::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+std::vector<std::string> Runtime::sceneNames() const {
+  std::vector<std::string> out;
+  for (const auto& [name, _] : scenes_) out.push_back(name);
+  return out;
+}
+
+void Runtime::loadScene(std::string name) {
+  if (!hasScene(name)) {
+    log().write("Scene not found: " + name);
+    return;
+  }
+  pendingScene_ = std::move(name);
+  if (!inFrame_) applyPendingLoad();
+}
+
+void Runtime::applyPendingLoad() {
+  if (pendingScene_.empty()) return;
+  std::string name = std::exchange(pendingScene_, {});
+  // The previous scene goes first, whole, so that the new scene's names are unique again.
+  for (auto& root : roots_)
+    if (!root->persistent()) remove(*root);
+  flushRemovals();
+
+  activeScene_ = name;
+  building_ = true;
+  scenes_.find(name)->second(*this);
+  building_ = false;
+  createAndStartPending(true);
+  flushRemovals();
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Objects and components
+
+Object& Runtime::create(std::string name) {
+  auto o = std::make_shared<Object>(*this, std::move(name), nullptr);
+  roots_.push_back(o);
+  return *o;
+}
+
+void Runtime::remove(Object& object) {
+  if (object.removed()) return;
+  object.markRemoved();
+  removalsPending_ = true;
+}
+
+void Runtime::registerComponent(Component* c) {
+  components_.push_back(c);
+  pendingCreate_.push_back(c);
+}
+
+// Creation steps of everything built, then start steps: within one scene load every creation
+// step comes before any start step. Components that a creation step adds join the same round.
+void Runtime::createAndStartPending(bool /*sceneBuild*/) {
+  std::vector<Component*> created;
+  while (!pendingCreate_.empty()) {
+    auto batch = std::exchange(pendingCreate_, {});
+    for (Component* c : batch) {
+      if (c->removed()) continue;
+      c->created_ = true;
+      c->onCreate();
+      created.push_back(c);
+    }
+  }
+  for (Component* c : created) {
+    if (c->removed() || c->started_) continue;
+    c->started_ = true;
+    c->onStart();
+  }
+}
+
+std::vector<Object*> Runtime::findAllByTag(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (const auto& root : roots_)
+    walk(*root, [&](Object& o) {
+      if (o.tag() == tag) out.push_back(&o);
+    });
+  return out;
+}
+
+Object* Runtime::findByTag(std::string_view tag) const {
+  auto all = findAllByTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+Object* Runtime::findByName(std::string_view name) const {
+  Object* found = nullptr;
+  for (const auto& root : roots_) {
+    walk(*root, [&](Object& o) {
+      if (!found && o.name() == name) found = &o;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+Object* Runtime::findShownByName(std::string_view name) const {
+  Object* found = nullptr;
+  for (const auto& root : roots_)
+    walk(*root, [&](Object& o) {
+      if (!found && o.name() == name && o.shown()) found = &o;
+    });
+  return found;
+}
+
+Component* Runtime::findComponent(std::string_view typeName) const {
+  Component* found = nullptr;
+  for (const auto& root : roots_) {
+    walk(*root, [&](Object& o) {
+      if (found) return;
+      for (const auto& c : o.components())
+        if (!found && typeName == c->typeName()) found = c.get();
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] The frame
+
+// One frame, in this order:
+//  1. time moves on by the frame's length, so that everything in the frame sees its time;
+//  2. components added since the last frame get their creation and start steps;
+//  3. input: keys that went down, then button presses (handlers run here);
+//  4. fixed steps of 0.02 s for the time that has built up, at most a few per frame so that a
+//     long frame does not spiral;
+//  5. per-frame hooks;
+//  6. delayed calls that are due (added in this frame: next frame at the earliest);
+//  7. waiting routines whose wait is over (started in this frame: next frame at the earliest);
+//  8. web completions, which resume the routines that waited for them;
+//  9. a requested scene load, between frames;
+// 10. removals last, so that nothing removed mid-frame is destroyed while code may hold it.
+void Runtime::tick(double dt) {
+  inFrame_ = true;
+  ++frame_;
+  time_ += dt;
+  createAndStartPending(false);
+  stepInput();
+  stepFixed(dt);
+  stepFrameHooks(dt);
+  stepDelayedCalls();
+  stepRoutines();
+  stepWebCompletions();
+  stepSceneChange();
+  flushRemovals();
+  inFrame_ = false;
+}
+
+void Runtime::stepInput() {
+  input_.down_ = std::exchange(input_.queuedKeys_, {});
+
+  auto presses = std::exchange(input_.queuedPresses_, {});
+  for (auto& target : presses) {
+    Object* o = target.get();
+    if (!o || !o->shown()) continue;
+    if (auto* b = o->get<Button>(); b && b->usable) b->press();
+  }
+
+  auto taps = std::exchange(input_.queuedTaps_, {});
+  for (Vec2 p : taps) {
+    // The topmost button is the last one drawn: roots by layer, each branch depth first.
+    std::vector<Object*> order;
+    for (const auto& r : roots_) order.push_back(r.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](Object* a, Object* b) { return a->layer < b->layer; });
+    Button* hit = nullptr;
+    std::function<void(Object&)> visit = [&](Object& o) {
+      if (o.removed() || !o.shownSelf()) return;
+      if (auto* b = o.get<Button>(); b && b->usable && o.worldRect().contains(p)) hit = b;
+      for (const auto& ch : o.children()) visit(*ch);
+    };
+    for (Object* r : order) visit(*r);
+    if (hit) hit->press();
+  }
+}
+
+void Runtime::stepFixed(double dt) {
+  fixedAccumulator_ += dt;
+  int steps = 0;
+  while (fixedAccumulator_ + kTimeEpsilon >= kFixedStep) {
+    fixedAccumulator_ -= kFixedStep;
+    if (++steps > kMaxFixedStepsPerFrame) {
+      fixedAccumulator_ = 0.0;  // drop what cannot be caught up
+      break;
+    }
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && !c->removed()) c->onFixedStep(kFixedStep);
+    }
+  }
+}
+
+void Runtime::stepFrameHooks(double dt) {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && !c->removed()) c->onFrame(dt);
+  }
+}
+
+void Runtime::setPaused(bool paused) {
+  paused_ = paused;
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && !c->removed()) c->onPause(paused);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Delayed calls
+
+void Runtime::scheduleCall(Component& owner, double seconds, std::function<void()> op) {
+  calls_.push_back({time_ + seconds, callSeq_++, frame_, &owner, std::move(op)});
+  std::push_heap(calls_.begin(), calls_.end(), laterCall<DelayedCall, DelayedCall>);
+}
+
+void Runtime::stepDelayedCalls() {
+  std::vector<DelayedCall> deferred;
+  while (!calls_.empty() && calls_.front().due <= time_ + kTimeEpsilon) {
+    std::pop_heap(calls_.begin(), calls_.end(), laterCall<DelayedCall, DelayedCall>);
+    DelayedCall call = std::move(calls_.back());
+    calls_.pop_back();
+    if (call.owner->removed()) continue;
+    if (call.frameAdded == frame_) {
+      deferred.push_back(std::move(call));
+      continue;
+    }
+    call.op();
+  }
+  for (auto& call : deferred) {
+    calls_.push_back(std::move(call));
+    std::push_heap(calls_.begin(), calls_.end(), laterCall<DelayedCall, DelayedCall>);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Waiting routines
+
+void Runtime::startTask(Component& owner, Routine routine) {
+  if (owner.removed() || !routine.handle()) return;
+  auto task = std::make_shared<RoutineTask>();
+  task->runtime = this;
+  task->owner = &owner;
+  task->self = task;
+  task->createdFrame = frame_;
+  task->root = std::move(routine);
+  task->root.handle().promise().task = task.get();
+  task->resumeAt = task->root.handle();
+  tasks_.push_back(task);
+  resumeTask(task.get());
+  sweepTasks();
+}
+
+void Runtime::stopTasks(Component& owner) {
+  for (auto& t : tasks_)
+    if (t->owner == &owner) t->cancelled = true;
+  sweepTasks();
+}
+
+void Runtime::resumeTask(RoutineTask* task) {
+  if (task->cancelled || task->wait == RoutineTask::Wait::Done) return;
+  RoutineTask* outer = std::exchange(runningTask_, task);
+  task->wait = RoutineTask::Wait::Ready;
+  task->resumeAt.resume();
+  runningTask_ = outer;
+}
+
+// Ended tasks are destroyed only when no routine is running, since a routine may stop its own
+// component's routines from inside.
+void Runtime::sweepTasks() {
+  if (runningTask_) return;
+  std::erase_if(tasks_, [](const std::shared_ptr<RoutineTask>& t) {
+    return t->cancelled || t->wait == RoutineTask::Wait::Done;
+  });
+}
+
+void Runtime::stepRoutines() {
+  const size_t n = tasks_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineTask* t = tasks_[i].get();
+    if (t->cancelled || t->createdFrame == frame_) continue;
+    if (t->owner->removed()) {
+      t->cancelled = true;
+      continue;
+    }
+    if (t->wait == RoutineTask::Wait::Seconds && t->due <= time_ + kTimeEpsilon) resumeTask(t);
+  }
+  sweepTasks();
+}
+
+void Runtime::stepWebCompletions() {
+  if (webWait_ > 0.0 && s_.web->inFlight() > 0) s_.web->waitIdle(webWait_);
+  s_.web->deliverCompleted();
+  sweepTasks();
+}
+
+void Runtime::stepSceneChange() {
+  if (!pendingScene_.empty()) applyPendingLoad();
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Removals
+
+void Runtime::flushRemovals() {
+  if (!removalsPending_) return;
+  removalsPending_ = false;
+  // Routines and delayed calls of removed objects end before the objects are destroyed.
+  for (auto& t : tasks_)
+    if (t->owner->removed()) t->cancelled = true;
+  sweepTasks();
+  if (std::any_of(calls_.begin(), calls_.end(), [](auto& c) { return c.owner->removed(); })) {
+    std::erase_if(calls_, [](auto& c) { return c.owner->removed(); });
+    std::make_heap(calls_.begin(), calls_.end(), laterCall<DelayedCall, DelayedCall>);
+  }
+  std::erase_if(components_, [](Component* c) { return c->removed(); });
+  std::erase_if(pendingCreate_, [](Component* c) { return c->removed(); });
+
+  std::function<void(Object&)> prune = [&](Object& o) {
+    std::erase_if(o.children_, [](const std::shared_ptr<Object>& ch) { return ch->removed(); });
+    for (auto& ch : o.children_) prune(*ch);
+  };
+  std::erase_if(roots_, [](const std::shared_ptr<Object>& r) { return r->removed(); });
+  for (auto& r : roots_) prune(*r);
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Platform, recorded for the driver
+
+void Runtime::openUrl(const std::string& url) {
+  opened_.push_back(url);
+  s_.platform->openUrl(url);
+}
+
+std::vector<std::string> Runtime::takeOpened() { return std::exchange(opened_, {}); }
+
+void Runtime::quit() {
+  if (!quit_) log().write("Quit");
+  quit_ = true;
+}
+
+std::string Runtime::packageId() const { return s_.settings->getString("packageId"); }
+
+void Runtime::sendWeb(WebRequest request, WebClient::Completion done) {
+  requests_.push_back(request);
+  s_.web->send(std::move(request), std::move(done));
+}
+
+std::vector<WebRequest> Runtime::takeRequests() { return std::exchange(requests_, {}); }
+
+std::vector<std::string> Runtime::takeSounds() { return std::exchange(sounds_, {}); }
+
+}  // namespace engine

@@ -1,0 +1,193 @@
+// The runtime: owns the object tree and the services, loads scenes, and runs the frame
+// (see Runtime::tick for the order of a frame's steps). Single-threaded: everything here
+// runs on the main thread; only web requests work in the background.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/settings.h"
+#include "engine/web.h"
+
+namespace engine {
+
+// Everything the runtime offers besides objects and time. The runtime owns them.
+struct Services {
+  std::unique_ptr<Log> log;
+  std::unique_ptr<Random> random;
+  std::unique_ptr<Preferences> prefs;
+  std::unique_ptr<Assets> assets;
+  std::unique_ptr<WebClient> web;
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<InstalledApps> apps;
+  std::unique_ptr<AudioDevice> audio;
+  std::unique_ptr<Settings> settings;
+  std::filesystem::path dataDir;
+};
+
+using SceneBuilder = std::function<void(class Runtime&)>;
+
+// What a frame recorded for the automation driver.
+struct RecordedRequest {
+  WebRequest request;
+};
+
+class Runtime {
+ public:
+  static constexpr double kFixedStep = 0.02;
+  static constexpr int kMaxFixedStepsPerFrame = 8;  // catch-up cap after a long frame
+
+  explicit Runtime(Services services);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // ---- services
+  Log& log() { return *s_.log; }
+  Random& random() { return *s_.random; }
+  Preferences& prefs() { return *s_.prefs; }
+  const Assets& assets() const { return *s_.assets; }
+  WebClient& web() { return *s_.web; }
+  InstalledApps& apps() { return *s_.apps; }
+  AudioDevice& audio() { return *s_.audio; }
+  Settings& settings() { return *s_.settings; }
+  const std::filesystem::path& dataDir() const { return s_.dataDir; }
+  Input& input() { return input_; }
+
+  // ---- scenes
+  void registerScene(std::string name, SceneBuilder builder);
+  bool hasScene(std::string_view name) const;
+  std::vector<std::string> sceneNames() const;
+  // Loads the scene between frames: at this frame's scene-change step, or at once when called
+  // between frames. A name that is not registered logs one line and changes nothing.
+  void loadScene(std::string name);
+  const std::string& activeScene() const { return activeScene_; }
+  // Carries out a requested load now; the caller guarantees that no frame is running.
+  void applyPendingLoad();
+
+  // ---- objects
+  // A new root object of the active scene.
+  Object& create(std::string name);
+  // Marks the object (and its branch) removed at once; it is destroyed at the end of the frame.
+  void remove(Object& object);
+  const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
+  // Objects with the tag, shown or not, depth first over the roots in creation order.
+  std::vector<Object*> findAllByTag(std::string_view tag) const;
+  Object* findByTag(std::string_view tag) const;
+  // The first object with that name, shown or not / shown only.
+  Object* findByName(std::string_view name) const;
+  Object* findShownByName(std::string_view name) const;
+  // The first live component with that driver name, depth first over the roots.
+  Component* findComponent(std::string_view typeName) const;
+  template <class T>
+  T* find() const {
+    for (auto* c : components_)
+      if (!c->removed())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+
+  // ---- time and the frame
+  double time() const { return time_; }
+  uint64_t frameCount() const { return frame_; }
+  void tick(double dt);
+  // The platform reports that the app was paused or resumed.
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  // ---- platform, recorded for the automation driver
+  void openUrl(const std::string& url);
+  std::vector<std::string> takeOpened();
+  bool reachable() const { return reachable_; }
+  void setReachable(bool reachable) { reachable_ = reachable; }
+  void quit();
+  bool quitRequested() const { return quit_; }
+  std::string packageId() const;
+  void sendWeb(WebRequest request, WebClient::Completion done);
+  std::vector<WebRequest> takeRequests();
+  void recordSound(const std::string& clip) { sounds_.push_back(clip); }
+  std::vector<std::string> takeSounds();
+  // Headless runs: every frame waits (up to this many wall seconds) for requests in flight,
+  // so that a scripted run sees each answer in the frame after its request. 0 turns it off.
+  void setWebWait(double seconds) { webWait_ = seconds; }
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend struct WaitSeconds;
+  friend struct WaitWeb;
+
+  struct DelayedCall {
+    double due;
+    uint64_t seq;
+    uint64_t frameAdded;
+    Component* owner;  // calls of removed owners are dropped before the owner is destroyed
+    std::function<void()> op;
+  };
+
+  uint64_t nextObjectId() { return ++lastObjectId_; }
+  void registerComponent(Component* c);
+  void createAndStartPending(bool sceneBuild);
+  void scheduleCall(Component& owner, double seconds, std::function<void()> op);
+  void startTask(Component& owner, Routine routine);
+  void stopTasks(Component& owner);
+  void resumeTask(RoutineTask* task);
+  void sweepTasks();
+
+  void stepInput();
+  void stepFixed(double dt);
+  void stepFrameHooks(double dt);
+  void stepDelayedCalls();
+  void stepRoutines();
+  void stepWebCompletions();
+  void stepSceneChange();
+  void flushRemovals();
+
+  Services s_;
+  Input input_;
+  std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  bool inFrame_ = false;
+  bool building_ = false;
+
+  std::vector<std::shared_ptr<Object>> roots_;
+  std::vector<Component*> components_;        // live components, creation order
+  std::vector<Component*> pendingCreate_;     // built this scene load, creation not yet run
+  std::vector<Component*> pendingStart_;      // created, start step not yet run
+  bool removalsPending_ = false;
+  uint64_t lastObjectId_ = 0;
+
+  double time_ = 0.0;
+  double fixedAccumulator_ = 0.0;
+  uint64_t frame_ = 0;
+  bool paused_ = false;
+
+  std::vector<DelayedCall> calls_;  // kept as a min-heap on (due, seq)
+  uint64_t callSeq_ = 0;
+  std::vector<std::shared_ptr<RoutineTask>> tasks_;
+  RoutineTask* runningTask_ = nullptr;
+
+  bool reachable_ = true;
+  bool quit_ = false;
+  double webWait_ = 0.0;
+  std::vector<std::string> opened_;
+  std::vector<WebRequest> requests_;
+  std::vector<std::string> sounds_;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Web requests: GET, GET of an image, and form POST (application/x-www-form-urlencoded,
+// fields in the given order). Requests run off the main thread; their completions are handed
+// back on the main loop by `deliverCompleted`. A failed connection completes with an empty
+// body; the body is used whatever the HTTP status.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+struct WebRequest {
+  enum class Method { Get, Post };
+  Method method = Method::Get;
+  std::string url;
+  FormFields form;     // POST only, sent in this order
+  bool image = false;  // GET of a picture: the body is the picture's bytes
+
+  static WebRequest get(std::string url) { return {Method::Get, std::move(url), {}, false}; }
+  static WebRequest getImage(std::string url) { return {Method::Get, std::move(url), {}, true}; }
+  static WebRequest post(std::string url, FormFields form) {
+    return {Method::Post, std::move(url), std::move(form), false};
+  }
+};
+
+struct WebResponse {
+  bool connected = false;  // false: no answer at all (refused, unreachable, timed out)
+  long status = 0;         // HTTP status when connected
+  std::string body;        // empty when not connected
+  std::string error;       // a short text for the log when not connected or status >= 400
+};
+
+class WebClient {
+ public:
+  using Completion = std::function<void(WebResponse)>;
+  virtual ~WebClient() = default;
+
+  // Starts the request; `done` later runs on the main loop, inside deliverCompleted().
+  virtual void send(WebRequest request, Completion done) = 0;
+  // Runs the completions of the requests that have finished (main thread).
+  virtual void deliverCompleted() = 0;
+  // Blocks until no request is in flight or `seconds` of wall time passed; true when idle.
+  // The headless backend calls it each frame so that scripted runs are repeatable.
+  virtual bool waitIdle(double seconds) = 0;
+  // Requests started and not yet delivered.
+  virtual int inFlight() const = 0;
+};
+
+// The real client: libcurl on a small pool of worker threads.
+std::unique_ptr<WebClient> makeCurlWebClient();
+
+// URL-encoding of one form value (RFC 3986 unreserved kept, space as %20).
+std::string urlEncode(std::string_view text);
+std::string encodeForm(const FormFields& fields);
+
+}  // namespace engine
