@@ -1,0 +1,260 @@
+// The automation driver (see driver.h).
+#include "app/driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/headless/headless.h"
+#include "engine/ui.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+json colorJson(const engine::Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
+
+const engine::Text* labelOf(const engine::Object& o) {
+  if (auto* t = o.get<engine::Text>()) return t;
+  for (const auto& ch : o.children())
+    if (auto* t = labelOf(*ch)) return t;
+  return nullptr;
+}
+
+json objectJson(const engine::Object& o) {
+  json j;
+  j["name"] = o.name();
+  j["shown"] = o.shown();
+  if (const auto* t = labelOf(o)) {
+    j["text"] = t->text;
+    j["textColor"] = colorJson(t->color);
+  }
+  if (const auto* img = o.get<engine::Image>()) {
+    j["sprite"] = img->sprite;
+    j["color"] = colorJson(img->color);
+  }
+  if (const auto* b = o.get<engine::Button>()) j["usable"] = b->usable;
+  json children = json::array();
+  for (const auto& ch : o.children())
+    if (!ch->removed()) children.push_back(ch->name());
+  j["children"] = children;
+  return j;
+}
+
+json treeJson(const engine::Object& o) {
+  json j;
+  j["name"] = o.name();
+  if (!o.tag().empty()) j["tag"] = o.tag();
+  j["shownSelf"] = o.shownSelf();
+  json comps = json::array();
+  for (const auto& c : o.components()) {
+    json cj;
+    cj["type"] = c->typeName();
+    if (auto* t = dynamic_cast<const engine::Text*>(c.get())) cj["text"] = t->text;
+    if (auto* i = dynamic_cast<const engine::Image*>(c.get())) cj["sprite"] = i->sprite;
+    if (auto* b = dynamic_cast<const engine::Button*>(c.get())) cj["usable"] = b->usable;
+    comps.push_back(cj);
+  }
+  j["components"] = comps;
+  json children = json::array();
+  for (const auto& ch : o.children())
+    if (!ch->removed()) children.push_back(treeJson(*ch));
+  j["children"] = children;
+  return j;
+}
+
+// A name under the data folder that stays inside it.
+bool safeDataName(const std::string& name) {
+  if (name.empty() || name.front() == '/') return false;
+  for (const auto& part : std::filesystem::path(name))
+    if (part == "..") return false;
+  return true;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
+}
+
+}  // namespace
+
+Driver::Driver(engine::Runtime& runtime, engine::Backend& backend, std::ostream& out)
+    : rt_(runtime), backend_(backend), out_(out) {}
+
+// Texts that are not valid UTF-8 are answered with replacement characters, never dropped.
+void Driver::answer(const nlohmann::json& j) {
+  out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  out_.flush();
+}
+
+void Driver::fail(const std::string& message) {
+  failed_ = true;
+  answer(json{{"error", message}});
+}
+
+// Frames in a scripted run are always 1/60 s, in both backends, so that a script repeats.
+void Driver::runFrames(long n) {
+  for (long i = 0; i < n && !rt_.quitRequested(); ++i) {
+    backend_.pollEvents(rt_);
+    rt_.tick(engine::HeadlessBackend::kFrameSeconds);
+    backend_.present(rt_);
+  }
+}
+
+bool Driver::runLine(const std::string& raw) {
+  std::string line = raw.substr(0, raw.find('#'));
+  std::istringstream in(line);
+  std::string cmd;
+  if (!(in >> cmd)) return true;
+  std::string arg;
+  std::getline(in >> std::ws, arg);
+  while (!arg.empty() && (arg.back() == ' ' || arg.back() == '\r' || arg.back() == '\t')) arg.pop_back();
+
+  auto needArg = [&]() {
+    if (arg.empty()) {
+      fail(cmd + ": missing argument");
+      return false;
+    }
+    return true;
+  };
+
+  if (cmd == "quit") return false;
+
+  if (cmd == "advance") {
+    double s = 0;
+    if (!needArg()) return true;
+    if (!parseNumber(arg, s)) {
+      fail("advance: not a number of seconds: " + arg);
+      return true;
+    }
+    runFrames(std::lround(s / engine::HeadlessBackend::kFrameSeconds));
+  } else if (cmd == "frames") {
+    double n = 0;
+    if (!needArg()) return true;
+    if (!parseNumber(arg, n) || n != std::floor(n)) {
+      fail("frames: not a whole number: " + arg);
+      return true;
+    }
+    runFrames(static_cast<long>(n));
+  } else if (cmd == "press") {
+    if (!needArg()) return true;
+    engine::Object* o = rt_.findByName(arg);
+    if (!o) {
+      fail("press: no object named " + arg);
+    } else if (!o->shown()) {
+      fail("press: " + arg + " is not shown");
+    } else if (auto* b = o->get<engine::Button>(); !b) {
+      fail("press: " + arg + " is not a button");
+    } else if (!b->usable) {
+      fail("press: " + arg + " is not usable");
+    } else {
+      rt_.input().queuePress(o);
+      runFrames(1);
+    }
+  } else if (cmd == "key") {
+    if (arg == "back") rt_.input().queueKey(engine::Key::Back);
+    else if (arg == "space") rt_.input().queueKey(engine::Key::Space);
+    else fail("key: unknown key " + arg);
+  } else if (cmd == "pause" || cmd == "resume") {
+    rt_.setPaused(cmd == "pause");
+  } else if (cmd == "net") {
+    if (arg == "on" || arg == "off") rt_.setReachable(arg == "on");
+    else fail("net: expected on or off");
+  } else if (cmd == "load") {
+    if (!needArg()) return true;
+    if (!rt_.hasScene(arg)) fail("load: no scene named " + arg);
+    else rt_.loadScene(arg);
+  } else if (cmd == "shot") {
+    if (!needArg()) return true;
+    if (!backend_.writeScreenshot(rt_, arg)) fail("shot: cannot write " + arg);
+  } else if (cmd == "scene") {
+    answer(json{{"scene", rt_.activeScene()}});
+  } else if (cmd == "get") {
+    if (!needArg()) return true;
+    if (engine::Object* o = rt_.findByName(arg)) answer(objectJson(*o));
+    else fail("get: no object named " + arg);
+  } else if (cmd == "count-tag") {
+    if (!needArg()) return true;
+    answer(json{{"tag", arg}, {"count", rt_.findAllByTag(arg).size()}});
+  } else if (cmd == "field") {
+    auto dot = arg.find('.');
+    if (dot == std::string::npos) {
+      fail("field: expected COMPONENT.FIELD");
+      return true;
+    }
+    std::string comp = arg.substr(0, dot), field = arg.substr(dot + 1);
+    engine::Component* c = rt_.findComponent(comp);
+    if (!c) {
+      fail("field: no component " + comp);
+      return true;
+    }
+    auto names = c->fieldNames();
+    if (std::find(names.begin(), names.end(), field) == names.end()) {
+      fail("field: " + comp + " has no field " + field);
+      return true;
+    }
+    answer(json{{"field", arg}, {"value", c->field(field)}});
+  } else if (cmd == "pref") {
+    std::istringstream a(arg);
+    std::string key, type;
+    a >> key >> type;
+    if (type == "int") answer(json{{"key", key}, {"value", rt_.prefs().getInt(key)}});
+    else if (type == "float") answer(json{{"key", key}, {"value", static_cast<double>(rt_.prefs().getFloat(key))}});
+    else if (type == "string") answer(json{{"key", key}, {"value", rt_.prefs().getString(key)}});
+    else fail("pref: expected KEY int|float|string");
+  } else if (cmd == "file") {
+    if (!needArg()) return true;
+    if (!safeDataName(arg)) {
+      fail("file: not a name inside the data folder: " + arg);
+      return true;
+    }
+    auto text = engine::readFile(rt_.dataDir() / arg);
+    answer(json{{"file", arg}, {"exists", text.has_value()}, {"text", text.value_or("")}});
+  } else if (cmd == "log") {
+    answer(json{{"log", rt_.log().takeLines()}});
+  } else if (cmd == "sounds") {
+    // Effects are numbered as the game plays them: clip "Sesler/N" is effect N-1.
+    json list = json::array();
+    for (const auto& clip : rt_.takeSounds()) {
+      const std::string prefix = "Sesler/";
+      if (clip.rfind(prefix, 0) == 0) list.push_back(std::stoi(clip.substr(prefix.size())) - 1);
+      else list.push_back(clip);
+    }
+    answer(json{{"sounds", list}});
+  } else if (cmd == "opened") {
+    answer(json{{"opened", rt_.takeOpened()}});
+  } else if (cmd == "requests") {
+    json list = json::array();
+    for (const auto& r : rt_.takeRequests()) {
+      json form = json::array();
+      for (const auto& [k, v] : r.form) form.push_back(json::array({k, v}));
+      list.push_back({{"method", r.method == engine::WebRequest::Method::Get ? "GET" : "POST"},
+                      {"url", r.url},
+                      {"form", form}});
+    }
+    answer(json{{"requests", list}});
+  } else if (cmd == "tree") {
+    json roots = json::array();
+    for (const auto& r : rt_.roots())
+      if (!r->removed()) roots.push_back(treeJson(*r));
+    answer(json{{"scene", rt_.activeScene()}, {"roots", roots}});
+  } else {
+    fail("unknown command: " + cmd);
+  }
+  return !rt_.quitRequested();
+}
+
+void Driver::runAll(std::istream& in) {
+  std::string line;
+  while (std::getline(in, line))
+    if (!runLine(line)) break;
+}
+
+}  // namespace app

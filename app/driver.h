@@ -1,0 +1,39 @@
+// The automation driver: runs a script of commands against the game, one line at a time,
+// answering every query with one line of JSON on the output, flushed at once, so that another
+// program can hold a conversation with the game through a pipe. Commands and answers are a
+// contract with the acceptance scripts; see README.md for the list.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend.h"
+#include "engine/runtime.h"
+
+namespace app {
+
+class Driver {
+ public:
+  Driver(engine::Runtime& runtime, engine::Backend& backend, std::ostream& out);
+
+  // Runs one line; false when the run should end (the command `quit`, or the game quit).
+  bool runLine(const std::string& line);
+  // Runs every line of the stream until its end or the run ends.
+  void runAll(std::istream& in);
+  // 1 if any command failed, else 0.
+  int exitCode() const { return failed_ ? 1 : 0; }
+
+ private:
+  void runFrames(long n);
+  void fail(const std::string& message);
+  void answer(const nlohmann::json& j);
+
+  engine::Runtime& rt_;
+  engine::Backend& backend_;
+  std::ostream& out_;
+  bool failed_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,187 @@
+// quillmere: the game. Reads the command line and the settings, builds the services and the
+// backend (a window, or headless for scripts and tests), registers the scenes, enters the
+// first scene and runs the main loop or the automation driver.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/driver.h"
+#include "engine/headless/headless.h"
+#include "engine/runtime.h"
+#include "engine/sdl/window.h"
+#include "scenes/scenes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> script;
+  std::optional<fs::path> dataDir;
+  std::optional<fs::path> assets;
+  std::optional<fs::path> settingsFile;
+  std::optional<uint64_t> seed;
+  std::optional<std::string> server;
+  bool offline = false;
+};
+
+const char* kUsage =
+    "usage: quillmere [options]\n"
+    "  --headless          no window, no sound; time moves only by the script\n"
+    "  --script FILE       run the automation driver's commands from FILE ('-': stdin)\n"
+    "  --data-dir DIR      where the game keeps its files (default $XDG_DATA_HOME/quillmere)\n"
+    "  --assets DIR        the built-in assets folder\n"
+    "  --settings FILE     a settings file read over the defaults\n"
+    "  --seed N            seed of the random generator, for repeatable runs\n"
+    "  --server HOST:PORT  the game server's address\n"
+    "  --offline           the platform reports no network connection\n"
+    "  --help              this text\n";
+
+fs::path envDir(const char* var, const char* fallbackUnderHome) {
+  if (const char* v = std::getenv(var); v && *v) return v;
+  const char* home = std::getenv("HOME");
+  return fs::path(home ? home : ".") / fallbackUnderHome;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quillmere: %s needs a value\n", a.c_str());
+        return std::nullopt;
+      }
+      return std::string(argv[++i]);
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--script") {
+      if (!(o.script = value())) return false;
+    } else if (a == "--data-dir") {
+      auto v = value();
+      if (!v) return false;
+      o.dataDir = *v;
+    } else if (a == "--assets") {
+      auto v = value();
+      if (!v) return false;
+      o.assets = *v;
+    } else if (a == "--settings") {
+      auto v = value();
+      if (!v) return false;
+      o.settingsFile = *v;
+    } else if (a == "--seed") {
+      auto v = value();
+      if (!v) return false;
+      try {
+        o.seed = std::stoull(*v);
+      } catch (...) {
+        std::fprintf(stderr, "quillmere: --seed needs a number\n");
+        return false;
+      }
+    } else if (a == "--server") {
+      if (!(o.server = value())) return false;
+    } else {
+      std::fprintf(stderr, "quillmere: unknown option %s\n%s", a.c_str(), kUsage);
+      return false;
+    }
+  }
+  return true;
+}
+
+fs::path defaultAssets(const char* argv0) {
+  // Next to the executable's source tree when run from a build folder, else the install.
+  for (fs::path p : {fs::path(QUILLMERE_ASSETS_DIR), fs::path(argv0).parent_path() / "assets"})
+    if (fs::exists(p / "Data")) return p;
+  return QUILLMERE_ASSETS_DIR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!parse(argc, argv, opt)) return 2;
+
+  engine::Services s;
+  s.log = std::make_unique<engine::Log>(true);
+  s.random = opt.seed ? std::make_unique<engine::Random>(*opt.seed) : std::make_unique<engine::Random>();
+  s.assets = std::make_unique<engine::Assets>(opt.assets.value_or(defaultAssets(argv[0])));
+  s.dataDir = opt.dataDir.value_or(envDir("XDG_DATA_HOME", ".local/share") / "quillmere");
+  std::error_code ec;
+  fs::create_directories(s.dataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "quillmere: cannot create the data folder %s: %s\n", s.dataDir.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+
+  s.settings = std::make_unique<engine::Settings>();
+  s.settings->mergeFile(s.assets->root() / "settings.json", *s.log, /*optional=*/false);
+  s.settings->mergeFile(envDir("XDG_CONFIG_HOME", ".config") / "quillmere" / "settings.json", *s.log,
+                        /*optional=*/true);
+  if (opt.settingsFile) s.settings->mergeFile(*opt.settingsFile, *s.log, /*optional=*/false);
+  if (opt.server) s.settings->set("serverBase", *opt.server);
+
+  s.prefs = std::make_unique<engine::FilePreferences>(s.dataDir / "prefs.json", *s.log);
+  s.web = engine::makeCurlWebClient();
+  if (opt.headless) {
+    s.audio = engine::makeSilentAudio(*s.assets);
+    s.platform = engine::makeQuietPlatform();
+  } else {
+    s.audio = engine::makeSdlAudio(*s.assets, *s.log);
+    s.platform = engine::makeDesktopPlatform();
+  }
+  s.apps = engine::makeDesktopApps();
+
+  engine::Runtime rt(std::move(s));
+  rt.setReachable(!opt.offline);
+
+  std::unique_ptr<engine::Backend> backend;
+  if (opt.headless) {
+    backend = std::make_unique<engine::HeadlessBackend>(engine::renderTreeToPng);
+    rt.setWebWait(10.0);
+  } else {
+    backend = engine::makeWindowBackend(rt, engine::WindowOptions{});
+    if (!backend) return 1;
+  }
+
+  scenes::registerAll(rt);
+  rt.loadScene(scenes::kFirstScene);
+
+  if (opt.script) {
+    if (!opt.headless) rt.setWebWait(10.0);
+    app::Driver driver(rt, *backend, std::cout);
+    if (*opt.script == "-") {
+      driver.runAll(std::cin);
+    } else {
+      std::ifstream in(*opt.script);
+      if (!in) {
+        std::fprintf(stderr, "quillmere: cannot read the script %s\n", opt.script->c_str());
+        return 2;
+      }
+      driver.runAll(in);
+    }
+    return driver.exitCode();
+  }
+
+  if (opt.headless) {
+    std::fprintf(stderr, "quillmere: --headless needs --script\n");
+    return 2;
+  }
+  // The main loop of a played game.
+  while (!rt.quitRequested()) {
+    backend->pollEvents(rt);
+    rt.tick(backend->frameSeconds());
+    backend->present(rt);
+  }
+  return 0;
+}

@@ -1,0 +1,119 @@
+// The question bank (see json_data_oku.h).
+#include "questions/json_data_oku.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/object.h"
+#include "engine/runtime.h"
+#include "progress/keys.h"
+#include "questions/question_set.h"
+
+namespace questions {
+
+JsonDataOku::JsonDataOku() {
+  expose("SorularENlist", [this] { return SorularENlist.size(); });
+  expose("SorularESlist", [this] { return SorularESlist.size(); });
+  expose("SorularFRlist", [this] { return SorularFRlist.size(); });
+  expose("SorularTRlist", [this] { return SorularTRlist.size(); });
+  expose("SadeceSoruList", [this] { return SadeceSoruList; });
+  expose("SadeceDogruCevapListe", [this] { return SadeceDogruCevapListe; });
+}
+
+void JsonDataOku::onStart() { Yukle(); }
+
+// All four sets are read and parsed first; a set that is not JSON stops the load before any
+// list is filled. Then the lists are filled in language order, and the first element that
+// breaks the format stops the load there.
+void JsonDataOku::Yukle() {
+  nlohmann::json* docs[4] = {&ItemDataEN, &ItemDataES, &ItemDataFR, &ItemDataTR};
+  for (int lang = 0; lang < 4; ++lang) {
+    auto text = runtime().assets().readText(kQuestionSetAssets[lang]);
+    if (!text) {
+      runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": the question set cannot be read");
+      return;
+    }
+    try {
+      *docs[lang] = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::parse_error& e) {
+      runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": not valid JSON at byte " +
+                            std::to_string(e.byte));
+      return;
+    }
+  }
+  OrjinalVeriyiEkle();
+}
+
+std::vector<Sorular>* JsonDataOku::listFor(int language) {
+  switch (language) {
+    case 0: return &SorularENlist;
+    case 1: return &SorularESlist;
+    case 2: return &SorularFRlist;
+    case 3: return &SorularTRlist;
+    default: return nullptr;
+  }
+}
+
+void JsonDataOku::OrjinalVeriyiEkle() {
+  const nlohmann::json* docs[4] = {&ItemDataEN, &ItemDataES, &ItemDataFR, &ItemDataTR};
+  for (int lang = 0; lang < 4; ++lang) listFor(lang)->clear();
+  for (int lang = 0; lang < 4; ++lang) {
+    if (auto err = appendQuestions(*docs[lang], *listFor(lang))) {
+      runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": element " +
+                            std::to_string(err->position) + ": " + err->reason);
+      return;
+    }
+  }
+}
+
+const Sorular* JsonDataOku::IdleBul(int32_t Idim) const {
+  const int language = runtime().prefs().getInt(keys::DilDeger);
+  const std::vector<Sorular>* list = const_cast<JsonDataOku*>(this)->listFor(language);
+  if (!list) return nullptr;
+  for (const auto& q : *list)
+    if (q.SoruID == Idim) return &q;
+  return nullptr;
+}
+
+void JsonDataOku::SadeceSorulariVer() {
+  for (const auto& q : SorularENlist) SadeceSoruList.push_back(q.SoruTxt);
+  for (const auto& q : SorularENlist) SadeceDogruCevapListe.push_back(q.DogruCevap);
+}
+
+void JsonDataOku::appendLines(const std::string& fileName, const std::vector<std::string>& lines) {
+  std::ofstream out(runtime().dataDir() / fileName, std::ios::app | std::ios::binary);
+  if (!out) {
+    runtime().log().write("Cannot write " + fileName);
+    return;
+  }
+  for (const auto& line : lines) out << line << '\n';
+}
+
+void JsonDataOku::SorulariTxtTeYaz() {
+  appendLines("SadeceSorular.txt", SadeceSoruList);
+  DogruCevapTxtTeYaz();
+}
+
+void JsonDataOku::DogruCevapTxtTeYaz() { appendLines("DogruCevapTxt.txt", SadeceDogruCevapListe); }
+
+void JsonDataOku::TekrarTextdenOku() {
+  auto file = runtime().dataDir() / "SadeceSorular.txt";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    runtime().log().write("File not found: " + file.string());
+    return;
+  }
+  std::string line;
+  while (std::getline(in, line)) runtime().log().write(line);
+}
+
+void JsonDataOku::SoruluGunclleTekrar() {
+  std::ofstream out(runtime().dataDir() / "TekraraDusenKelimeSS.json", std::ios::trunc | std::ios::binary);
+  if (!out) {
+    runtime().log().write("Cannot write TekraraDusenKelimeSS.json");
+    return;
+  }
+  out << ItemDataEN.dump();
+}
+
+}  // namespace questions

@@ -1,0 +1,57 @@
+// The question bank: the questions of the four languages in memory, loaded from the built-in
+// sets in the start step (before the first frame), and the lookup by number in the stored
+// game language. Lives on the persistent object. Also offers maintenance operations that
+// export question texts to files in the data folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/component.h"
+#include "questions/sorular.h"
+
+namespace questions {
+
+class JsonDataOku : public engine::Component {
+ public:
+  JsonDataOku();
+  const char* typeName() const override { return "JsonDataOku"; }
+
+  void onStart() override;
+
+  // The record with that number in the current game language (the stored "DilDeger", read at
+  // every call), or null. The first record with the number wins.
+  const Sorular* IdleBul(int32_t Idim) const;
+
+  // Maintenance operations; nothing in the game calls them.
+  void SadeceSorulariVer();
+  void SorulariTxtTeYaz();
+  void DogruCevapTxtTeYaz();
+  void TekrarTextdenOku();
+  void SoruluGunclleTekrar();
+
+  std::vector<Sorular> SorularENlist;
+  std::vector<Sorular> SorularESlist;
+  std::vector<Sorular> SorularFRlist;
+  std::vector<Sorular> SorularTRlist;
+
+  // Reads and parses the four built-in sets, then fills the lists. Public so that the
+  // benchmark and the tests can load again.
+  void Yukle();
+
+ private:
+  void OrjinalVeriyiEkle();
+  std::vector<Sorular>* listFor(int language);
+  void appendLines(const std::string& fileName, const std::vector<std::string>& lines);
+
+  nlohmann::json ItemDataEN;
+  nlohmann::json ItemDataES;
+  nlohmann::json ItemDataFR;
+  nlohmann::json ItemDataTR;
+  std::vector<std::string> SadeceSoruList;
+  std::vector<std::string> SadeceDogruCevapListe;
+};
+
+}  // namespace questions

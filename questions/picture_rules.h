@@ -1,0 +1,15 @@
+// The shape of the picture questions (numbers 241 to 250), shared by the picture screen and
+// the content check: the answer's letters and the extra letters together fill exactly the
+// letter buttons, so that every word can be solved and no letter is left over.
+#pragma once
+
+namespace questions {
+
+inline constexpr int kIlkResimSoru = 241;
+inline constexpr int kSonResimSoru = 250;
+// Letter buttons on the picture screen.
+inline constexpr int kHarfButonSayisi = 18;
+// Answer slots on the picture screen; an answer has 1 to this many characters.
+inline constexpr int kHarfSlotSayisi = 14;
+
+}  // namespace questions

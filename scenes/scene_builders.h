@@ -1,0 +1,14 @@
+// The builder of every scene; registerAll() in scenes.cpp puts them under their names.
+#pragma once
+
+namespace engine {
+class Runtime;
+}
+
+namespace scenes {
+
+void buildApps(engine::Runtime& rt);
+// Screens that are not built yet show their name only.
+void buildPlaceholder(engine::Runtime& rt, const char* title);
+
+}  // namespace scenes

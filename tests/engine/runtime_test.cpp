@@ -1,0 +1,229 @@
+// The runtime's timing model and lifecycle: when delayed calls, routines, fixed steps and
+// start steps run, and what a scene load or a removal ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "engine/ui.h"
+#include "tests/support/test_runtime.h"
+
+using engine::Object;
+using engine::Routine;
+using testing_support::TestRuntime;
+
+namespace {
+
+// Records what happens to it, in order, into a shared journal.
+class Probe : public engine::Component {
+ public:
+  explicit Probe(std::vector<std::string>* journal, std::string name = "probe")
+      : journal_(journal), name_(std::move(name)) {}
+  const char* typeName() const override { return "Probe"; }
+
+  void onCreate() override { journal_->push_back("create " + name_); }
+  void onStart() override { journal_->push_back("start " + name_); }
+  void onFixedStep(double) override { ++fixedSteps; }
+  void onFrame(double) override { ++frames; }
+
+  Routine waitThenNote(double seconds, std::string note) {
+    co_await engine::waitSeconds(seconds);
+    journal_->push_back(note);
+  }
+  Routine nested() {
+    journal_->push_back("outer begins");
+    co_await waitThenNote(0.5, "inner done");
+    journal_->push_back("outer ends");
+  }
+  Routine ask(std::string url) {
+    auto answer = co_await engine::fetch(engine::WebRequest::get(std::move(url)));
+    journal_->push_back("answer '" + answer.body + "' connected=" + (answer.connected ? "1" : "0"));
+  }
+
+  int fixedSteps = 0;
+  int frames = 0;
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string name_;
+};
+
+struct RuntimeTest : ::testing::Test {
+  TestRuntime t;
+  std::vector<std::string> journal;
+
+  Probe& probeIn(const std::string& scene) {
+    Probe* p = nullptr;
+    t->registerScene(scene, [&, scene](engine::Runtime& rt) {
+      p = &rt.create("holder").add<Probe>(&journal, scene);
+    });
+    t->loadScene(scene);
+    return *p;
+  }
+  bool noted(const std::string& line) const {
+    return std::find(journal.begin(), journal.end(), line) != journal.end();
+  }
+};
+
+TEST_F(RuntimeTest, DelayedCallRunsInTheFirstFrameAtOrAfterItsTime) {
+  Probe& p = probeIn("A");
+  int ranAtFrame = -1;
+  p.callLater(0.3, [&] { ranAtFrame = static_cast<int>(t->frameCount()); });
+  t.frames(17);  // 17/60 s is just short of 0.3 s
+  EXPECT_EQ(ranAtFrame, -1);
+  t.frames(1);   // 18/60 s is 0.3 s
+  EXPECT_EQ(ranAtFrame, 18);
+}
+
+TEST_F(RuntimeTest, StoppingRoutinesLeavesDelayedCallsAlive) {
+  Probe& p = probeIn("A");
+  p.startRoutine(p.waitThenNote(0.2, "routine"));
+  p.callLater(0.2, [&] { journal.push_back("delayed"); });
+  p.stopAllRoutines();
+  t.advance(1.0);
+  EXPECT_TRUE(noted("delayed"));
+  EXPECT_FALSE(noted("routine"));
+}
+
+TEST_F(RuntimeTest, SceneLoadEndsTheOldScenesRoutinesAndDelayedCalls) {
+  Probe& p = probeIn("A");
+  p.startRoutine(p.waitThenNote(0.5, "old routine"));
+  p.callLater(0.5, [&] { journal.push_back("old delayed"); });
+  t->registerScene("B", [](engine::Runtime& rt) { rt.create("other"); });
+  t.frames(1);
+  t->loadScene("B");
+  t.advance(2.0);
+  EXPECT_FALSE(noted("old routine"));
+  EXPECT_FALSE(noted("old delayed"));
+  EXPECT_EQ(t->findByName("holder"), nullptr);
+  EXPECT_NE(t->findByName("other"), nullptr);
+}
+
+TEST_F(RuntimeTest, EveryCreationStepRunsBeforeAnyStartStep) {
+  t->registerScene("Three", [&](engine::Runtime& rt) {
+    rt.create("a").add<Probe>(&journal, "a");
+    rt.create("b").add<Probe>(&journal, "b");
+    rt.create("c").createChild("c1").add<Probe>(&journal, "c1");
+  });
+  t->loadScene("Three");
+  EXPECT_EQ(journal, (std::vector<std::string>{"create a", "create b", "create c1", "start a",
+                                               "start b", "start c1"}));
+}
+
+TEST_F(RuntimeTest, PersistentObjectsSurviveLoadsAndOthersGo) {
+  t->registerScene("A", [&](engine::Runtime& rt) {
+    rt.create("keeper").keepAcrossLoads();
+    rt.create("scenery");
+  });
+  t->registerScene("B", [](engine::Runtime&) {});
+  t->loadScene("A");
+  t->loadScene("B");
+  EXPECT_NE(t->findByName("keeper"), nullptr);
+  EXPECT_EQ(t->findByName("scenery"), nullptr);
+  EXPECT_EQ(t->activeScene(), "B");
+}
+
+TEST_F(RuntimeTest, RoutinesWaitSecondsAndNestedRoutines) {
+  Probe& p = probeIn("A");
+  p.startRoutine(p.nested());
+  EXPECT_TRUE(noted("outer begins"));  // runs at once up to its first wait
+  t.advance(0.45);
+  EXPECT_FALSE(noted("inner done"));
+  t.advance(0.1);
+  EXPECT_TRUE(noted("inner done"));
+  EXPECT_TRUE(noted("outer ends"));
+}
+
+TEST_F(RuntimeTest, WebRequestsResumeTheirRoutineOnTheMainLoop) {
+  Probe& p = probeIn("A");
+  t.fakeWeb()->answer("http://game/list", "User12;", 500);
+  p.startRoutine(p.ask("http://game/list"));
+  p.startRoutine(p.ask("http://127.0.0.1:9/closed"));
+  EXPECT_TRUE(journal.size() == 2);  // create + start only: nothing completes off the loop
+  t.frames(1);
+  EXPECT_TRUE(noted("answer 'User12;' connected=1"));  // body used whatever the status
+  EXPECT_TRUE(noted("answer '' connected=0"));
+}
+
+TEST_F(RuntimeTest, RemovingTheObjectEndsItsRoutinesCallsAndPendingRequests) {
+  Probe& p = probeIn("A");
+  t.fakeWeb()->answer("http://game/list", "x;");
+  p.startRoutine(p.ask("http://game/list"));
+  p.startRoutine(p.waitThenNote(0.1, "late"));
+  p.callLater(0.1, [&] { journal.push_back("late call"); });
+  t->remove(p.object());
+  t.advance(1.0);
+  EXPECT_EQ(journal.size(), 2u);
+  EXPECT_EQ(t->findByName("holder"), nullptr);
+}
+
+TEST_F(RuntimeTest, FixedStepsFollowGameTime) {
+  Probe& p = probeIn("A");
+  t.advance(1.0);
+  EXPECT_EQ(p.frames, 60);
+  EXPECT_EQ(p.fixedSteps, 50);
+  // A long frame catches up only a bounded number of steps.
+  t->tick(5.0);
+  EXPECT_EQ(p.fixedSteps, 50 + engine::Runtime::kMaxFixedStepsPerFrame);
+}
+
+TEST_F(RuntimeTest, KeysGoDownForOneFrameOnly) {
+  probeIn("A");
+  t->input().queueKey(engine::Key::Back);
+  EXPECT_FALSE(t->input().wentDown(engine::Key::Back));
+  t.frames(1);
+  EXPECT_TRUE(t->input().wentDown(engine::Key::Back));
+  t.frames(1);
+  EXPECT_FALSE(t->input().wentDown(engine::Key::Back));
+}
+
+TEST_F(RuntimeTest, TapsPressTheTopmostShownUsableButton) {
+  std::vector<std::string> pressed;
+  t->registerScene("Buttons", [&](engine::Runtime& rt) {
+    auto add = [&](const std::string& name, int layer) -> Object& {
+      Object& o = rt.create(name);
+      o.rect = {100, 100, 200, 100};
+      o.layer = layer;
+      o.add<engine::Button>([&pressed, name] { pressed.push_back(name); });
+      return o;
+    };
+    add("low", 0);
+    add("high", 5);
+    add("hidden", 9).hide();
+    add("unusable", 7).get<engine::Button>()->usable = false;
+  });
+  t->loadScene("Buttons");
+  t->input().queueTap({150, 150});
+  t->input().queueTap({10, 10});  // nothing there
+  t.frames(1);
+  EXPECT_EQ(pressed, std::vector<std::string>{"high"});
+}
+
+TEST_F(RuntimeTest, ComponentsAddedDuringAFrameStartNextFrame) {
+  Probe& p = probeIn("A");
+  Probe* late = nullptr;
+  p.callLater(0.0, [&] { late = &t->create("late").add<Probe>(&journal, "late"); });
+  t.frames(1);  // the call itself waits for the next frame
+  EXPECT_EQ(late, nullptr);
+  t.frames(1);
+  ASSERT_NE(late, nullptr);
+  EXPECT_FALSE(noted("create late"));
+  EXPECT_EQ(late->frames, 0);
+  t.frames(1);
+  EXPECT_TRUE(noted("start late"));
+  EXPECT_EQ(late->frames, 1);
+}
+
+TEST(Random, RangeIsHalfOpenAndRepeatableBySeed) {
+  engine::Random a(7), b(7);
+  for (int i = 0; i < 1000; ++i) {
+    int x = a.range(3, 7);
+    ASSERT_GE(x, 3);
+    ASSERT_LT(x, 7);
+    ASSERT_EQ(x, b.range(3, 7));
+  }
+  EXPECT_EQ(a.range(5, 5), 5);
+}
+
+}  // namespace

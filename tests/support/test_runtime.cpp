@@ -1,0 +1,80 @@
+// Test runtime and fakes (see test_runtime.h).
+#include "tests/support/test_runtime.h"
+
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+#include "engine/headless/headless.h"
+
+namespace testing_support {
+
+void FakeWeb::answer(const std::string& url, std::string body, long status) {
+  answers_[url] = {std::move(body), status};
+}
+
+void FakeWeb::send(engine::WebRequest request, Completion done) {
+  engine::WebResponse r;
+  if (auto it = answers_.find(request.url); it != answers_.end()) {
+    r.connected = true;
+    r.status = it->second.status;
+    r.body = it->second.body;
+  } else {
+    r.error = "Cannot connect to destination host";
+  }
+  sent.push_back(std::move(request));
+  queue_.emplace_back(std::move(r), std::move(done));
+}
+
+void FakeWeb::deliverCompleted() {
+  auto ready = std::exchange(queue_, {});
+  for (auto& [response, done] : ready) done(std::move(response));
+}
+
+TempDir::TempDir() {
+  static std::mt19937_64 gen{std::random_device{}()};
+  auto base = std::filesystem::temp_directory_path();
+  for (int i = 0; i < 100; ++i) {
+    auto p = base / ("quillmere-test-" + std::to_string(gen()));
+    if (std::filesystem::create_directory(p)) {
+      path_ = p;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+TestRuntime::TestRuntime(TestRuntimeOptions options) {
+  engine::Services s;
+  s.log = std::make_unique<engine::Log>(options.echoLog);
+  s.random = std::make_unique<engine::Random>(options.seed);
+  s.prefs = options.prefs ? std::move(options.prefs) : std::make_unique<engine::MemoryPreferences>();
+  s.assets = std::make_unique<engine::Assets>(options.assets);
+  if (options.web) {
+    s.web = std::move(options.web);
+  } else {
+    auto web = std::make_unique<FakeWeb>();
+    fakeWeb_ = web.get();
+    s.web = std::move(web);
+  }
+  s.audio = engine::makeSilentAudio(*s.assets);
+  s.settings = std::make_unique<engine::Settings>();
+  s.dataDir = data_.path();
+  rt_ = std::make_unique<engine::Runtime>(std::move(s));
+}
+
+void TestRuntime::advance(double seconds) {
+  int n = static_cast<int>(std::llround(seconds / engine::HeadlessBackend::kFrameSeconds));
+  frames(n);
+}
+
+void TestRuntime::frames(int n) {
+  for (int i = 0; i < n; ++i) rt_->tick(engine::HeadlessBackend::kFrameSeconds);
+}
+
+}  // namespace testing_support

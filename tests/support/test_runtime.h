@@ -1,0 +1,77 @@
+// A runtime for tests: in-memory preferences, the real assets folder (or another), a web
+// client with canned answers that completes at the next web-completion step, silent audio,
+// and a temporary data folder. Time moves only by frames that the test runs.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+
+namespace testing_support {
+
+// Canned web answers by URL; a URL without an answer completes like a refused connection.
+class FakeWeb : public engine::WebClient {
+ public:
+  void answer(const std::string& url, std::string body, long status = 200);
+  void send(engine::WebRequest request, Completion done) override;
+  void deliverCompleted() override;
+  bool waitIdle(double) override { return true; }
+  int inFlight() const override { return static_cast<int>(queue_.size()); }
+
+  std::vector<engine::WebRequest> sent;
+
+ private:
+  struct Canned {
+    std::string body;
+    long status;
+  };
+  std::map<std::string, Canned> answers_;
+  std::vector<std::pair<engine::WebResponse, Completion>> queue_;
+};
+
+struct TestRuntimeOptions {
+  std::filesystem::path assets = QUILLMERE_ASSETS_DIR;
+  uint64_t seed = 1;
+  bool echoLog = false;
+  std::unique_ptr<engine::WebClient> web;  // default: a FakeWeb
+  std::unique_ptr<engine::Preferences> prefs;  // default: in memory
+};
+
+// A temporary folder removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class TestRuntime {
+ public:
+  explicit TestRuntime(TestRuntimeOptions options = {});
+
+  engine::Runtime& rt() { return *rt_; }
+  engine::Runtime* operator->() { return rt_.get(); }
+  FakeWeb* fakeWeb() { return fakeWeb_; }
+  const std::filesystem::path& dataDir() const { return data_.path(); }
+
+  // Runs frames of 1/60 s until `seconds` of game time have passed.
+  void advance(double seconds);
+  void frames(int n);
+  // Every log line written since the previous call.
+  std::vector<std::string> logLines() { return rt_->log().takeLines(); }
+
+ private:
+  TempDir data_;
+  FakeWeb* fakeWeb_ = nullptr;
+  std::unique_ptr<engine::Runtime> rt_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Builds the game's four question sets from the question sources.
+
+The sources in src/ hold every question once, with its four languages side by side
+(src/001-060.json ... src/241-250.json). This script writes assets/Data/SorularEN.json,
+SorularES.json, SorularFR.json and SorularTR.json: JSON arrays of objects with the six members
+the game reads, in number order, one question per line.
+
+Run from anywhere: tools/questions/build_sets.py
+"""
+import json
+import pathlib
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+LANGS = ["EN", "ES", "FR", "TR"]
+MEMBERS = ["SoruTxt", "DogruCevap", "YanlisCevapA", "YanlisCevapB", "YanlisCevapC"]
+
+
+def main() -> int:
+    questions = []
+    for src in sorted((HERE / "src").glob("*.json")):
+        questions.extend(json.loads(src.read_text(encoding="utf-8")))
+    questions.sort(key=lambda q: q["SoruID"])
+    ids = [q["SoruID"] for q in questions]
+    if len(ids) != len(set(ids)):
+        dup = sorted({i for i in ids if ids.count(i) > 1})
+        print(f"repeated question numbers: {dup}", file=sys.stderr)
+        return 1
+    for lang in LANGS:
+        rows = []
+        for q in questions:
+            rec = {"SoruID": q["SoruID"]}
+            for m in MEMBERS:
+                rec[m] = q[lang][m]
+            rows.append(json.dumps(rec, ensure_ascii=False, separators=(",", ":")))
+        out = ROOT / "assets" / "Data" / f"Sorular{lang}.json"
+        out.write_text("[\n" + ",\n".join(rows) + "\n]\n", encoding="utf-8")
+        print(f"{out.relative_to(ROOT)}: {len(rows)} questions")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
