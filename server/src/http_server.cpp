@@ -1,0 +1,322 @@
+// HttpServer on libmicrohttpd 0.9.7x. A request's life: the URI callback creates its
+// context (keeping the raw URI, which the library would otherwise hand over already
+// decoded), the access callback sees the headers, then the body in pieces, then the end,
+// and the completion callback logs the request and frees the context.
+#include "http_server.h"
+
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "log.h"
+#include "text.h"
+
+namespace quillmere::server {
+
+namespace {
+
+// A body over the limit is read and dropped only up to this much more before the
+// connection is closed without an answer.
+constexpr std::size_t kDiscardLimit = 1024 * 1024;
+
+struct RequestContext {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::string raw_uri;
+  std::string method;
+  std::string body;
+  std::size_t discarded = 0;
+  bool started = false;   // the access callback has seen the headers
+  bool too_large = false;
+  bool replied = false;
+  unsigned status = 0;
+  // What the queued response points into; kept until the response has been sent.
+  std::string reply_body;
+  std::shared_ptr<const std::string> shared_body;
+};
+
+// Per connection: the request being received, so that one the library never presents to
+// the access callback (a broken header, a time-out) is still freed.
+struct ConnectionState {
+  RequestContext* current = nullptr;
+};
+
+ConnectionState* state_of(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return info ? static_cast<ConnectionState*>(info->socket_context) : nullptr;
+}
+
+// Request paths come from outside; bytes that are not printable ASCII are shown as \xHH
+// so that a log line stays one line.
+std::string printable(std::string_view text) {
+  constexpr std::size_t kMax = 200;
+  std::string out;
+  for (const char ch : text.substr(0, kMax)) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x21 && byte < 0x7F && byte != '\\') {
+      out.push_back(ch);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out.append(escaped);
+    }
+  }
+  if (text.size() > kMax) out.append("...");
+  return out;
+}
+
+const char* termination_note(MHD_RequestTerminationCode code) {
+  switch (code) {
+    case MHD_REQUEST_TERMINATED_COMPLETED_OK:
+      return "";
+    case MHD_REQUEST_TERMINATED_TIMEOUT_REACHED:
+      return " (timed out)";
+    case MHD_REQUEST_TERMINATED_DAEMON_SHUTDOWN:
+      return " (server stopping)";
+    case MHD_REQUEST_TERMINATED_CLIENT_ABORT:
+      return " (client went away)";
+    default:
+      return " (aborted)";
+  }
+}
+
+MHD_Result queue_reply(MHD_Connection* connection, RequestContext& context, Reply reply) {
+  std::string_view body;
+  if (reply.shared_body) {
+    context.shared_body = std::move(reply.shared_body);
+    body = *context.shared_body;
+  } else {
+    context.reply_body = std::move(reply.body);
+    body = context.reply_body;
+  }
+  // The buffer lives in the request context, which outlives the response's sending.
+  MHD_Response* response = MHD_create_response_from_buffer(
+      body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_PERSISTENT);
+  if (!response) return MHD_NO;
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.content_type.c_str());
+  for (const auto& [name, value] : reply.headers) {
+    MHD_add_response_header(response, name.c_str(), value.c_str());
+  }
+  context.status = reply.status;
+  context.replied = true;
+  const MHD_Result result = MHD_queue_response(connection, reply.status, response);
+  MHD_destroy_response(response);
+  return result;
+}
+
+}  // namespace
+
+struct HttpServer::Callbacks {
+  static void on_connection(void*, MHD_Connection*, void** socket_context,
+                            MHD_ConnectionNotificationCode code) {
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      *socket_context = new ConnectionState;
+      return;
+    }
+    auto* state = static_cast<ConnectionState*>(*socket_context);
+    if (state) delete state->current;
+    delete state;
+    *socket_context = nullptr;
+  }
+
+  static void* on_uri(void*, const char* uri, MHD_Connection* connection) {
+    auto* context = new RequestContext;
+    context->raw_uri = uri ? uri : "";
+    if (ConnectionState* state = state_of(connection)) {
+      delete state->current;  // a request the library dropped before presenting it
+      state->current = context;
+    }
+    return context;
+  }
+
+  static MHD_Result on_access(void* cls, MHD_Connection* connection, const char*,
+                              const char* method, const char*, const char* upload_data,
+                              std::size_t* upload_data_size, void** request_context) {
+    auto& server = *static_cast<HttpServer*>(cls);
+    auto* context = static_cast<RequestContext*>(*request_context);
+    if (!context) return MHD_NO;  // the URI callback always runs first
+
+    if (!context->started) {
+      context->started = true;
+      context->method = method;
+      server.begin_request();
+      // Refuse an announced body over the limit before reading any of it.
+      const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                       MHD_HTTP_HEADER_CONTENT_LENGTH);
+      if (length) {
+        const auto size = parse_unsigned_decimal(length);
+        if (!size || *size > server.settings_.body_limit) {
+          return queue_reply(connection, *context, too_large_reply(server));
+        }
+      }
+      return MHD_YES;
+    }
+
+    if (*upload_data_size != 0) {
+      const std::size_t size = *upload_data_size;
+      *upload_data_size = 0;
+      if (context->replied || context->too_large) {
+        context->discarded += size;
+        return context->discarded > kDiscardLimit ? MHD_NO : MHD_YES;
+      }
+      if (context->body.size() + size > server.settings_.body_limit) {
+        context->too_large = true;
+        context->body.clear();
+        context->body.shrink_to_fit();
+        context->discarded = size;
+        return MHD_YES;
+      }
+      context->body.append(upload_data, size);
+      return MHD_YES;
+    }
+
+    if (context->replied) return MHD_YES;
+    if (context->too_large) return queue_reply(connection, *context, too_large_reply(server));
+
+    const std::string_view uri = context->raw_uri;
+    const std::size_t question = uri.find('?');
+    const char* content_type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                           MHD_HTTP_HEADER_CONTENT_TYPE);
+    const Request request{
+        context->method,
+        uri.substr(0, question),
+        question == std::string_view::npos ? std::string_view{} : uri.substr(question + 1),
+        content_type ? std::string_view(content_type) : std::string_view{},
+        context->body,
+    };
+    Reply reply;
+    try {
+      reply = server.handler_(request);
+    } catch (const std::exception& error) {
+      log_line(std::string("internal error: ") + error.what());
+      reply = Reply::text(500, "internal error");
+    }
+    return queue_reply(connection, *context, std::move(reply));
+  }
+
+  static void on_completed(void* cls, MHD_Connection* connection, void** request_context,
+                           MHD_RequestTerminationCode code) {
+    auto& server = *static_cast<HttpServer*>(cls);
+    auto* context = static_cast<RequestContext*>(*request_context);
+    if (!context) return;
+    *request_context = nullptr;
+    if (ConnectionState* state = state_of(connection); state && state->current == context) {
+      state->current = nullptr;
+    }
+    const auto elapsed = std::chrono::duration<double, std::milli>(
+        std::chrono::steady_clock::now() - context->start);
+    // The path only: no query and no form value, so that no key or signature is logged.
+    const std::string_view uri = context->raw_uri;
+    char timing[32];
+    std::snprintf(timing, sizeof timing, "%.2fms", elapsed.count());
+    log_line(printable(context->method) + " " + printable(uri.substr(0, uri.find('?'))) + " " +
+             (context->status ? std::to_string(context->status) : std::string("-")) + " " +
+             timing + termination_note(code));
+    const bool started = context->started;
+    delete context;
+    if (started) server.end_request();
+  }
+
+  static void on_library_message(void*, const char* format, va_list arguments) {
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    std::string line = std::string("http: ") + buffer;
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    log_line(line);
+  }
+
+  static Reply too_large_reply(const HttpServer& server) {
+    return Reply::text(400, "request body larger than " +
+                                std::to_string(server.settings_.body_limit) + " bytes");
+  }
+};
+
+HttpServer::HttpServer(HttpSettings settings) : settings_(settings) {}
+
+HttpServer::~HttpServer() {
+  stop();
+  if (listener_ >= 0) close(listener_);
+}
+
+bool HttpServer::bind(std::string& error) {
+  const int family = settings_.address.ss_family;
+  listener_ = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listener_ < 0) {
+    error = std::string("cannot create socket: ") + std::strerror(errno);
+    return false;
+  }
+  const int on = 1;
+  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (family == AF_INET6) setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+  const socklen_t length = family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+  if (::bind(listener_, reinterpret_cast<const sockaddr*>(&settings_.address), length) != 0 ||
+      listen(listener_, 1024) != 0) {
+    error = std::string("cannot listen: ") + std::strerror(errno);
+    return false;
+  }
+  sockaddr_storage bound{};
+  socklen_t bound_length = sizeof bound;
+  getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &bound_length);
+  port_ = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                   : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  return true;
+}
+
+bool HttpServer::start(Handler handler, std::string& error) {
+  if (listener_ < 0) {
+    error = "no bound socket";
+    return false;
+  }
+  handler_ = std::move(handler);
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC |
+                   MHD_USE_ERROR_LOG;
+  if (settings_.address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
+  const unsigned threads = settings_.threads == 0 ? 1 : settings_.threads;
+  daemon_ = MHD_start_daemon(
+      flags, 0, nullptr, nullptr, &Callbacks::on_access, this,
+      MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::on_library_message, this,
+      MHD_OPTION_LISTEN_SOCKET, listener_,
+      MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_OPTION_CONNECTION_LIMIT, settings_.connection_limit,
+      MHD_OPTION_CONNECTION_TIMEOUT, settings_.idle_timeout_seconds,
+      MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::on_connection, this,
+      MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::on_uri, this,
+      MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::on_completed, this,
+      MHD_OPTION_END);
+  if (!daemon_) {
+    error = "cannot start the HTTP daemon";
+    return false;
+  }
+  listener_ = -1;  // the daemon closes it, or quiescing hands it back
+  return true;
+}
+
+void HttpServer::stop() {
+  if (!daemon_) return;
+  const MHD_socket listener = MHD_quiesce_daemon(daemon_);
+  {
+    std::unique_lock lock(flight_mutex_);
+    flight_done_.wait_for(lock, settings_.drain_limit, [this] { return in_flight_ == 0; });
+  }
+  MHD_stop_daemon(daemon_);
+  daemon_ = nullptr;
+  if (listener != MHD_INVALID_SOCKET) close(listener);
+}
+
+void HttpServer::begin_request() {
+  std::lock_guard lock(flight_mutex_);
+  ++in_flight_;
+}
+
+void HttpServer::end_request() {
+  std::lock_guard lock(flight_mutex_);
+  if (--in_flight_ == 0) flight_done_.notify_all();
+}
+
+}  // namespace quillmere::server

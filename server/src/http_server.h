@@ -1,0 +1,71 @@
+// The HTTP transport on libmicrohttpd: an internal pool of a few threads, each with its
+// own epoll loop, so that a slow or idle connection costs a socket and not a thread.
+// It bounds the number of connections, their idle time and the size of request bodies,
+// hands complete requests to a handler and logs one line per request to stderr.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "reply.h"
+
+struct MHD_Daemon;
+
+namespace quillmere::server {
+
+struct HttpSettings {
+  sockaddr_storage address{};  // where to listen; the port may be 0 for any free port
+  unsigned threads = 4;
+  unsigned connection_limit = 1024;
+  unsigned idle_timeout_seconds = 10;
+  std::size_t body_limit = 16 * 1024;
+  std::chrono::seconds drain_limit{10};  // longest wait for requests in flight on stop
+};
+
+class HttpServer {
+ public:
+  using Handler = std::function<Reply(const Request&)>;
+
+  explicit HttpServer(HttpSettings settings);
+  ~HttpServer();
+
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds the listening socket, so that port() is known before serving starts. False,
+  // with a reason in `error`, when the address cannot be bound.
+  bool bind(std::string& error);
+  // Starts serving on the bound socket; `handler` is called from the worker threads.
+  bool start(Handler handler, std::string& error);
+  // Stops accepting, lets the requests in flight finish (up to the drain limit), then
+  // closes every connection.
+  void stop();
+
+  std::uint16_t port() const { return port_; }
+
+  // Called by the libmicrohttpd callbacks; not for other use.
+  struct Callbacks;
+
+ private:
+  void begin_request();
+  void end_request();
+
+  HttpSettings settings_;
+  Handler handler_;
+  MHD_Daemon* daemon_ = nullptr;
+  int listener_ = -1;  // owned until the daemon takes it
+  std::uint16_t port_ = 0;
+
+  std::mutex flight_mutex_;
+  std::condition_variable flight_done_;
+  std::size_t in_flight_ = 0;
+};
+
+}  // namespace quillmere::server

@@ -1,0 +1,89 @@
+// quillmere-server: the game server of the online duel, the test accounts, the
+// games-services and the other-games catalogue. Reads its settings from the command
+// line, opens the database, serves until SIGTERM or SIGINT, then drains and closes.
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "http_server.h"
+#include "log.h"
+#include "options.h"
+#include "service.h"
+#include "signatures.h"
+#include "sqlite_store.h"
+
+using namespace quillmere::server;
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "quillmere-server: %s\n\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  // The stop signals are taken by sigwait below; blocking them before any thread starts
+  // keeps every worker thread from receiving them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  if (!start_signatures()) {
+    log_line("quillmere-server: cannot start the signature library");
+    return 1;
+  }
+
+  std::unique_ptr<SqliteStore> store;
+  try {
+    store = std::make_unique<SqliteStore>(options->database);
+  } catch (const StoreError& failure) {
+    log_line(std::string("quillmere-server: ") + failure.what());
+    return 1;
+  }
+
+  HttpSettings settings;
+  settings.address = *listen_address(options->listen, options->port);
+  settings.threads = options->threads;
+
+  HttpServer http(settings);
+  if (!http.bind(error)) {
+    log_line("quillmere-server: " + error);
+    return 1;
+  }
+  const std::string base =
+      options->public_base.value_or("127.0.0.1:" + std::to_string(http.port()));
+  auto files = StaticFiles::open(options->public_folder, base, error);
+  if (!files) {
+    log_line("quillmere-server: " + error);
+    return 1;
+  }
+  GameService service(*store, std::move(*files));
+  if (!http.start([&service](const Request& request) { return service.handle(request); },
+                  error)) {
+    log_line("quillmere-server: " + error);
+    return 1;
+  }
+
+  std::printf("listening on %s:%u\n", options->listen.c_str(), unsigned{http.port()});
+  std::fflush(stdout);
+  log_line("quillmere-server: listening on " + options->listen + ":" +
+           std::to_string(http.port()));
+
+  int signal_number = 0;
+  sigwait(&stop_signals, &signal_number);
+  log_line(std::string("quillmere-server: stopping on ") +
+           (signal_number == SIGINT ? "SIGINT" : "SIGTERM"));
+  http.stop();
+  store.reset();
+  log_line("quillmere-server: stopped");
+  return 0;
+}

@@ -1,0 +1,35 @@
+// Command-line settings of quillmere-server.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmere::server {
+
+struct Options {
+  std::uint16_t port = 0;  // 0: any free port, reported on start
+  std::string database;
+  std::string public_folder;
+  std::string listen = "127.0.0.1";
+  std::optional<std::string> public_base;  // HOST:PORT; default 127.0.0.1:<port>
+  unsigned threads = 4;
+  bool help = false;
+};
+
+extern const char* const kUsage;
+
+// Nothing, with a one-line reason in `error`, when the arguments are not usable.
+std::optional<Options> parse_options(const std::vector<std::string>& arguments,
+                                     std::string& error);
+
+// The socket address of `host` (an IPv4 or IPv6 literal) and `port`.
+std::optional<sockaddr_storage> listen_address(const std::string& host, std::uint16_t port);
+
+// True for "host:port" where host is a DNS name, an IPv4 literal or a bracketed IPv6
+// literal and port is 1..65535; the value is written into the catalogue's addresses.
+bool is_public_base(const std::string& value);
+
+}  // namespace quillmere::server

@@ -1,0 +1,355 @@
+// GameService: see service.h. Handlers parse their form, check every field and only
+// then touch the store.
+#include "service.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <limits>
+
+#include "form.h"
+#include "log.h"
+#include "signatures.h"
+#include "text.h"
+
+namespace quillmere::server {
+
+namespace {
+
+constexpr std::size_t kNameMax = 32;
+constexpr std::size_t kAnswerMax = 64;
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::size_t kLeaderboardSize = 10;
+
+Reply refuse(std::string reason) { return Reply::text(400, std::move(reason)); }
+Reply forbid(std::string_view reason) { return Reply::text(403, "refused;" + std::string(reason)); }
+
+// Thrown inside a handler for a field that fails its check; handle() turns it into 400.
+struct Refusal {
+  std::string reason;
+};
+
+Form read_form(std::string_view body) {
+  std::string error;
+  auto form = parse_form(body, error);
+  if (!form) throw Refusal{error};
+  return std::move(*form);
+}
+
+template <std::size_t N>
+std::array<std::string, N> read_fields(std::string_view body,
+                                       std::initializer_list<std::string_view> names) {
+  std::string error;
+  auto values = pick_fields(read_form(body), names, error);
+  if (!values) throw Refusal{error};
+  std::array<std::string, N> out;
+  for (std::size_t i = 0; i < N; ++i) out[i] = std::move((*values)[i]);
+  return out;
+}
+
+const std::string& checked_text(const std::string& value, std::string_view field,
+                                std::size_t min_length, std::size_t max_length) {
+  if (!is_clean_text(value, min_length, max_length)) {
+    throw Refusal{"bad " + std::string(field) + ": must be " + std::to_string(min_length) +
+                  " to " + std::to_string(max_length) +
+                  " characters of UTF-8 without ';' or control characters"};
+  }
+  return value;
+}
+
+const std::string& checked_name(const std::string& value, std::string_view field) {
+  return checked_text(value, field, 1, kNameMax);
+}
+
+std::int64_t checked_number(const std::string& value, std::string_view field, Sign sign,
+                            std::int64_t min, std::int64_t max) {
+  const auto number = parse_decimal(value, sign, min, max);
+  if (!number) {
+    throw Refusal{"bad " + std::string(field) + ": must be a decimal number from " +
+                  std::to_string(min) + " to " + std::to_string(max)};
+  }
+  return *number;
+}
+
+std::int32_t checked_int32(const std::string& value, std::string_view field, Sign sign) {
+  const std::int64_t min = sign == Sign::minus_allowed ? kInt32Min : 0;
+  return static_cast<std::int32_t>(checked_number(value, field, sign, min, kInt32Max));
+}
+
+bool is_form_content_type(std::string_view type) {
+  constexpr std::string_view form_type = "application/x-www-form-urlencoded";
+  const std::size_t semicolon = type.find(';');
+  std::string_view base = type.substr(0, semicolon);
+  while (!base.empty() && (base.back() == ' ' || base.back() == '\t')) base.remove_suffix(1);
+  if (base.size() != form_type.size()) return false;
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    char ch = base[i];
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (ch != form_type[i]) return false;
+  }
+  return true;
+}
+
+std::string build_player_list(Store& store, std::int32_t online) {
+  std::string body;
+  for (const std::string& name : store.list_room_names(online)) {
+    body.append(name).push_back(';');
+  }
+  return body;
+}
+
+}  // namespace
+
+// ---- Player-list cache ----
+
+std::shared_ptr<const std::string> PlayerListCache::get(Store& store, std::int32_t online) {
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(online);
+    if (found != entries_.end()) return found->second;
+    generation = generation_;
+  }
+  // Built outside the lock. A registration committed while building raises the
+  // generation, and the possibly stale answer is then served once but not kept.
+  auto body = std::make_shared<const std::string>(build_player_list(store, online));
+  std::lock_guard lock(mutex_);
+  if (generation == generation_ && entries_.size() < kMaxEntries) entries_.emplace(online, body);
+  return body;
+}
+
+void PlayerListCache::invalidate() {
+  std::lock_guard lock(mutex_);
+  ++generation_;
+  entries_.clear();
+}
+
+// ---- Routing ----
+
+Reply GameService::handle(const Request& request) {
+  using Handler = Reply (GameService::*)(std::string_view);
+  struct Route {
+    std::string_view path;
+    Handler handler;
+  };
+  static constexpr Route kFormRoutes[] = {
+      {"/Quillmere/OnlineSorgula.php", &GameService::list_players},
+      {"/Quillmere/OlusturData.php", &GameService::register_room},
+      {"/Quillmere/OdaSorugula.php", &GameService::query_room},
+      {"/Deneme.php", &GameService::query_account},
+      {"/SaveData.php", &GameService::save_account},
+      {"/OlusturData.php", &GameService::create_account},
+      {"/games/signin", &GameService::sign_in},
+      {"/games/score", &GameService::report_score},
+  };
+  const bool reads = request.method == "GET" || request.method == "HEAD";
+  try {
+    for (const Route& route : kFormRoutes) {
+      if (request.path != route.path) continue;
+      if (request.method != "POST") {
+        Reply reply = Reply::text(405, "method not allowed");
+        reply.headers.emplace_back("Allow", "POST");
+        return reply;
+      }
+      if (!is_form_content_type(request.content_type)) {
+        return refuse("content type must be application/x-www-form-urlencoded");
+      }
+      return (this->*route.handler)(request.body);
+    }
+    if (!reads) {
+      Reply reply = Reply::text(405, "method not allowed");
+      reply.headers.emplace_back("Allow", "GET, HEAD");
+      return reply;
+    }
+    if (request.path == "/games/leaderboard") return read_leaderboard(request.query);
+    return files_.serve(request.path);
+  } catch (const Refusal& refusal) {
+    return refuse(refusal.reason);
+  } catch (const StoreError& error) {
+    log_line(std::string("storage error: ") + error.what());
+    return Reply::text(500, "storage error");
+  }
+}
+
+// ---- Online duel ----
+
+Reply GameService::list_players(std::string_view body) {
+  const auto [online] = read_fields<1>(body, {"OnlineDurumu"});
+  Reply reply;
+  reply.shared_body =
+      player_lists_.get(store_, checked_int32(online, "OnlineDurumu", Sign::minus_allowed));
+  return reply;
+}
+
+Reply GameService::register_room(std::string_view body) {
+  const auto fields = read_fields<9>(body, {"OdaAdi", "KarakterAdi", "OnlineDurumu", "MactaDurum",
+                                            "RakipAd", "Cevap", "ToplamDogru",
+                                            "RasgeleSoruPaket", "StartTime"});
+  Room room;
+  room.name = checked_name(fields[0], "OdaAdi");
+  room.character = checked_name(fields[1], "KarakterAdi");
+  // States and the start time are the client's 32-bit integers; negative values are
+  // representable there. A count of correct answers is not negative.
+  room.online = checked_int32(fields[2], "OnlineDurumu", Sign::minus_allowed);
+  room.in_match = checked_int32(fields[3], "MactaDurum", Sign::minus_allowed);
+  room.opponent = checked_text(fields[4], "RakipAd", 0, kNameMax);
+  room.answer = checked_text(fields[5], "Cevap", 0, kAnswerMax);
+  room.correct = checked_int32(fields[6], "ToplamDogru", Sign::unsigned_only);
+  if (!is_question_packet(fields[7])) {
+    throw Refusal{"bad RasgeleSoruPaket: must be 20 question numbers 1..250, then 0..3, then 1,"
+                  " separated by '-'"};
+  }
+  room.packet = fields[7];
+  room.start_time = checked_int32(fields[8], "StartTime", Sign::minus_allowed);
+
+  const RoomInsertion insertion = store_.create_room(room);
+  if (insertion.outcome == Insertion::created) player_lists_.invalidate();
+  return Reply::text(200, std::string(insertion.outcome == Insertion::created ? "created;"
+                                                                              : "exists;") +
+                              std::to_string(insertion.id) + ";");
+}
+
+Reply GameService::query_room(std::string_view body) {
+  const auto [name] = read_fields<1>(body, {"OdaAdi"});
+  const auto room = store_.find_room(checked_name(name, "OdaAdi"));
+  if (!room) return Reply::text(200, "");
+  std::string row;
+  for (const std::string& piece :
+       {room->name, room->character, std::to_string(room->online), std::to_string(room->in_match),
+        room->opponent, room->answer, std::to_string(room->correct), room->packet,
+        std::to_string(room->start_time)}) {
+    row.append(piece).push_back(';');
+  }
+  row.append(std::to_string(room->id));
+  return Reply::text(200, std::move(row));
+}
+
+// ---- Test accounts ----
+
+namespace {
+
+std::string account_answer(std::string_view word, const Account& account) {
+  return std::string(word) + ";" + account.name + ";" + std::to_string(account.score) + ";";
+}
+
+}  // namespace
+
+Reply GameService::query_account(std::string_view body) {
+  const auto [name] = read_fields<1>(body, {"OdaAdi"});
+  const auto account = store_.find_account(checked_name(name, "OdaAdi"));
+  if (!account) return Reply::text(200, "");
+  return Reply::text(200, account->name + ";" + std::to_string(account->score) + ";");
+}
+
+Reply GameService::save_account(std::string_view body) {
+  const auto [name, score] = read_fields<2>(body, {"KullaniciAdi", "Skor"});
+  const Account account{checked_name(name, "KullaniciAdi"),
+                        checked_number(score, "Skor", Sign::unsigned_only, 0, kInt64Max)};
+  store_.save_account(account);
+  return Reply::text(200, account_answer("saved", account));
+}
+
+Reply GameService::create_account(std::string_view body) {
+  const auto [name, score] = read_fields<2>(body, {"KullaniciAdi", "Skor"});
+  const Account account{checked_name(name, "KullaniciAdi"),
+                        checked_number(score, "Skor", Sign::unsigned_only, 0, kInt64Max)};
+  const AccountInsertion insertion = store_.create_account(account);
+  return Reply::text(200, account_answer(insertion.outcome == Insertion::created ? "created"
+                                                                                 : "exists",
+                                         insertion.account));
+}
+
+// ---- Games-services ----
+
+namespace {
+
+void check_hex(const std::string& value, std::string_view field, std::size_t bytes) {
+  if (!decode_lowercase_hex(value, bytes)) {
+    throw Refusal{"bad " + std::string(field) + ": must be " + std::to_string(bytes * 2) +
+                  " lowercase hex digits"};
+  }
+}
+
+}  // namespace
+
+Reply GameService::sign_in(std::string_view body) {
+  const auto [name, key, signature] = read_fields<3>(body, {"name", "key", "sig"});
+  checked_name(name, "name");
+  check_hex(key, "key", 32);
+  check_hex(signature, "sig", 64);
+  if (!verify_signature(signin_message(name, key), signature, key)) {
+    return forbid("bad signature");
+  }
+  if (store_.bind_key(name, key) == Binding::other_key) {
+    return forbid("name bound to another key");
+  }
+  return Reply::text(200, "ok;" + name + ";");
+}
+
+Reply GameService::report_score(std::string_view body) {
+  const auto [board, name, score, counter, signature] =
+      read_fields<5>(body, {"board", "name", "score", "counter", "sig"});
+  if (!is_board_name(board)) throw Refusal{"bad board: must be 1 to 32 of [A-Za-z0-9]"};
+  checked_name(name, "name");
+  const std::int64_t score_value =
+      checked_number(score, "score", Sign::unsigned_only, 0, kInt64Max);
+  const auto counter_value = parse_unsigned_decimal(counter);
+  if (!counter_value || *counter_value == 0) {
+    throw Refusal{"bad counter: must be a decimal number of at least 1"};
+  }
+  check_hex(signature, "sig", 64);
+
+  // A name's key never changes once bound, so it may be read before the report is stored.
+  const auto key = store_.find_key(name);
+  if (!key) return forbid("name not signed in");
+  if (!verify_signature(score_message(board, name, score, counter), signature, *key)) {
+    return forbid("bad signature");
+  }
+  switch (store_.record_score(board, name, score_value, *counter_value)) {
+    case ScoreOutcome::accepted:
+      return Reply::text(200, "ok;");
+    case ScoreOutcome::stale_counter:
+      return forbid("counter not above the last accepted report");
+    case ScoreOutcome::not_bound:
+      break;
+  }
+  return forbid("name not signed in");
+}
+
+Reply GameService::read_leaderboard(std::string_view query) {
+  std::string error;
+  const auto form = parse_form(query, error);
+  if (!form) return refuse(error);
+  const auto board = pick_fields(*form, {"board"}, error);
+  if (!board) return refuse(error);
+  if (!is_board_name((*board)[0])) return refuse("bad board: must be 1 to 32 of [A-Za-z0-9]");
+  // The name is optional: without it, "own" is null.
+  std::string name;
+  std::size_t name_count = 0;
+  for (const FormField& field : *form) {
+    if (field.name == "name") {
+      name = field.value;
+      ++name_count;
+    }
+  }
+  if (name_count > 1) return refuse("repeated field name");
+  if (name_count == 1) checked_name(name, "name");
+
+  const Leaderboard board_view = store_.read_leaderboard((*board)[0], name, kLeaderboardSize);
+  nlohmann::json top = nlohmann::json::array();
+  for (const LeaderboardEntry& entry : board_view.top) {
+    top.push_back({{"rank", entry.rank}, {"name", entry.name}, {"score", entry.score}});
+  }
+  nlohmann::json document = {{"board", (*board)[0]}, {"top", std::move(top)}, {"own", nullptr}};
+  if (name_count == 1 && board_view.own) {
+    document["own"] = {{"rank", board_view.own->rank}, {"score", board_view.own->score}};
+  }
+  Reply reply;
+  reply.content_type = std::string(kJsonType);
+  reply.body = document.dump();
+  return reply;
+}
+
+}  // namespace quillmere::server

@@ -1,0 +1,522 @@
+// SqliteStore: see sqlite_store.h. Relies on SQLite 3.35 or later (RETURNING, upsert).
+#include "sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "text.h"
+
+namespace quillmere::server {
+
+namespace {
+
+// Schema steps; step i (from 0) brings the file from version i to version i + 1. A later
+// version appends a step and raises kSchemaVersion; a step never changes once released.
+constexpr const char* kMigrations[] = {
+    R"sql(
+CREATE TABLE rooms (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE,
+  character_name TEXT NOT NULL,
+  online_state INTEGER NOT NULL,
+  match_state INTEGER NOT NULL,
+  opponent TEXT NOT NULL,
+  answer TEXT NOT NULL,
+  correct_total INTEGER NOT NULL,
+  question_packet TEXT NOT NULL,
+  start_time INTEGER NOT NULL
+);
+CREATE INDEX rooms_by_online_state ON rooms (online_state, id);
+CREATE TABLE accounts (
+  name TEXT PRIMARY KEY,
+  score INTEGER NOT NULL
+);
+-- last_counter holds an unsigned 64-bit value as decimal text; it is compared in C++.
+CREATE TABLE players (
+  name TEXT PRIMARY KEY,
+  public_key TEXT NOT NULL,
+  last_counter TEXT NOT NULL DEFAULT '0'
+);
+-- reached orders equal scores: the one reached first ranks first.
+CREATE TABLE scores (
+  board TEXT NOT NULL,
+  name TEXT NOT NULL,
+  best INTEGER NOT NULL,
+  reached INTEGER NOT NULL,
+  PRIMARY KEY (board, name)
+);
+CREATE INDEX scores_by_rank ON scores (board, best DESC, reached);
+CREATE TABLE sequences (
+  name TEXT PRIMARY KEY,
+  value INTEGER NOT NULL
+);
+INSERT INTO sequences (name, value) VALUES ('score_reached', 0);
+)sql",
+};
+
+static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
+
+[[noreturn]] void fail(sqlite3* db, const std::string& what) {
+  throw StoreError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+}  // namespace
+
+// One SQLite connection and the statements prepared on it, kept for its lifetime.
+class SqliteStore::Connection {
+ public:
+  Connection(const std::string& path, int flags) {
+    if (sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw StoreError("cannot open database " + path + ": " + message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+  }
+
+  ~Connection() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close(db_);
+  }
+
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* handle() { return db_; }
+
+  sqlite3_stmt* prepare(const char* sql) {
+    auto found = statements_.find(sql);
+    if (found != statements_.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+      fail(db_, std::string("cannot prepare statement"));
+    }
+    statements_.emplace(sql, statement);
+    return statement;
+  }
+
+  // Runs every statement of `script`, each prepared on its own and dropped after use;
+  // for schema steps and settings, which carry no outside values.
+  void run_script(const char* script) {
+    const char* rest = script;
+    while (*rest) {
+      sqlite3_stmt* statement = nullptr;
+      const char* tail = nullptr;
+      if (sqlite3_prepare_v2(db_, rest, -1, &statement, &tail) != SQLITE_OK) {
+        fail(db_, "cannot prepare schema statement");
+      }
+      rest = tail;
+      if (!statement) continue;  // blank text or a comment
+      int rc;
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      }
+      sqlite3_finalize(statement);
+      if (rc != SQLITE_DONE) fail(db_, "schema statement failed");
+    }
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  // Keyed by the address of the SQL text: every statement is a string literal.
+  std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};
+
+namespace {
+
+// One use of a prepared statement: binds parameters, steps, and resets it on leaving
+// the scope so that it holds no lock and no snapshot afterwards.
+class Query {
+ public:
+  Query(SqliteStore::Connection& connection, const char* sql)
+      : db_(connection.handle()), statement_(connection.prepare(sql)) {}
+  ~Query() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& bind(int index, std::string_view text) {
+    check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                            SQLITE_STATIC));
+    return *this;
+  }
+  Query& bind(int index, std::int64_t value) {
+    check(sqlite3_bind_int64(statement_, index, value));
+    return *this;
+  }
+
+  // True while there is a row; false when done.
+  bool step() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(db_, "statement failed");
+  }
+
+  void run() {
+    while (step()) {
+    }
+  }
+
+  std::string text(int column) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return data ? std::string(data, static_cast<std::size_t>(
+                                        sqlite3_column_bytes(statement_, column)))
+                : std::string();
+  }
+  std::int64_t int64(int column) { return sqlite3_column_int64(statement_, column); }
+  std::int32_t int32(int column) { return static_cast<std::int32_t>(int64(column)); }
+
+ private:
+  void check(int rc) {
+    if (rc != SQLITE_OK) fail(db_, "cannot bind parameter");
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* statement_;
+};
+
+// A transaction that rolls back unless committed. Writes take the write lock at the
+// start (IMMEDIATE) so that they never fail half-way on a lock upgrade.
+class Transaction {
+ public:
+  enum class Kind { read, write };
+  Transaction(SqliteStore::Connection& connection, Kind kind) : connection_(connection) {
+    Query(connection_, kind == Kind::write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED").run();
+  }
+  ~Transaction() {
+    if (!done_) sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void commit() {
+    Query(connection_, "COMMIT").run();
+    done_ = true;
+  }
+
+ private:
+  SqliteStore::Connection& connection_;
+  bool done_ = false;
+};
+
+void apply_settings(SqliteStore::Connection& connection) {
+  // A few seconds of waiting for a lock held by another process (a backup, the sqlite3
+  // shell) before a statement reports busy.
+  sqlite3_busy_timeout(connection.handle(), 5000);
+}
+
+}  // namespace
+
+// A reader connection borrowed from the pool and given back when the lease ends.
+class SqliteStore::ReaderLease {
+ public:
+  ReaderLease(SqliteStore& store, std::unique_ptr<Connection> connection)
+      : store_(store), connection_(std::move(connection)) {}
+  ~ReaderLease() {
+    if (!connection_) return;
+    std::lock_guard lock(store_.readers_mutex_);
+    store_.idle_readers_.push_back(std::move(connection_));
+  }
+  ReaderLease(ReaderLease&& other) noexcept
+      : store_(other.store_), connection_(std::move(other.connection_)) {}
+  ReaderLease(const ReaderLease&) = delete;
+  ReaderLease& operator=(const ReaderLease&) = delete;
+
+  Connection& operator*() { return *connection_; }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<Connection> connection_;
+};
+
+SqliteStore::SqliteStore(const std::string& path) : path_(path) {
+  writer_ = std::make_unique<Connection>(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  apply_settings(*writer_);
+  {
+    Query mode(*writer_, "PRAGMA journal_mode=WAL");
+    if (!mode.step() || mode.text(0) != "wal") {
+      throw StoreError("cannot switch database " + path_ + " to WAL mode");
+    }
+  }
+  // FULL: every commit reaches the disk before the request that made it is acknowledged.
+  writer_->run_script("PRAGMA synchronous=FULL;");
+  migrate();
+}
+
+SqliteStore::~SqliteStore() {
+  // Readers first: the last connection to close checkpoints the WAL into the file.
+  idle_readers_.clear();
+  writer_.reset();
+}
+
+void SqliteStore::migrate() {
+  std::lock_guard lock(writer_mutex_);
+  {
+    Transaction transaction(*writer_, Transaction::Kind::write);
+    writer_->run_script(
+        "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);"
+        "INSERT INTO schema_version (version)"
+        "  SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version);");
+    transaction.commit();
+  }
+  std::int64_t version = 0;
+  {
+    Query query(*writer_, "SELECT version FROM schema_version");
+    if (query.step()) version = query.int64(0);
+  }
+  if (version > kSchemaVersion || version < 0) {
+    throw StoreError("database " + path_ + " has schema version " + std::to_string(version) +
+                     "; this server knows versions up to " + std::to_string(kSchemaVersion));
+  }
+  for (; version < kSchemaVersion; ++version) {
+    Transaction transaction(*writer_, Transaction::Kind::write);
+    writer_->run_script(kMigrations[version]);
+    Query(*writer_, "UPDATE schema_version SET version = ?1").bind(1, version + 1).run();
+    transaction.commit();
+  }
+}
+
+SqliteStore::ReaderLease SqliteStore::lease_reader() {
+  {
+    std::lock_guard lock(readers_mutex_);
+    if (!idle_readers_.empty()) {
+      auto connection = std::move(idle_readers_.back());
+      idle_readers_.pop_back();
+      return ReaderLease(*this, std::move(connection));
+    }
+  }
+  auto connection = std::make_unique<Connection>(path_, SQLITE_OPEN_READONLY);
+  apply_settings(*connection);
+  return ReaderLease(*this, std::move(connection));
+}
+
+// ---- Rooms ----
+
+RoomInsertion SqliteStore::create_room(const Room& room) {
+  std::lock_guard lock(writer_mutex_);
+  Transaction transaction(*writer_, Transaction::Kind::write);
+  Query insert(*writer_,
+               "INSERT INTO rooms (name, character_name, online_state, match_state, opponent,"
+               " answer, correct_total, question_packet, start_time)"
+               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+               " ON CONFLICT (name) DO NOTHING RETURNING id");
+  insert.bind(1, room.name)
+      .bind(2, room.character)
+      .bind(3, std::int64_t{room.online})
+      .bind(4, std::int64_t{room.in_match})
+      .bind(5, room.opponent)
+      .bind(6, room.answer)
+      .bind(7, std::int64_t{room.correct})
+      .bind(8, room.packet)
+      .bind(9, std::int64_t{room.start_time});
+  RoomInsertion result{Insertion::created, 0};
+  if (insert.step()) {
+    result.id = insert.int64(0);
+    insert.run();
+  } else {
+    Query existing(*writer_, "SELECT id FROM rooms WHERE name = ?1");
+    existing.bind(1, room.name);
+    if (!existing.step()) throw StoreError("room vanished during registration");
+    result = {Insertion::existed, existing.int64(0)};
+  }
+  transaction.commit();
+  return result;
+}
+
+std::optional<Room> SqliteStore::find_room(std::string_view name) {
+  auto reader = lease_reader();
+  Query query(*reader,
+              "SELECT name, character_name, online_state, match_state, opponent, answer,"
+              " correct_total, question_packet, start_time, id FROM rooms WHERE name = ?1");
+  query.bind(1, name);
+  if (!query.step()) return std::nullopt;
+  Room room;
+  room.name = query.text(0);
+  room.character = query.text(1);
+  room.online = query.int32(2);
+  room.in_match = query.int32(3);
+  room.opponent = query.text(4);
+  room.answer = query.text(5);
+  room.correct = query.int32(6);
+  room.packet = query.text(7);
+  room.start_time = query.int32(8);
+  room.id = query.int64(9);
+  return room;
+}
+
+std::vector<std::string> SqliteStore::list_room_names(std::int32_t online) {
+  auto reader = lease_reader();
+  Query query(*reader, "SELECT name FROM rooms WHERE online_state = ?1 ORDER BY id");
+  query.bind(1, std::int64_t{online});
+  std::vector<std::string> names;
+  while (query.step()) names.push_back(query.text(0));
+  return names;
+}
+
+// ---- Accounts ----
+
+std::optional<Account> SqliteStore::find_account(std::string_view name) {
+  auto reader = lease_reader();
+  Query query(*reader, "SELECT name, score FROM accounts WHERE name = ?1");
+  query.bind(1, name);
+  if (!query.step()) return std::nullopt;
+  return Account{query.text(0), query.int64(1)};
+}
+
+void SqliteStore::save_account(const Account& account) {
+  std::lock_guard lock(writer_mutex_);
+  Transaction transaction(*writer_, Transaction::Kind::write);
+  Query(*writer_,
+        "INSERT INTO accounts (name, score) VALUES (?1, ?2)"
+        " ON CONFLICT (name) DO UPDATE SET score = excluded.score")
+      .bind(1, account.name)
+      .bind(2, account.score)
+      .run();
+  transaction.commit();
+}
+
+AccountInsertion SqliteStore::create_account(const Account& account) {
+  std::lock_guard lock(writer_mutex_);
+  Transaction transaction(*writer_, Transaction::Kind::write);
+  AccountInsertion result{Insertion::created, account};
+  {
+    Query insert(*writer_,
+                 "INSERT INTO accounts (name, score) VALUES (?1, ?2)"
+                 " ON CONFLICT (name) DO NOTHING RETURNING name");
+    insert.bind(1, account.name).bind(2, account.score);
+    const bool created = insert.step();
+    if (created) insert.run();
+    if (!created) {
+      Query existing(*writer_, "SELECT name, score FROM accounts WHERE name = ?1");
+      existing.bind(1, account.name);
+      if (!existing.step()) throw StoreError("account vanished during creation");
+      result = {Insertion::existed, {existing.text(0), existing.int64(1)}};
+    }
+  }
+  transaction.commit();
+  return result;
+}
+
+// ---- Games-services ----
+
+Binding SqliteStore::bind_key(std::string_view name, std::string_view public_key_hex) {
+  std::lock_guard lock(writer_mutex_);
+  Transaction transaction(*writer_, Transaction::Kind::write);
+  Binding result = Binding::bound_now;
+  {
+    Query existing(*writer_, "SELECT public_key FROM players WHERE name = ?1");
+    existing.bind(1, name);
+    if (existing.step()) {
+      result = existing.text(0) == public_key_hex ? Binding::same_key : Binding::other_key;
+    }
+  }
+  if (result == Binding::bound_now) {
+    Query(*writer_, "INSERT INTO players (name, public_key) VALUES (?1, ?2)")
+        .bind(1, name)
+        .bind(2, public_key_hex)
+        .run();
+  }
+  transaction.commit();
+  return result;
+}
+
+std::optional<std::string> SqliteStore::find_key(std::string_view name) {
+  auto reader = lease_reader();
+  Query query(*reader, "SELECT public_key FROM players WHERE name = ?1");
+  query.bind(1, name);
+  if (!query.step()) return std::nullopt;
+  return query.text(0);
+}
+
+ScoreOutcome SqliteStore::record_score(std::string_view board, std::string_view name,
+                                       std::int64_t score, std::uint64_t counter) {
+  std::lock_guard lock(writer_mutex_);
+  Transaction transaction(*writer_, Transaction::Kind::write);
+  {
+    Query player(*writer_, "SELECT last_counter FROM players WHERE name = ?1");
+    player.bind(1, name);
+    if (!player.step()) return ScoreOutcome::not_bound;
+    const auto last = parse_unsigned_decimal(player.text(0));
+    if (!last) throw StoreError("stored report counter is not a number");
+    if (counter <= *last) return ScoreOutcome::stale_counter;
+  }
+  const std::string counter_text = std::to_string(counter);
+  Query(*writer_, "UPDATE players SET last_counter = ?2 WHERE name = ?1")
+      .bind(1, name)
+      .bind(2, counter_text)
+      .run();
+  bool improves = true;
+  {
+    Query best(*writer_, "SELECT best FROM scores WHERE board = ?1 AND name = ?2");
+    best.bind(1, board).bind(2, name);
+    if (best.step()) improves = score > best.int64(0);
+  }
+  if (improves) {
+    std::int64_t reached = 0;
+    {
+      Query sequence(*writer_,
+                     "UPDATE sequences SET value = value + 1 WHERE name = 'score_reached'"
+                     " RETURNING value");
+      if (!sequence.step()) throw StoreError("score sequence is missing");
+      reached = sequence.int64(0);
+      sequence.run();
+    }
+    Query(*writer_,
+          "INSERT INTO scores (board, name, best, reached) VALUES (?1, ?2, ?3, ?4)"
+          " ON CONFLICT (board, name) DO UPDATE SET best = excluded.best,"
+          " reached = excluded.reached")
+        .bind(1, board)
+        .bind(2, name)
+        .bind(3, score)
+        .bind(4, reached)
+        .run();
+  }
+  transaction.commit();
+  return ScoreOutcome::accepted;
+}
+
+Leaderboard SqliteStore::read_leaderboard(std::string_view board, std::string_view name,
+                                          std::size_t limit) {
+  auto reader = lease_reader();
+  // One snapshot for the list and the own entry, so that they agree.
+  Transaction transaction(*reader, Transaction::Kind::read);
+  Leaderboard board_view;
+  {
+    Query top(*reader,
+              "SELECT name, best FROM scores WHERE board = ?1"
+              " ORDER BY best DESC, reached ASC LIMIT ?2");
+    top.bind(1, board).bind(2, static_cast<std::int64_t>(limit));
+    std::int64_t rank = 0;
+    while (top.step()) board_view.top.push_back({++rank, top.text(0), top.int64(1)});
+  }
+  std::int64_t best = 0;
+  std::int64_t reached = 0;
+  bool has_own = false;
+  {
+    Query own(*reader, "SELECT best, reached FROM scores WHERE board = ?1 AND name = ?2");
+    own.bind(1, board).bind(2, name);
+    if (own.step()) {
+      has_own = true;
+      best = own.int64(0);
+      reached = own.int64(1);
+    }
+  }
+  if (has_own) {
+    Query ahead(*reader,
+                "SELECT COUNT(*) FROM scores WHERE board = ?1"
+                " AND (best > ?2 OR (best = ?2 AND reached < ?3))");
+    ahead.bind(1, board).bind(2, best).bind(3, reached);
+    if (!ahead.step()) throw StoreError("rank count returned nothing");
+    board_view.own = LeaderboardEntry{ahead.int64(0) + 1, std::string(name), best};
+  }
+  transaction.commit();
+  return board_view;
+}
+
+}  // namespace quillmere::server

@@ -1,0 +1,98 @@
+// The server's storage: rooms of the online duel, the test accounts and the
+// games-services state (name bindings, report counters, best scores). Handlers talk only
+// to this interface, so that another database can stand behind it; SqliteStore is the
+// one implementation. Every method may be called from several threads at once; a
+// method that changes data returns only after the change is committed. Failures of the
+// database throw StoreError.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmere::server {
+
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One duel room; `id` is its row number, 1 for the first room registered.
+struct Room {
+  std::string name;
+  std::string character;
+  std::int32_t online = 0;
+  std::int32_t in_match = 0;
+  std::string opponent;
+  std::string answer;
+  std::int32_t correct = 0;
+  std::string packet;
+  std::int32_t start_time = 0;
+  std::int64_t id = 0;
+};
+
+enum class Insertion { created, existed };
+
+struct Account {
+  std::string name;
+  std::int64_t score = 0;
+};
+
+// A creation keeps the first row of a name; the stored row is returned either way.
+struct RoomInsertion {
+  Insertion outcome;
+  std::int64_t id;
+};
+
+struct AccountInsertion {
+  Insertion outcome;
+  Account account;
+};
+
+enum class Binding { bound_now, same_key, other_key };
+
+enum class ScoreOutcome { accepted, stale_counter, not_bound };
+
+struct LeaderboardEntry {
+  std::int64_t rank = 0;
+  std::string name;
+  std::int64_t score = 0;
+};
+
+struct Leaderboard {
+  std::vector<LeaderboardEntry> top;
+  std::optional<LeaderboardEntry> own;  // rank and score of the asked name, if it has one
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // Rooms.
+  virtual RoomInsertion create_room(const Room& room) = 0;  // `room.id` is ignored
+  virtual std::optional<Room> find_room(std::string_view name) = 0;
+  // Names of the rooms whose online state is `online`, in registration order.
+  virtual std::vector<std::string> list_room_names(std::int32_t online) = 0;
+
+  // Accounts.
+  virtual std::optional<Account> find_account(std::string_view name) = 0;
+  virtual void save_account(const Account& account) = 0;  // creates or overwrites
+  virtual AccountInsertion create_account(const Account& account) = 0;
+
+  // Games-services. A name is bound to the first public key that signs in with it.
+  virtual Binding bind_key(std::string_view name, std::string_view public_key_hex) = 0;
+  virtual std::optional<std::string> find_key(std::string_view name) = 0;
+  // Accepts the report when `counter` exceeds the last accepted counter of `name`;
+  // then keeps the best score of (board, name).
+  virtual ScoreOutcome record_score(std::string_view board, std::string_view name,
+                                    std::int64_t score, std::uint64_t counter) = 0;
+  // The best `limit` scores of `board` (ties: the score reached first ranks first) and the
+  // entry of `name`.
+  virtual Leaderboard read_leaderboard(std::string_view board, std::string_view name,
+                                       std::size_t limit) = 0;
+};
+
+}  // namespace quillmere::server
