@@ -1,0 +1,94 @@
+// The SDL2_mixer audio device: 44.1 kHz, 16 mixing channels, each clip loaded once from the
+// assets and kept for the run. Every play takes the first free channel, so effects overlap;
+// when all 16 are busy the new effect is dropped. Without an audio device the game stays
+// silent (one line in the log) and load() only checks that the clip's file exists.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "engine/sdl/window.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kChannels = 16;
+constexpr int kBufferFrames = 1024;  // about 23 ms: effects start without a noticeable lag
+
+class SdlAudio : public AudioDevice {
+ public:
+  SdlAudio(const Assets& assets, Log& log) : assets_(assets), log_(log) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      log_.write(std::string("No sound: ") + SDL_GetError());
+      return;
+    }
+    subsystem_ = true;
+    // Ogg clips need the decoder loaded; WAV needs nothing. A missing decoder shows up
+    // later as a clip that cannot be loaded.
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+      log_.write(std::string("No sound: ") + Mix_GetError());
+      return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+  }
+
+  ~SdlAudio() override {
+    if (open_) {
+      Mix_HaltChannel(-1);
+      for (auto& [_, chunk] : clips_)
+        if (chunk) Mix_FreeChunk(chunk);
+      Mix_CloseAudio();
+    }
+    if (subsystem_) {
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+
+  bool load(const std::string& assetPath) override {
+    if (!open_) return assets_.soundFile(assetPath).has_value();
+    return clip(assetPath) != nullptr;
+  }
+
+  void play(const std::string& assetPath) override {
+    if (!open_) return;
+    if (Mix_Chunk* chunk = clip(assetPath)) Mix_PlayChannel(-1, chunk, 0);
+  }
+
+ private:
+  // The clip, loaded at its first use; a clip that cannot be loaded is logged once and
+  // stays silent.
+  Mix_Chunk* clip(const std::string& assetPath) {
+    if (auto it = clips_.find(assetPath); it != clips_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    if (auto file = assets_.soundFile(assetPath)) {
+      chunk = Mix_LoadWAV(file->c_str());
+      if (!chunk) log_.write("Sound cannot be loaded: " + assetPath + " (" + Mix_GetError() + ")");
+    } else {
+      log_.write("Sound not found: " + assetPath);
+    }
+    clips_.emplace(assetPath, chunk);
+    return chunk;
+  }
+
+  const Assets& assets_;
+  Log& log_;
+  bool subsystem_ = false;
+  bool open_ = false;
+  std::unordered_map<std::string, Mix_Chunk*> clips_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> makeSdlAudio(const Assets& assets, Log& log) {
+  return std::make_unique<SdlAudio>(assets, log);
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// Draws the runtime's object tree with an SDL renderer, in canvas units (720 x 1280): the one
+// drawing routine behind the window, its screenshots and the software `shot`. It keeps the
+// fonts, the sprite textures and the rasterised texts it made, and frees texts, downloaded
+// pictures and font sizes that have not been drawn for a while.
+// Relies on SDL2, SDL2_ttf (DejaVu Sans from fonts-dejavu-core) and SDL2_image.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/types.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Assets;
+class Image;
+class Log;
+class Object;
+class Runtime;
+class Text;
+
+inline constexpr const char* kRegularFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// The colour behind and around the canvas (#14163a).
+inline constexpr uint8_t kBackgroundRgb[3] = {0x14, 0x16, 0x3a};
+
+class TreeDrawer {
+ public:
+  // A rasterised text, downloaded picture or font size that has not been used in this many
+  // passes is freed: a countdown that changes every second must not pile up textures.
+  static constexpr uint64_t kKeepUnusedPasses = 120;
+
+  // The renderer must outlive the drawer (the drawer's textures belong to it).
+  TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log);
+  ~TreeDrawer();
+  TreeDrawer(const TreeDrawer&) = delete;
+  TreeDrawer& operator=(const TreeDrawer&) = delete;
+
+  // Draws every shown object over whatever the target holds. The renderer maps canvas units
+  // to its output; `pixelsPerUnit` is that scale, so that texts are rasterised at the size
+  // they appear with instead of being stretched.
+  void draw(Runtime& runtime, float pixelsPerUnit);
+
+  // What the caches hold now (for tests of the eviction).
+  size_t cachedTextCount() const { return texts_.size(); }
+  size_t cachedFontCount() const { return fonts_.size(); }
+
+ private:
+  struct Cached {
+    SDL_Texture* texture = nullptr;  // null: it could not be made (logged once)
+    int width = 0;                   // in output pixels
+    int height = 0;
+    uint64_t lastPass = 0;
+  };
+  struct CachedFont {
+    TTF_Font* font = nullptr;
+    uint64_t lastPass = 0;
+  };
+
+  void drawBranch(Object& object, float pixelsPerUnit);
+  void drawImage(const Image& image, const Rect& rect);
+  void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);
+  SDL_Texture* spriteTexture(const std::string& assetPath);
+  SDL_Texture* downloadedTexture(const Image& image);
+  const Cached& textTexture(const Text& text, int pixelSize, int wrapPixels);
+  TTF_Font* font(bool bold, int pixelSize);
+  void evictUnused();
+  void logOnce(const std::string& line);
+
+  SDL_Renderer* renderer_;
+  const Assets& assets_;
+  Log& log_;
+  bool ttfReady_ = false;
+  uint64_t pass_ = 0;
+
+  std::map<std::pair<bool, int>, CachedFont> fonts_;
+  std::unordered_map<std::string, Cached> texts_;
+  std::unordered_map<std::string, Cached> downloads_;
+  std::unordered_map<std::string, SDL_Texture*> sprites_;  // kept for the run; null: missing
+  std::unordered_set<std::string> logged_;
+};
+
+}  // namespace engine

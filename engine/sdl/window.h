@@ -1,0 +1,38 @@
+// The window backend (SDL2): a resizable window that shows the 720 x 1280 portrait canvas
+// letterboxed, turns the mouse, fingers, keys and the close box into the runtime's input, and
+// measures frames by the wall clock. Also the SDL2_mixer audio device, and the software
+// renderer that draws the object tree into a PNG without any window (the headless `shot`).
+// Everything here runs on the main thread.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/audio.h"
+#include "engine/backend.h"
+
+namespace engine {
+
+class Assets;
+class Log;
+class Runtime;
+
+struct WindowOptions {
+  int width = 450;
+  int height = 800;
+  bool vsync = true;
+  const char* title = "Quillmere";
+};
+
+// Opens the window. Null when no window can be opened (no display); the log says why.
+std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions& options);
+
+// SDL2_mixer audio device: 16 channels, clips loaded once and kept. When no audio device
+// opens, one line goes to the log and every play is silent (load() still checks the file).
+std::unique_ptr<AudioDevice> makeSdlAudio(const Assets& assets, Log& log);
+
+// Draws the current object tree into a 720 x 1280 PNG with SDL's software renderer (no window
+// needed): the headless backend's `shot`. False (and one log line) when it cannot be written.
+bool renderTreeToPng(Runtime& runtime, const std::filesystem::path& file);
+
+}  // namespace engine

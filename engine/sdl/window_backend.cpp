@@ -1,0 +1,176 @@
+// The window backend: one resizable SDL window, its renderer set to the 720 x 1280 logical
+// canvas (letterboxed, vsync at the display rate), the platform's events turned into the
+// runtime's input, and the frame length measured by the performance counter.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "engine/runtime.h"
+#include "engine/sdl/tree_drawer.h"
+#include "engine/sdl/window.h"
+
+namespace engine {
+
+namespace {
+
+// A frame longer than this (a breakpoint, a dragged window) counts as this long, so that the
+// game does not jump ahead.
+constexpr double kMaxFrameSeconds = 0.25;
+
+class WindowBackend : public Backend {
+ public:
+  WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime)
+      : window_(window), renderer_(renderer), drawer_(std::in_place, renderer, runtime.assets(), runtime.log()),
+        lastCounter_(SDL_GetPerformanceCounter()) {}
+
+  ~WindowBackend() override {
+    drawer_.reset();  // its textures belong to the renderer
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void pollEvents(Runtime& runtime) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(runtime, e);
+  }
+
+  double frameSeconds() override {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+  }
+
+  void present(Runtime& runtime) override {
+    float scale = 1.0f;
+    SDL_RenderGetScale(renderer_, &scale, nullptr);
+    // Clearing ignores the viewport: the bars around the canvas get the same colour.
+    SDL_SetRenderDrawColor(renderer_, kBackgroundRgb[0], kBackgroundRgb[1], kBackgroundRgb[2], 255);
+    SDL_RenderClear(renderer_);
+    drawer_->draw(runtime, scale > 0.0f ? scale : 1.0f);
+    SDL_RenderPresent(renderer_);
+  }
+
+  bool writeScreenshot(Runtime& runtime, const std::filesystem::path& file) override {
+    // The canvas is drawn once more, by the same drawer, into a 720 x 1280 target: the picture
+    // has the canvas's size whatever the window's size is.
+    if (!SDL_RenderTargetSupported(renderer_)) return renderTreeToPng(runtime, file);
+    const int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return renderTreeToPng(runtime, file);
+
+    bool ok = false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface && SDL_SetRenderTarget(renderer_, target) == 0) {
+      SDL_SetRenderDrawColor(renderer_, kBackgroundRgb[0], kBackgroundRgb[1], kBackgroundRgb[2], 255);
+      SDL_RenderClear(renderer_);
+      drawer_->draw(runtime, 1.0f);
+      ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+      SDL_SetRenderTarget(renderer_, nullptr);
+      if (ok && IMG_SavePNG(surface, file.c_str()) != 0) {
+        runtime.log().write("Screenshot cannot be written to " + file.string() + ": " + IMG_GetError());
+        ok = false;
+      } else if (!ok) {
+        runtime.log().write(std::string("Screenshot failed: ") + SDL_GetError());
+      }
+    } else {
+      runtime.log().write(std::string("Screenshot failed: ") + SDL_GetError());
+    }
+    if (surface) SDL_FreeSurface(surface);
+    SDL_DestroyTexture(target);
+    return ok;
+  }
+
+ private:
+  void handle(Runtime& runtime, const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        runtime.quit();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        // Touches also arrive as synthetic mouse presses; the finger event below counts them.
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          tap(runtime, Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        break;
+      case SDL_FINGERDOWN:
+        // The renderer has already renormalised the finger to its logical viewport (the
+        // canvas), clamping a touch on the bars around it to 0 or 1: those are not on the
+        // canvas.
+        if (e.tfinger.x > 0.0f && e.tfinger.x < 1.0f && e.tfinger.y > 0.0f && e.tfinger.y < 1.0f)
+          tap(runtime, Vec2{e.tfinger.x * kCanvasWidth, e.tfinger.y * kCanvasHeight});
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) runtime.input().queueKey(Key::Back);
+        if (e.key.keysym.sym == SDLK_SPACE) runtime.input().queueKey(Key::Space);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED: setPaused(runtime, true); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED: setPaused(runtime, false); break;
+          default: break;
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: setPaused(runtime, true); break;
+      case SDL_APP_DIDENTERFOREGROUND: setPaused(runtime, false); break;
+      default: break;
+    }
+  }
+
+  // Mouse positions are already logical (SDL maps them through the letterbox); a click on
+  // the bars lies outside the canvas and presses nothing.
+  static void tap(Runtime& runtime, Vec2 p) {
+    if (p.x < 0.0f || p.y < 0.0f || p.x >= kCanvasWidth || p.y >= kCanvasHeight) return;
+    runtime.input().queueTap(p);
+  }
+
+  // Minimising also takes the focus away, and restoring gives it back: the game hears of
+  // each change once.
+  static void setPaused(Runtime& runtime, bool paused) {
+    if (runtime.paused() != paused) runtime.setPaused(paused);
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  std::optional<TreeDrawer> drawer_;
+  Uint64 lastCounter_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions& options) {
+  // A phone's touches are counted once: no touch events made up from the mouse.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    runtime.log().write(std::string("No window: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow(options.title ? options.title : "", SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
+                                        std::max(1, options.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    runtime.log().write(std::string("No window: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, vsync);
+  if (!renderer) {
+    runtime.log().write(std::string("No renderer: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_RenderSetLogicalSize(renderer, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
+  return std::make_unique<WindowBackend>(window, renderer, runtime);
+}
+
+}  // namespace engine
