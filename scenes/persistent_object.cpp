@@ -27,6 +27,10 @@ engine::Object& buildPersistentObject(engine::Runtime& rt) {
   sistem.createChild("SesCalar").add<engine::AudioSource>();
   engine::Object& ayarlar = place(sistem.createChild("AyarlarObje"), {40, 190, 640, 900});
   ayarlar.hide();
+
+  addProgressParts(sistem);
+  addShellParts(sistem);
+  addServicesParts(sistem);
   return sistem;
 }
 

@@ -1,0 +1,9 @@
+// What the progress subsystem puts on the persistent object "Sistem" (see persistent_object.h).
+#include "engine/object.h"
+#include "scenes/persistent_object.h"
+
+namespace scenes {
+
+void addProgressParts(engine::Object& /*sistem*/) {}
+
+}  // namespace scenes
