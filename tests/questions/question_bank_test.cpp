@@ -1,0 +1,148 @@
+// The question bank: lookups by number in the stored language, repeated numbers, a load that
+// stops at a bad element, and the export operations with their files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets.h"
+#include "engine/runtime.h"
+#include "progress/keys.h"
+#include "questions/json_data_oku.h"
+#include "tests/support/test_runtime.h"
+
+using questions::JsonDataOku;
+using testing_support::TempDir;
+using testing_support::TestRuntime;
+using testing_support::TestRuntimeOptions;
+
+namespace {
+
+std::string q(int id, const std::string& text) {
+  return R"({"SoruID":)" + std::to_string(id) + R"(,"SoruTxt":")" + text +
+         R"(","DogruCevap":"right","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})";
+}
+
+// A small assets folder whose four sets the test writes itself.
+struct BankTest : ::testing::Test {
+  TempDir assets;
+  std::unique_ptr<TestRuntime> t;
+  JsonDataOku* bank = nullptr;
+
+  void writeSet(const char* lang, const std::string& json) {
+    std::filesystem::create_directories(assets.path() / "Data");
+    std::ofstream(assets.path() / "Data" / (std::string("Sorular") + lang + ".json")) << json;
+  }
+  void start(const std::string& en, const std::string& es = "[]", const std::string& fr = "[]",
+             const std::string& tr = "[]") {
+    writeSet("EN", en);
+    writeSet("ES", es);
+    writeSet("FR", fr);
+    writeSet("TR", tr);
+    TestRuntimeOptions o;
+    o.assets = assets.path();
+    t = std::make_unique<TestRuntime>(std::move(o));
+    (*t)->registerScene("Bank", [&](engine::Runtime& rt) { bank = &rt.create("Sistem").add<JsonDataOku>(); });
+    (*t)->loadScene("Bank");
+  }
+  void language(int lang) { (*t)->prefs().setInt(keys::DilDeger, lang); }
+};
+
+TEST_F(BankTest, LooksUpInTheStoredLanguageAtEveryCall) {
+  start("[" + q(1, "en one") + "," + q(7, "only english") + "]", "[" + q(1, "es uno") + "]",
+        "[" + q(1, "fr un") + "]", "[" + q(1, "tr bir") + "]");
+  // No stored language: English.
+  ASSERT_NE(bank->IdleBul(7), nullptr);
+  EXPECT_EQ(bank->IdleBul(7)->SoruTxt, "only english");
+  language(1);
+  EXPECT_EQ(bank->IdleBul(7), nullptr);
+  EXPECT_EQ(bank->IdleBul(1)->SoruTxt, "es uno");
+  language(3);
+  EXPECT_EQ(bank->IdleBul(1)->SoruTxt, "tr bir");
+  for (int bad : {4, -1}) {
+    language(bad);
+    EXPECT_EQ(bank->IdleBul(1), nullptr) << "language " << bad;
+  }
+}
+
+TEST_F(BankTest, TheFirstOfARepeatedNumberWinsAndIsTheListsOwnRecord) {
+  start("[" + q(5, "first") + "," + q(5, "second") + "]");
+  const questions::Sorular* found = bank->IdleBul(5);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->SoruTxt, "first");
+  EXPECT_EQ(found, &bank->SorularENlist[0]);
+  EXPECT_EQ(bank->SorularENlist.size(), 2u);
+}
+
+TEST_F(BankTest, ABadElementStopsTheLoadThereAndIsLogged) {
+  struct Case {
+    const char* name;
+    std::string bad;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"string id", R"({"SoruID":"3","SoruTxt":"x","DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})",
+       "Data/SorularES: element 1: SoruID is not an integer"},
+      {"fraction id", R"({"SoruID":3.5,"SoruTxt":"x","DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})",
+       "Data/SorularES: element 1: SoruID is not an integer"},
+      {"missing member", R"({"SoruID":3,"SoruTxt":"x","DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b"})",
+       "Data/SorularES: element 1: YanlisCevapC is missing"},
+      {"number text", R"({"SoruID":3,"SoruTxt":4,"DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})",
+       "Data/SorularES: element 1: SoruTxt is not a string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start("[" + q(1, "en") + "]", "[" + q(1, "es") + "," + c.bad + "," + q(2, "never") + "]",
+          "[" + q(1, "fr") + "]");
+    EXPECT_EQ(bank->SorularENlist.size(), 1u);
+    EXPECT_EQ(bank->SorularESlist.size(), 1u);  // kept what came before the bad element
+    EXPECT_TRUE(bank->SorularFRlist.empty());   // the load stopped there
+    auto lines = t->logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end());
+  }
+}
+
+TEST_F(BankTest, ASetThatIsNotJsonStopsTheLoadBeforeAnyList) {
+  start("[" + q(1, "en") + "]", "[" + q(1, "es") + ",", "[" + q(1, "fr") + "]");
+  EXPECT_TRUE(bank->SorularENlist.empty());
+  auto lines = t->logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Data/SorularES: not valid JSON", 0), 0u) << lines[0];
+}
+
+TEST_F(BankTest, ExportsAppendToTheirFilesAndReadBackToTheLog) {
+  start("[" + q(1, "one") + "," + q(2, "two") + "]");
+  const auto dir = t->dataDir();
+  bank->TekrarTextdenOku();  // no file yet: only a log line
+  EXPECT_EQ(t->logLines().size(), 1u);
+
+  bank->SadeceSorulariVer();
+  bank->SadeceSorulariVer();
+  bank->SorulariTxtTeYaz();
+  EXPECT_EQ(*engine::readFile(dir / "SadeceSorular.txt"), "one\ntwo\none\ntwo\n");
+  EXPECT_EQ(*engine::readFile(dir / "DogruCevapTxt.txt"), "right\nright\nright\nright\n");
+  bank->SorulariTxtTeYaz();  // appends again
+  EXPECT_EQ(engine::readFile(dir / "SadeceSorular.txt")->size(), 2 * std::string("one\ntwo\none\ntwo\n").size());
+
+  t->logLines();
+  bank->TekrarTextdenOku();
+  EXPECT_EQ(t->logLines().size(), 8u);
+
+  bank->SoruluGunclleTekrar();
+  bank->SoruluGunclleTekrar();  // replaces, not appends
+  auto written = nlohmann::json::parse(*engine::readFile(dir / "TekraraDusenKelimeSS.json"));
+  EXPECT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1]["SoruTxt"], "two");
+}
+
+TEST(BuiltInBank, IsFullBeforeTheFirstFrameOfTheFirstScene) {
+  TestRuntime t;
+  JsonDataOku* bank = nullptr;
+  t->registerScene("Bank", [&](engine::Runtime& rt) { bank = &rt.create("Sistem").add<JsonDataOku>(); });
+  t->loadScene("Bank");
+  for (auto* list : {&bank->SorularENlist, &bank->SorularESlist, &bank->SorularFRlist, &bank->SorularTRlist})
+    EXPECT_EQ(list->size(), 250u);
+  EXPECT_TRUE(t.logLines().empty());
+}
+
+}  // namespace
