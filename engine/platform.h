@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,11 @@ std::unique_ptr<InstalledApps> makeDesktopApps();
 // No bridge at all.
 std::unique_ptr<InstalledApps> makeNoApps();
 
+// The words of a desktop entry's Exec value as written in the file: string escapes (\s, \\),
+// then double quotes and their escapes; field codes (%u, %F, ...) dropped, %% kept as %.
+// None when a quote is left open.
+std::optional<std::vector<std::string>> parseDesktopExec(std::string_view exec);
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -46,7 +52,8 @@ class Platform {
   virtual void openUrl(const std::string& url) = 0;
 };
 
-// Opens addresses with xdg-open, detached from the game.
+// Opens addresses with xdg-open, detached from the game. Only http and https addresses are
+// handed on (the opener would also open local files); without xdg-open nothing happens.
 std::unique_ptr<Platform> makeDesktopPlatform();
 // Opens nothing (headless runs); the runtime still records the addresses for the driver.
 std::unique_ptr<Platform> makeQuietPlatform();

@@ -63,6 +63,8 @@ class FilePreferences : public MemoryPreferences {
  private:
   std::filesystem::path file_;
   Log& log_;
+  bool writable_ = true;  // false when a bad store could not be moved aside
+  bool failing_ = false;  // the last write failed (logged once until one succeeds)
 };
 
 // The file format, apart so that the fuzzer and the tests reach it directly.

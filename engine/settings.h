@@ -13,6 +13,8 @@ namespace engine {
 
 class Log;
 
+// Keys are the top-level member names. The typed getters give the fallback when the key is
+// absent or holds another type (an integer out of int's range included).
 class Settings {
  public:
   Settings() = default;
@@ -25,6 +27,7 @@ class Settings {
 
   std::string getString(std::string_view key, std::string_view fallback = "") const;
   int getInt(std::string_view key, int fallback = 0) const;
+  bool getBool(std::string_view key, bool fallback = false) const;
   const nlohmann::json& get(std::string_view key) const;  // null when absent
   const nlohmann::json& all() const { return values_; }
 

@@ -1,0 +1,144 @@
+// Built-in assets by path without extension, whole-file reading, and the durable file write
+// that the preference store and the game's level file rely on (see assets.h).
+// Relies on: POSIX open/write/fsync/rename for the durable write.
+#include "engine/assets.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Finding assets
+
+namespace {
+
+// An asset path names something under the root: relative, without "." or ".." steps.
+bool insideRoot(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  for (const auto& part : fs::path(path)) {
+    if (part == ".." || part == ".") return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<fs::path> Assets::find(std::string_view path,
+                                     std::initializer_list<const char*> exts) const {
+  if (!insideRoot(path)) return std::nullopt;
+  for (const char* ext : exts) {
+    fs::path candidate = root_ / fs::path(path);
+    candidate += ext;
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> Assets::textFile(std::string_view path) const {
+  return find(path, {".json", ".txt", ""});
+}
+
+std::optional<fs::path> Assets::imageFile(std::string_view path) const { return find(path, {".png"}); }
+
+std::optional<fs::path> Assets::soundFile(std::string_view path) const {
+  return find(path, {".wav", ".ogg"});
+}
+
+std::optional<std::string> Assets::readText(std::string_view path) const {
+  auto file = textFile(path);
+  if (!file) return std::nullopt;
+  return readFile(*file);
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Reading and writing whole files
+
+std::optional<std::string> readFile(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ::close(fd);
+      return std::nullopt;
+    }
+  }
+  ::close(fd);
+  return out;
+}
+
+namespace {
+
+bool writeAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    ssize_t n = ::write(fd, content.data(), content.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Makes the folder's entries (the rename) durable as well as the file's bytes.
+bool syncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::atomic<unsigned> tempCounter{0};
+
+}  // namespace
+
+bool writeFileDurably(const fs::path& file, std::string_view content) {
+  // The temporary file sits in the same folder, so the rename stays within one file system
+  // and replaces the old file in one step: a reader (or the next run after a crash) sees
+  // either the whole old content or the whole new one, never a mix.
+  const fs::path folder = file.parent_path();
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(tempCounter.fetch_add(1)));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return syncFolder(folder);
+}
+
+}  // namespace engine

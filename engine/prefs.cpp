@@ -1,0 +1,363 @@
+// Stored preferences (see prefs.h): the in-memory store, the file store and the file's codec.
+//
+// The file is a JSON object with one member per key, each holding the key's type and value:
+//   {
+//     "AltinDeger": {"type": "int", "value": 100},
+//     "EnYuksekSkor": {"type": "float", "value": 101.0},
+//     "URL": {"type": "string", "value": "https://example.org"}
+//   }
+// A float is written through double, whose shortest round-trip text reads back the same
+// float; NaN and the infinities, which JSON numbers cannot hold, are written as their bit
+// pattern ("bits": "7fc00000"). A string that is not valid UTF-8 is written as its bytes in
+// hex ("hex": "ff00") so that no value is ever altered on its way through the file.
+// Relies on: nlohmann::json (parsing without exceptions), writeFileDurably (assets.h).
+#include "engine/prefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Memory store
+
+namespace {
+
+template <typename T>
+const T* lookup(const PrefMap& values, std::string_view key) {
+  auto it = values.find(key);
+  if (it == values.end()) return nullptr;
+  return std::get_if<T>(&it->second);
+}
+
+// True when the stored value is already exactly this one (floats by their bits, so that
+// writing NaN over NaN or -0 over +0 is judged correctly).
+bool sameValue(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (auto* fa = std::get_if<float>(&a))
+    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
+}  // namespace
+
+int32_t MemoryPreferences::getInt(std::string_view key) const {
+  auto* v = lookup<int32_t>(values_, key);
+  return v ? *v : 0;
+}
+
+float MemoryPreferences::getFloat(std::string_view key) const {
+  auto* v = lookup<float>(values_, key);
+  return v ? *v : 0.0f;
+}
+
+std::string MemoryPreferences::getString(std::string_view key) const {
+  auto* v = lookup<std::string>(values_, key);
+  return v ? *v : std::string();
+}
+
+namespace {
+
+// Stores the value; false when the key already held exactly it (nothing to write).
+bool store(PrefMap& values, std::string_view key, PrefValue value) {
+  auto it = values.find(key);
+  if (it == values.end()) {
+    values.emplace(std::string(key), std::move(value));
+    return true;
+  }
+  if (sameValue(it->second, value)) return false;
+  it->second = std::move(value);
+  return true;
+}
+
+}  // namespace
+
+void MemoryPreferences::setInt(std::string_view key, int32_t value) {
+  if (store(values_, key, value)) changed();
+}
+
+void MemoryPreferences::setFloat(std::string_view key, float value) {
+  if (store(values_, key, value)) changed();
+}
+
+void MemoryPreferences::setString(std::string_view key, std::string_view value) {
+  if (store(values_, key, std::string(value))) changed();
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Codec
+
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. The JSON writer
+// accepts exactly these strings unchanged.
+bool validUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len;
+    uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > s.size()) return false;
+    for (int k = 1; k < len; ++k) {
+      auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string toHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 0xF]);
+  }
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> fromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out.push_back(static_cast<char>((hi << 4) | lo));
+  }
+  return out;
+}
+
+json encodeEntry(const PrefValue& value) {
+  if (auto* i = std::get_if<int32_t>(&value)) return {{"type", "int"}, {"value", *i}};
+  if (auto* f = std::get_if<float>(&value)) {
+    if (std::isfinite(*f)) return {{"type", "float"}, {"value", static_cast<double>(*f)}};
+    char bits[9];
+    std::snprintf(bits, sizeof bits, "%08x", std::bit_cast<uint32_t>(*f));
+    return {{"type", "float"}, {"bits", bits}};
+  }
+  const auto& s = std::get<std::string>(value);
+  if (validUtf8(s)) return {{"type", "string"}, {"value", s}};
+  return {{"type", "string"}, {"hex", toHex(s)}};
+}
+
+std::optional<PrefValue> decodeEntry(const json& entry) {
+  if (!entry.is_object() || entry.size() != 2) return std::nullopt;
+  auto type = entry.find("type");
+  if (type == entry.end() || !type->is_string()) return std::nullopt;
+  const std::string& t = type->get_ref<const std::string&>();
+
+  if (t == "int") {
+    auto v = entry.find("value");
+    if (v == entry.end()) return std::nullopt;
+    if (v->is_number_unsigned()) {
+      auto u = v->get<uint64_t>();
+      if (u > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
+      return PrefValue(static_cast<int32_t>(u));
+    }
+    if (v->is_number_integer()) {
+      auto n = v->get<int64_t>();
+      if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+      return PrefValue(static_cast<int32_t>(n));
+    }
+    return std::nullopt;
+  }
+
+  if (t == "float") {
+    if (auto v = entry.find("value"); v != entry.end()) {
+      if (!v->is_number()) return std::nullopt;
+      double d = v->get<double>();
+      // Converting a double outside float's range is undefined; such a file is not ours.
+      if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return std::nullopt;
+      return PrefValue(static_cast<float>(d));
+    }
+    if (auto b = entry.find("bits"); b != entry.end()) {
+      if (!b->is_string()) return std::nullopt;
+      const auto& s = b->get_ref<const std::string&>();
+      if (s.size() != 8) return std::nullopt;
+      uint32_t bits = 0;
+      for (char c : s) {
+        int d = hexDigit(c);
+        if (d < 0) return std::nullopt;
+        bits = (bits << 4) | static_cast<uint32_t>(d);
+      }
+      return PrefValue(std::bit_cast<float>(bits));
+    }
+    return std::nullopt;
+  }
+
+  if (t == "string") {
+    if (auto v = entry.find("value"); v != entry.end()) {
+      if (!v->is_string()) return std::nullopt;
+      return PrefValue(v->get<std::string>());
+    }
+    if (auto h = entry.find("hex"); h != entry.end()) {
+      if (!h->is_string()) return std::nullopt;
+      auto bytes = fromHex(h->get_ref<const std::string&>());
+      if (!bytes) return std::nullopt;
+      return PrefValue(std::move(*bytes));
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool decodePreferences(std::string_view text, PrefMap& out) {
+  out.clear();
+  // A store is two levels deep (keys, then each entry's members). The callback notes anything
+  // deeper and drops it at once, so hostile nesting never grows a large tree.
+  bool tooDeep = false;
+  json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t event, json&) {
+    if (depth >= 2 && (event == json::parse_event_t::object_start ||
+                      event == json::parse_event_t::array_start)) {
+      tooDeep = true;
+      return false;
+    }
+    return true;
+  };
+  json doc = json::parse(text.begin(), text.end(), limitDepth, /*allow_exceptions=*/false);
+  if (tooDeep || doc.is_discarded() || !doc.is_object()) return false;
+
+  PrefMap values;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    auto value = decodeEntry(it.value());
+    if (!value) return false;
+    values.emplace(it.key(), std::move(*value));
+  }
+  out = std::move(values);
+  return true;
+}
+
+std::string encodePreferences(const PrefMap& values) {
+  // One key per line, so that the file reads well by eye and diffs cleanly. A key that is not
+  // valid UTF-8 is written with replacement characters (keys are the game's own ASCII texts).
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    out += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+    out += ": ";
+    out += encodeEntry(value).dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  out += first ? "}\n" : "\n}\n";
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] File store
+
+namespace {
+
+// Moves a bad store to `<file>.bad-<n>` with the first n not taken. link() refuses an
+// existing name, so a file already set aside is never overwritten; where hard links are not
+// supported, the check and the rename are separate steps.
+std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
+  for (int n = 1; n < 10000; ++n) {
+    fs::path target = file;
+    target += ".bad-" + std::to_string(n);
+    if (::link(file.c_str(), target.c_str()) == 0) {
+      if (::unlink(file.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(target.c_str());
+        return std::nullopt;
+      }
+      return target;
+    }
+    if (errno == EEXIST) continue;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    if (::rename(file.c_str(), target.c_str()) == 0) return target;
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  error = "no free name to set it aside";
+  return std::nullopt;
+}
+
+}  // namespace
+
+FilePreferences::FilePreferences(fs::path file, Log& log) : file_(std::move(file)), log_(log) {
+  std::error_code ec;
+  auto status = fs::symlink_status(file_, ec);
+  if (!fs::exists(status)) return;  // a fresh installation: no key yet
+
+  std::string why;
+  auto text = fs::is_regular_file(status) ? readFile(file_) : std::nullopt;
+  if (!text)
+    why = "cannot be read";
+  else if (!decodePreferences(*text, values_))
+    why = "is not a valid store";
+  else
+    return;
+
+  values_.clear();
+  std::string error;
+  if (auto aside = moveAside(file_, error)) {
+    log_.write("Preferences: " + file_.string() + " " + why + "; moved it to " + aside->string() +
+               " and started with no stored values");
+  } else {
+    // Writing now would destroy the only copy of the old values; keep them in memory only.
+    writable_ = false;
+    log_.write("Preferences: " + file_.string() + " " + why + " and could not be moved aside (" +
+               error + "); values are kept for this run only");
+  }
+}
+
+void FilePreferences::changed() {
+  if (!writable_) return;
+  bool ok = writeFileDurably(file_, encodePreferences(values_));
+  // One line when writing starts failing and one when it works again, not one per write.
+  if (!ok && !failing_) log_.write("Preferences: cannot write " + file_.string());
+  if (ok && failing_) log_.write("Preferences: writing " + file_.string() + " works again");
+  failing_ = !ok;
+}
+
+}  // namespace engine
