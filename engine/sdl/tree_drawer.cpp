@@ -65,8 +65,7 @@ void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit) {
 
   std::vector<Object*> roots;
   roots.reserve(runtime.roots().size());
-  for (const auto& r : runtime.roots())
-    if (!r->removed()) roots.push_back(r.get());
+  for (const auto& r : runtime.roots()) roots.push_back(r.get());
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Object* a, const Object* b) { return a->layer < b->layer; });
   for (Object* r : roots) drawBranch(*r, pixelsPerUnit);

@@ -93,15 +93,17 @@ class WindowBackend : public Backend {
         break;
       case SDL_MOUSEBUTTONDOWN:
         // Touches also arrive as synthetic mouse presses; the finger event below counts them.
+        // The position is already logical (SDL maps it through the letterbox); a click on the
+        // bars lies outside the canvas, where no button is.
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          tap(runtime, Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          runtime.input().queueTap(Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
       case SDL_FINGERDOWN:
         // The renderer has already renormalised the finger to its logical viewport (the
         // canvas), clamping a touch on the bars around it to 0 or 1: those are not on the
         // canvas.
         if (e.tfinger.x > 0.0f && e.tfinger.x < 1.0f && e.tfinger.y > 0.0f && e.tfinger.y < 1.0f)
-          tap(runtime, Vec2{e.tfinger.x * kCanvasWidth, e.tfinger.y * kCanvasHeight});
+          runtime.input().queueTap(Vec2{e.tfinger.x * kCanvasWidth, e.tfinger.y * kCanvasHeight});
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
@@ -121,13 +123,6 @@ class WindowBackend : public Backend {
       case SDL_APP_DIDENTERFOREGROUND: setPaused(runtime, false); break;
       default: break;
     }
-  }
-
-  // Mouse positions are already logical (SDL maps them through the letterbox); a click on
-  // the bars lies outside the canvas and presses nothing.
-  static void tap(Runtime& runtime, Vec2 p) {
-    if (p.x < 0.0f || p.y < 0.0f || p.x >= kCanvasWidth || p.y >= kCanvasHeight) return;
-    runtime.input().queueTap(p);
   }
 
   // Minimising also takes the focus away, and restoring gives it back: the game hears of

@@ -1,0 +1,604 @@
+// The window backend and its software renderer: what the drawn canvas shows (order, hidden
+// branches, pictures and tints, texts in every language the game speaks), that the text cache
+// does not grow with a countdown, how the window's events become the runtime's input, and the
+// SDL2_mixer device. Nothing here needs a display or a sound card: pictures are drawn by SDL's
+// software renderer, the window lives on SDL's offscreen video driver and the sound on its
+// dummy audio driver.
+#ifdef QUILLMERE_HAVE_SDL
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "engine/sdl/tree_drawer.h"
+#include "engine/sdl/window.h"
+#include "engine/ui.h"
+#include "tests/support/test_runtime.h"
+
+using engine::Align;
+using engine::Color;
+using engine::Image;
+using engine::Object;
+using engine::Rect;
+using engine::Text;
+using testing_support::TempDir;
+using testing_support::TestRuntime;
+using testing_support::TestRuntimeOptions;
+
+namespace {
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+constexpr Rgba kBackground{engine::kBackgroundRgb[0], engine::kBackgroundRgb[1], engine::kBackgroundRgb[2], 255};
+
+bool near(Rgba p, Rgba want, int tolerance = 3) {
+  return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+         std::abs(p.b - want.b) <= tolerance && std::abs(p.a - want.a) <= tolerance;
+}
+
+std::string show(Rgba p) {
+  std::ostringstream s;
+  s << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
+  return s.str();
+}
+
+// A PNG read back into RGBA pixels.
+class Picture {
+ public:
+  static std::optional<Picture> load(const std::filesystem::path& file) {
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw) return std::nullopt;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return std::nullopt;
+    Picture p;
+    p.w = s->w;
+    p.h = s->h;
+    p.pixels.resize(static_cast<size_t>(p.w) * p.h * 4);
+    for (int y = 0; y < p.h; ++y)
+      std::memcpy(&p.pixels[static_cast<size_t>(y) * p.w * 4], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
+                  static_cast<size_t>(p.w) * 4);
+    SDL_FreeSurface(s);
+    return p;
+  }
+
+  Rgba at(int x, int y) const {
+    const uint8_t* q = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+    return {q[0], q[1], q[2], q[3]};
+  }
+
+  // The bounding box of every pixel in the area that is not the background, if any.
+  std::optional<SDL_Rect> ink(SDL_Rect area) const {
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = std::max(0, area.y); y < std::min(h, area.y + area.h); ++y)
+      for (int x = std::max(0, area.x); x < std::min(w, area.x + area.w); ++x)
+        if (!near(at(x, y), kBackground, 24)) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (x1 < 0) return std::nullopt;
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+
+  // The pixels of an area, to compare two areas of the same size.
+  std::vector<Rgba> area(SDL_Rect a) const {
+    std::vector<Rgba> out;
+    for (int y = a.y; y < a.y + a.h; ++y)
+      for (int x = a.x; x < a.x + a.w; ++x) out.push_back(at(x, y));
+    return out;
+  }
+
+  int w = 0;
+  int h = 0;
+  std::vector<uint8_t> pixels;
+};
+
+bool sameArea(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!near(a[i], b[i], 0)) return false;
+  return true;
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes a 2 x 1 PNG: a red pixel on the left, a green one on the right (opaque).
+void writeRedGreenPng(const std::filesystem::path& file) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  auto* px = static_cast<uint8_t*>(s->pixels);
+  const uint8_t data[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+  std::memcpy(px, data, sizeof data);
+  std::filesystem::create_directories(file.parent_path());
+  ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+Object& box(engine::Runtime& rt, const std::string& name, Rect r, Color c) {
+  Object& o = rt.create(name);
+  o.rect = r;
+  o.add<Image>("", c);
+  return o;
+}
+
+Object& label(engine::Runtime& rt, const std::string& name, Rect r, std::string text, float size = 40.0f) {
+  Object& o = rt.create(name);
+  o.rect = r;
+  o.add<Text>(std::move(text), size);
+  return o;
+}
+
+// ---------------------------------------------------------------------------------------
+// The software shot
+
+struct SoftwareShotTest : ::testing::Test {
+  TestRuntime t;
+
+  Picture shoot() {
+    const auto file = t.dataDir() / "shot.png";
+    EXPECT_TRUE(engine::renderTreeToPng(t.rt(), file));
+    auto p = Picture::load(file);
+    EXPECT_TRUE(p.has_value()) << IMG_GetError();
+    return p ? *p : Picture{};
+  }
+};
+
+TEST_F(SoftwareShotTest, DrawsShownObjectsAndLeavesOutHiddenBranchesAndRemovedObjects) {
+  box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
+  Object& hidden = box(t.rt(), "Hidden", {100, 300, 200, 100}, {0, 1, 0, 1});
+  hidden.hide();
+  // Shown itself, but inside a hidden branch.
+  Object& child = hidden.createChild("ShownChildOfHidden");
+  child.rect = {0, 0, 50, 50};
+  child.add<Image>("", Color{0, 0, 1, 1});
+  Object& gone = box(t.rt(), "Removed", {400, 100, 200, 100}, {1, 1, 0, 1});
+  t->remove(gone);
+  label(t.rt(), "Turkish", {50, 600, 620, 120}, "İıŞşĞğÇçÖöÜü");
+
+  Picture p = shoot();
+  ASSERT_EQ(p.w, 720);
+  ASSERT_EQ(p.h, 1280);
+  EXPECT_TRUE(near(p.at(200, 150), {255, 0, 0, 255})) << show(p.at(200, 150));
+  EXPECT_TRUE(near(p.at(101, 101), {255, 0, 0, 255})) << show(p.at(101, 101));
+  EXPECT_TRUE(near(p.at(305, 150), kBackground)) << "nothing right of the red rectangle";
+  EXPECT_TRUE(near(p.at(125, 325), kBackground)) << "hidden branch child: " << show(p.at(125, 325));
+  EXPECT_TRUE(near(p.at(200, 350), kBackground)) << "hidden object: " << show(p.at(200, 350));
+  EXPECT_TRUE(near(p.at(500, 150), kBackground)) << "removed object: " << show(p.at(500, 150));
+  EXPECT_TRUE(p.ink({50, 600, 620, 120}).has_value()) << "the Turkish text is drawn";
+  EXPECT_FALSE(p.ink({0, 800, 720, 480}).has_value()) << "nothing below the text";
+}
+
+TEST_F(SoftwareShotTest, HigherLayersCoverLowerOnesAndChildrenCoverTheirParents) {
+  // Created first but on a higher layer: drawn last.
+  box(t.rt(), "Top", {0, 0, 100, 100}, {0, 0, 1, 1}).layer = 1;
+  Object& under = box(t.rt(), "Under", {50, 0, 200, 100}, {1, 0, 0, 1});
+  // Same layer, created later: drawn over `under`.
+  box(t.rt(), "Later", {200, 0, 100, 100}, {0, 1, 0, 1});
+  Object& child = under.createChild("Child");
+  child.rect = {100, 50, 20, 20};  // relative to its parent: canvas (150, 50)
+  child.add<Image>("", Color{1, 1, 1, 1});
+
+  Picture p = shoot();
+  EXPECT_TRUE(near(p.at(75, 50), {0, 0, 255, 255})) << show(p.at(75, 50));
+  EXPECT_TRUE(near(p.at(120, 20), {255, 0, 0, 255})) << show(p.at(120, 20));
+  EXPECT_TRUE(near(p.at(225, 50), {0, 255, 0, 255})) << show(p.at(225, 50));
+  EXPECT_TRUE(near(p.at(160, 60), {255, 255, 255, 255})) << show(p.at(160, 60));
+}
+
+TEST(SoftwareShotPictures, SpritesAreStretchedAndTintedAndDownloadsReplaceThem) {
+  TempDir assets;
+  writeRedGreenPng(assets.path() / "ui" / "redgreen.png");
+  TestRuntimeOptions options;
+  options.assets = assets.path();
+  TestRuntime t(std::move(options));
+
+  auto sprite = [&](const std::string& name, Rect r, Color tint) -> Image& {
+    Object& o = t->create(name);
+    o.rect = r;
+    return o.add<Image>("ui/redgreen", tint);
+  };
+  sprite("Plain", {0, 0, 200, 100}, {1, 1, 1, 1});
+  sprite("Tinted", {0, 200, 200, 100}, {0, 0, 1, 1});     // white tint keeps, blue tint filters
+  sprite("HalfSeen", {0, 400, 200, 100}, {1, 1, 1, 0.5f});  // blended over the background
+  sprite("Missing", {0, 600, 200, 100}, {1, 1, 1, 1}).sprite = "ui/none";
+
+  // A downloaded blue picture replaces the sprite; bytes that are no picture leave the sprite.
+  TempDir tmp;
+  {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (tmp.path() / "blue.png").c_str()), 0);
+    SDL_FreeSurface(s);
+  }
+  sprite("Downloaded", {400, 0, 200, 100}, {1, 1, 1, 1})
+      .setDownloaded("http://127.0.0.1/blue.png", readBytes(tmp.path() / "blue.png"));
+  sprite("BadDownload", {400, 200, 200, 100}, {1, 1, 1, 1})
+      .setDownloaded("http://127.0.0.1/x.png", "<html>not found</html>");
+  t.logLines();
+
+  const auto file = t.dataDir() / "pictures.png";
+  ASSERT_TRUE(engine::renderTreeToPng(t.rt(), file));
+  auto p = Picture::load(file);
+  ASSERT_TRUE(p);
+
+  struct Case {
+    const char* what;
+    int x, y;
+    Rgba want;
+  } cases[] = {
+      {"left half of the stretched sprite", 20, 50, {255, 0, 0, 255}},
+      {"right half of the stretched sprite", 180, 50, {0, 255, 0, 255}},
+      {"blue tint over red", 20, 250, {0, 0, 0, 255}},
+      {"blue tint over green", 180, 250, {0, 0, 0, 255}},
+      {"half alpha red over the background",
+       20, 450, {(255 + kBackground.r) / 2, kBackground.g / 2, kBackground.b / 2, 255}},
+      {"a missing sprite shows its colour", 100, 650, {255, 255, 255, 255}},
+      {"the downloaded picture", 500, 50, {0, 0, 255, 255}},
+      {"undecodable download: the sprite", 420, 250, {255, 0, 0, 255}},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(near(p->at(c.x, c.y), c.want, 4)) << c.what << ": " << show(p->at(c.x, c.y));
+
+  const auto log = t.logLines();
+  auto logged = [&](const std::string& part) {
+    return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  EXPECT_EQ(logged("Picture not found: ui/none"), 1);
+  EXPECT_EQ(logged("Downloaded picture cannot be shown"), 1);
+}
+
+TEST_F(SoftwareShotTest, EveryLetterOfTheFourLanguagesHasItsGlyph) {
+  // A letter the font lacks is drawn as the same empty box as a private-use character.
+  const std::vector<std::string> letters = {"İ", "ı", "ş", "Ş", "ğ", "ç", "ö", "ü", "ñ", "é",
+                                            "è", "ê", "à", "œ", "¿", "¡", "Ğ", "Ç", "Ñ", "É"};
+  const std::string missing = "\xEE\x80\x80";  // U+E000
+  constexpr int kCell = 64;
+  auto cellRect = [](size_t i) { return Rect{static_cast<float>((i % 10) * 70), static_cast<float>((i / 10) * 70), kCell, kCell}; };
+  for (size_t i = 0; i < letters.size(); ++i) label(t.rt(), "L" + std::to_string(i), cellRect(i), letters[i], 48);
+  const Rect ref{0, 500, kCell, kCell};
+  label(t.rt(), "Missing", ref, missing, 48);
+
+  Picture p = shoot();
+  const auto box = p.area({0, 500, kCell, kCell});
+  ASSERT_TRUE(p.ink({0, 500, kCell, kCell})) << "the missing-glyph box is drawn";
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const Rect r = cellRect(i);
+    const SDL_Rect area{static_cast<int>(r.x), static_cast<int>(r.y), kCell, kCell};
+    EXPECT_TRUE(p.ink(area)) << letters[i] << " is drawn";
+    EXPECT_FALSE(sameArea(p.area(area), box)) << letters[i] << " is drawn as a missing glyph";
+  }
+}
+
+TEST_F(SoftwareShotTest, TextsAreAlignedInTheirRectangleAndCentredVertically) {
+  const Rect r{100, 500, 520, 100};
+  using Edge = double (*)(const SDL_Rect&);
+  struct Case {
+    Align align;
+    const char* what;
+    Edge edge;  // the ink's edge or middle that the alignment places
+    double want;
+  } cases[] = {
+      {Align::Left, "left edge", [](const SDL_Rect& i) { return double(i.x); }, r.x},
+      {Align::Center, "middle", [](const SDL_Rect& i) { return i.x + i.w / 2.0; }, r.x + r.w / 2},
+      {Align::Right, "right edge", [](const SDL_Rect& i) { return double(i.x + i.w); }, r.x + r.w},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto previous = t->roots();
+    for (const auto& root : previous) t->remove(*root);
+    t.frames(1);
+    label(t.rt(), "Ab", r, "Ab").get<Text>()->align = c.align;
+    Picture p = shoot();
+    auto ink = p.ink({0, 0, 720, 1280});
+    ASSERT_TRUE(ink);
+    // A glyph's ink starts a few pixels inside its advance.
+    EXPECT_NEAR(c.edge(*ink), c.want, 6);
+    // "Ab" has no descender: its ink sits a little above the middle of its line.
+    EXPECT_NEAR(ink->y + ink->h / 2.0, r.y + r.h / 2, 8);
+  }
+}
+
+TEST_F(SoftwareShotTest, LongTextsWrapAtTheRectangleWidth) {
+  const std::string words = "one two three four five six seven eight";
+  label(t.rt(), "Narrow", {100, 100, 200, 400}, words, 30);
+  label(t.rt(), "Wide", {0, 700, 720, 100}, words, 30);
+  Picture p = shoot();
+  auto narrow = p.ink({0, 0, 720, 600});
+  auto wide = p.ink({0, 600, 720, 680});
+  ASSERT_TRUE(narrow && wide);
+  EXPECT_GE(narrow->x, 100);
+  EXPECT_LE(narrow->x + narrow->w, 300);
+  EXPECT_GT(narrow->h, 3 * 30) << "at least four lines";
+  EXPECT_LT(wide->h, 40) << "one line";
+  EXPECT_GT(wide->w, 300);
+}
+
+// ---------------------------------------------------------------------------------------
+// The text cache
+
+TEST(TreeDrawerCache, ACountdownDoesNotPileUpTexturesOrFonts) {
+  TestRuntime t;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr);
+  {
+    engine::TreeDrawer drawer(renderer, t->assets(), t->log());
+    label(t.rt(), "Title", {0, 0, 720, 100}, "Süre");
+    Text& countdown = *label(t.rt(), "Countdown", {0, 200, 720, 100}, "").get<Text>();
+    constexpr int kPasses = 600;
+    for (int i = 0; i < kPasses; ++i) {
+      countdown.text = std::to_string(kPasses - i);
+      countdown.size = 20.0f + static_cast<float>(i % 200);  // a new font size for 200 passes
+      drawer.draw(t.rt(), 1.0f);
+      if (i == 49) {
+        EXPECT_EQ(drawer.cachedTextCount(), 51u) << "every text drawn so far is kept";
+      }
+    }
+    EXPECT_LE(drawer.cachedTextCount(), engine::TreeDrawer::kKeepUnusedPasses + 2);
+    EXPECT_LE(drawer.cachedFontCount(), engine::TreeDrawer::kKeepUnusedPasses + 2);
+    EXPECT_TRUE(t.logLines().empty());
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+// ---------------------------------------------------------------------------------------
+// The window: events become input. The window is 900 x 800, so the canvas is shown at scale
+// 0.625 (450 x 800) with bars of 225 on the left and the right.
+
+constexpr float kScale = 0.625f;
+constexpr float kBar = 225.0f;
+constexpr int kWindowW = 900, kWindowH = 800;
+
+class Counter : public engine::Component {
+ public:
+  const char* typeName() const override { return "Counter"; }
+  void onPause(bool paused) override { pauses.push_back(paused); }
+  std::vector<bool> pauses;
+};
+
+struct WindowTest : ::testing::Test {
+  static void SetUpTestSuite() {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+  }
+  static void TearDownTestSuite() {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  }
+
+  void SetUp() override {
+    backend = engine::makeWindowBackend(t.rt(), {kWindowW, kWindowH, false, "test"});
+    ASSERT_NE(backend, nullptr) << "offscreen window: " << SDL_GetError();
+    // The only window there is.
+    for (Uint32 id = 1; id < 1000 && !windowId; ++id)
+      if (SDL_GetWindowFromID(id)) windowId = id;
+    ASSERT_NE(windowId, 0u);
+    backend->present(t.rt());  // the renderer has its viewport from now on
+    backend->pollEvents(t.rt());
+  }
+
+  // Runs one frame with the given events, as the game's loop does.
+  void frame(std::vector<SDL_Event> events) {
+    for (auto& e : events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    backend->pollEvents(t.rt());
+    t->tick(1.0 / 60.0);
+  }
+
+  SDL_Event click(float canvasX, float canvasY, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) const {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = windowId;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.state = SDL_PRESSED;
+    e.button.x = static_cast<int>(kBar + canvasX * kScale);
+    e.button.y = static_cast<int>(canvasY * kScale);
+    return e;
+  }
+  SDL_Event finger(float canvasX, float canvasY) const {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.windowID = windowId;
+    e.tfinger.x = (kBar + canvasX * kScale) / kWindowW;  // normalised to the window
+    e.tfinger.y = canvasY * kScale / kWindowH;
+    return e;
+  }
+  SDL_Event key(SDL_Keycode sym, bool repeat = false) const {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = windowId;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = sym;
+    return e;
+  }
+  SDL_Event window(SDL_WindowEventID what) const {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId;
+    e.window.event = what;
+    return e;
+  }
+
+  TestRuntime t;
+  std::unique_ptr<engine::Backend> backend;
+  Uint32 windowId = 0;
+};
+
+TEST_F(WindowTest, ClicksAndTouchesPressTheButtonUnderThemOnTheCanvas) {
+  std::string pressed;
+  auto button = [&](const std::string& name, Rect r, int layer) {
+    Object& o = t->create(name);
+    o.rect = r;
+    o.layer = layer;
+    o.add<engine::Button>([&pressed, name] { pressed += name + " "; });
+  };
+  button("Canvas", {0, 0, 720, 1280}, 0);
+  button("Corner", {0, 0, 80, 80}, 1);
+  button("Centre", {310, 590, 100, 100}, 1);
+
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    std::string want;
+  } cases[] = {
+      {"left click at the centre", click(360, 640), "Centre "},
+      {"left click near the corner", click(40, 40), "Corner "},
+      {"left click elsewhere on the canvas", click(600, 1000), "Canvas "},
+      {"left click on the bar left of the canvas", click(-200, 640), ""},
+      {"left click on the bar right of the canvas", click(800, 640), ""},
+      {"right click", click(360, 640, SDL_BUTTON_RIGHT), ""},
+      {"mouse press made up from a touch", click(360, 640, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), ""},
+      {"finger at the centre", finger(360, 640), "Centre "},
+      {"finger near the corner", finger(40, 40), "Corner "},
+      {"finger on the bar left of the canvas", finger(-200, 640), ""},
+      {"finger on the bar right of the canvas", finger(800, 640), ""},
+  };
+  for (auto& c : cases) {
+    pressed.clear();
+    frame({c.event});
+    EXPECT_EQ(pressed, c.want) << c.what;
+  }
+}
+
+TEST_F(WindowTest, EscapeAndBackAreTheBackKeyAndSpaceIsSpaceOnlyWhenPressed) {
+  using engine::Key;
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    bool back, space;
+  } cases[] = {
+      {"escape", key(SDLK_ESCAPE), true, false},
+      {"the system's back key", key(SDLK_AC_BACK), true, false},
+      {"space", key(SDLK_SPACE), false, true},
+      {"space held down (repeat)", key(SDLK_SPACE, true), false, false},
+      {"escape held down (repeat)", key(SDLK_ESCAPE, true), false, false},
+      {"another key", key(SDLK_a), false, false},
+  };
+  for (auto& c : cases) {
+    frame({c.event});
+    EXPECT_EQ(t->input().wentDown(Key::Back), c.back) << c.what;
+    EXPECT_EQ(t->input().wentDown(Key::Space), c.space) << c.what;
+  }
+  frame({});
+  EXPECT_FALSE(t->input().wentDown(Key::Back)) << "only in the frame it went down";
+}
+
+TEST_F(WindowTest, LosingFocusOrMinimisingPausesOnceAndComingBackResumesOnce) {
+  Counter& counter = t->create("Listener").add<Counter>();
+  t.frames(1);
+
+  frame({window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED)});
+  EXPECT_TRUE(t->paused());
+  frame({window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  EXPECT_FALSE(t->paused());
+  frame({window(SDL_WINDOWEVENT_MINIMIZED)});
+  EXPECT_TRUE(t->paused());
+  frame({window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  EXPECT_EQ(counter.pauses, (std::vector<bool>{true, false, true, false}));
+  EXPECT_FALSE(t->quitRequested());
+}
+
+TEST_F(WindowTest, TheCloseBoxQuits) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  frame({quit});
+  EXPECT_TRUE(t->quitRequested());
+}
+
+TEST_F(WindowTest, ScreenshotsShowTheCanvasAtItsOwnSize) {
+  box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
+  Object& hidden = box(t.rt(), "Hidden", {100, 300, 200, 100}, {0, 1, 0, 1});
+  hidden.hide();
+  label(t.rt(), "Text", {0, 600, 720, 100}, "Ñandú ¿sí? ¡Çok güzel!");
+  backend->present(t.rt());
+
+  const auto file = t.dataDir() / "window.png";
+  ASSERT_TRUE(backend->writeScreenshot(t.rt(), file));
+  auto p = Picture::load(file);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->w, 720);
+  EXPECT_EQ(p->h, 1280);
+  EXPECT_TRUE(near(p->at(200, 150), {255, 0, 0, 255})) << show(p->at(200, 150));
+  EXPECT_TRUE(near(p->at(200, 350), kBackground)) << show(p->at(200, 350));
+  EXPECT_TRUE(p->ink({0, 600, 720, 100}));
+  EXPECT_FALSE(p->ink({0, 800, 720, 480}));
+}
+
+TEST_F(WindowTest, FramesAreMeasuredAndNeverLongerThanAQuarterSecond) {
+  for (int i = 0; i < 3; ++i) {
+    const double dt = backend->frameSeconds();
+    EXPECT_GE(dt, 0.0);
+    EXPECT_LE(dt, 0.25);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Sound
+
+struct AudioCase {
+  const char* driver;
+  bool opens;
+};
+
+class SdlAudioTest : public ::testing::TestWithParam<AudioCase> {
+ protected:
+  void SetUp() override { SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, GetParam().driver, SDL_HINT_OVERRIDE); }
+  void TearDown() override { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
+};
+
+TEST_P(SdlAudioTest, ClipsLoadOnceAndMissingOnesAreSilent) {
+  engine::Assets assets(QUILLMERE_ASSETS_DIR);
+  engine::Log log(false);
+  {
+    auto audio = engine::makeSdlAudio(assets, log);
+    const auto opened = log.takeLines();
+    if (GetParam().opens) {
+      EXPECT_TRUE(opened.empty());
+    } else {
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_NE(opened[0].find("No sound"), std::string::npos) << opened[0];
+    }
+
+    EXPECT_TRUE(audio->load("Sesler/1"));
+    EXPECT_TRUE(audio->load("Sesler/1"));
+    for (int i = 0; i < 20; ++i) audio->play("Sesler/2");  // more than there are channels
+    EXPECT_FALSE(audio->load("Sesler/none"));
+    audio->play("Sesler/none");
+    audio->play("Sesler/none");
+    const auto lines = log.takeLines();
+    if (GetParam().opens) {
+      ASSERT_EQ(lines.size(), 1u) << "one line for the missing clip";
+      EXPECT_NE(lines[0].find("Sesler/none"), std::string::npos) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device gives the audio subsystem back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SdlAudioTest,
+                         ::testing::Values(AudioCase{"dummy", true}, AudioCase{"no-such-driver", false}),
+                         [](const auto& info) { return info.param.opens ? "DeviceOpens" : "NoDevice"; });
+
+}  // namespace
+
+#endif  // QUILLMERE_HAVE_SDL
