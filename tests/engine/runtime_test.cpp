@@ -204,15 +204,24 @@ TEST_F(RuntimeTest, ComponentsAddedDuringAFrameStartNextFrame) {
   Probe& p = probeIn("A");
   Probe* late = nullptr;
   p.callLater(0.0, [&] { late = &t->create("late").add<Probe>(&journal, "late"); });
-  t.frames(1);  // the call itself waits for the next frame
-  EXPECT_EQ(late, nullptr);
-  t.frames(1);
+  t.frames(1);  // the call runs in this frame's delayed-call step
   ASSERT_NE(late, nullptr);
   EXPECT_FALSE(noted("create late"));
   EXPECT_EQ(late->frames, 0);
-  t.frames(1);
+  t.frames(1);  // created and started before the next frame's hooks
+  EXPECT_TRUE(noted("create late"));
   EXPECT_TRUE(noted("start late"));
   EXPECT_EQ(late->frames, 1);
+}
+
+TEST_F(RuntimeTest, ADelayedCallAddedInsideAFrameWaitsForTheNextFrame) {
+  Probe& p = probeIn("A");
+  std::vector<uint64_t> ranAt;
+  p.callLater(0.0, [&] {
+    p.callLater(0.0, [&] { ranAt.push_back(t->frameCount()); });
+  });
+  t.frames(3);
+  EXPECT_EQ(ranAt, std::vector<uint64_t>{2});
 }
 
 TEST(Random, RangeIsHalfOpenAndRepeatableBySeed) {
