@@ -15,11 +15,16 @@
 
 namespace app {
 
-using nlohmann::json;
+// Answers keep their members in the documented order.
+using json = nlohmann::ordered_json;
 
 namespace {
 
-json colorJson(const engine::Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
+// Channels are stored as floats; four decimals keep 0.98 from reading as 0.9800000190734863.
+double channel(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
+json colorJson(const engine::Color& c) {
+  return json::array({channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+}
 
 const engine::Text* labelOf(const engine::Object& o) {
   if (auto* t = o.get<engine::Text>()) return t;
@@ -89,8 +94,8 @@ Driver::Driver(engine::Runtime& runtime, engine::Backend& backend, std::ostream&
     : rt_(runtime), backend_(backend), out_(out) {}
 
 // Texts that are not valid UTF-8 are answered with replacement characters, never dropped.
-void Driver::answer(const nlohmann::json& j) {
-  out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+void Driver::answer(const nlohmann::ordered_json& j) {
+  out_ << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   out_.flush();
 }
 

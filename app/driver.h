@@ -28,7 +28,7 @@ class Driver {
  private:
   void runFrames(long n);
   void fail(const std::string& message);
-  void answer(const nlohmann::json& j);
+  void answer(const nlohmann::ordered_json& j);
 
   engine::Runtime& rt_;
   engine::Backend& backend_;
