@@ -1,9 +1,130 @@
-// What the shell subsystem puts on the persistent object "Sistem" (see persistent_object.h).
+// What the shell subsystem puts on the persistent object "Sistem" (see persistent_object.h):
+// the sound component, the language component, the settings panel's contents under child 2
+// "AyarlarObje", and the small settings button that opens that panel.
+//
+// Driver-visible names (all on the persistent object, so in every scene):
+//   BulVeAc:DonTLoad     the settings icon, top right: shows child 2 (the settings panel)
+//   AyarlarObje          the settings panel (child 2, hidden until opened)
+//     AyarlarPerde       the shade behind the panel; takes the taps that miss the panel
+//     AyarlarZemin       the panel's picture
+//     AyarlarBaslik      title "Settings"
+//     DilBaslik          heading "Language"
+//     OyunDilDegisGeri   arrow: previous language
+//     OYunDilResim       the flag of the current language
+//     OyunDilDegis       arrow: next language
+//     DilAdi             the current language's own name
+//     YeniDilDegis:0#1 .. YeniDilDegis:3#1   the four flags as direct choices (the first
+//                        scene's first-run panel has the plain YeniDilDegis:0..3)
+//     SesBaslik          heading "Sound"
+//     ONSesButton        shown while sound is on; pressed: SesAcKapat(false), then swaps
+//       ONSesButtonTxt   caption "On"
+//     OFFSesButton       shown while muted; pressed: SesAcKapat(true), then swaps
+//       OFFSesButtonTxt  caption "Off"
+//     SahneDeDataDilOnay the confirm control "OK": hides the panel
+//       SahneDeDataDilOnayTxt
+#include <string>
+
 #include "engine/object.h"
+#include "engine/runtime.h"
+#include "scenes/layout.h"
 #include "scenes/persistent_object.h"
+#include "shell/oyun_dil_ayar.h"
+#include "shell/sesler.h"
+#include "shell/text_ids.h"
 
 namespace scenes {
 
-void addShellParts(engine::Object& /*sistem*/) {}
+namespace {
+
+namespace tid = shell::text_id;
+
+// A text element with its slot, listed among the persistent object's own texts.
+engine::Object& slotText(shell::OyunDilAyar& dil, engine::Object& parent, std::string name, engine::Rect r,
+                         int32_t id, float size, engine::Color color = kSoftWhite) {
+  engine::Object& o = addText(parent, std::move(name), r, "", size, color);
+  dil.Textler.push_back(&o.add<shell::TextSlot>(id));
+  return o;
+}
+
+engine::Object& iconButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
+                           std::function<void()> onPress) {
+  engine::Object& o = addImage(parent, std::move(name), r, std::move(sprite));
+  o.add<engine::Button>(std::move(onPress));
+  return o;
+}
+
+// The settings panel, in the panel's own coordinates (640 x 900).
+void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell::Sesler& ses) {
+  // Modal: the shade covers the whole canvas behind the panel and swallows taps that would
+  // otherwise reach the scene's buttons underneath.
+  engine::Object& perde = addImage(ayarlar, "AyarlarPerde",
+                                   {-ayarlar.rect.x, -ayarlar.rect.y, engine::kCanvasWidth, engine::kCanvasHeight},
+                                   "", kShade);
+  perde.add<engine::Button>([] {});
+  addImage(ayarlar, "AyarlarZemin", {0, 0, 640, 900}, "ui/panel");
+  slotText(dil, ayarlar, "AyarlarBaslik", {40, 40, 560, 80}, tid::kSettingsTitle, 56, kGold).get<engine::Text>()->bold = true;
+
+  // Language: arrows around the flag, the language's name, and the four flags to pick from.
+  slotText(dil, ayarlar, "DilBaslik", {40, 150, 560, 50}, tid::kLanguageLabel, 38);
+  iconButton(ayarlar, "OyunDilDegisGeri", {70, 240, 100, 100}, "ui/arrow_left", [&dil] { dil.OyunDilDegisGeri(); });
+  engine::Object& flag = addImage(ayarlar, "OYunDilResim", {200, 210, 240, 160}, dil.OyunDilResimList.front());
+  dil.OYunDilResim = flag.get<engine::Image>();
+  iconButton(ayarlar, "OyunDilDegis", {470, 240, 100, 100}, "ui/arrow_right", [&dil] { dil.OyunDilDegis(); });
+  slotText(dil, ayarlar, "DilAdi", {40, 380, 560, 50}, tid::kLanguageName, 40, kGold);
+  for (int i = 0; i < shell::kDilSayisi; ++i) {
+    const engine::Rect r{44.0f + i * 144.0f, 450, 120, 80};
+    iconButton(ayarlar, "YeniDilDegis:" + std::to_string(i) + "#1", r, dil.OyunDilResimList[i],
+               [&dil, i] { dil.YeniDilDegis(i); });
+  }
+
+  // Sound: one switch, two faces at the same place; each face's binding swaps them.
+  slotText(dil, ayarlar, "SesBaslik", {40, 570, 560, 50}, tid::kSoundLabel, 38);
+  engine::Object& on = iconButton(ayarlar, "ONSesButton", {270, 630, 100, 100}, "ui/sound_on", {});
+  engine::Object& off = iconButton(ayarlar, "OFFSesButton", {270, 630, 100, 100}, "ui/sound_off", {});
+  slotText(dil, on, "ONSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOn, 32);
+  slotText(dil, off, "OFFSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOff, 32);
+  engine::ObjRef onRef = &on, offRef = &off;
+  on.get<engine::Button>()->onPress = [&ses, onRef, offRef] {
+    ses.SesAcKapat(false);
+    onRef->hide();
+    offRef->show();
+  };
+  off.get<engine::Button>()->onPress = [&ses, onRef, offRef] {
+    ses.SesAcKapat(true);
+    offRef->hide();
+    onRef->show();
+  };
+  off.hide();
+  ses.ONSesButton = &on;
+  ses.OFFSesButton = &off;
+
+  // Confirm. FIXME: the language-change hook of a running game (Tetikle.SahneDeDataDilOnay)
+  // is called from here once it exists; for now the control only closes the panel.
+  engine::ObjRef panel = &ayarlar;
+  engine::Object& ok = addImage(ayarlar, "SahneDeDataDilOnay", {120, 780, 400, 90}, "ui/button_normal");
+  ok.add<engine::Button>([panel] { panel->hide(); });
+  slotText(dil, ok, "SahneDeDataDilOnayTxt", {0, 0, 400, 90}, tid::kConfirm, 40);
+}
+
+}  // namespace
+
+void addShellParts(engine::Object& sistem) {
+  auto& ses = sistem.add<shell::Sesler>();
+  ses.AnaSes = sistem.child(0)->get<engine::AudioSource>();
+
+  auto& dil = sistem.add<shell::OyunDilAyar>();
+  dil.OyunDilResimList = {"Bayraklar/1", "Bayraklar/2", "Bayraklar/3", "Bayraklar/4"};
+  engine::Object& ayarlar = *sistem.child(2);
+  dil.AyarlarObje = &ayarlar;
+  buildSettingsPanel(ayarlar, dil, ses);
+
+  // The settings button that the menus will carry later; until then the persistent object
+  // has this one. It clicks like every menu action.
+  engine::ObjRef panel = &ayarlar;
+  iconButton(sistem, "BulVeAc:DonTLoad", {646, 14, 60, 60}, "ui/settings", [panel] {
+    shell::Sesler::SesOynat(shell::kSesTik);
+    panel->show();
+  });
+}
 
 }  // namespace scenes

@@ -6,12 +6,18 @@
 #include "engine/runtime.h"
 #include "scenes/layout.h"
 #include "scenes/scene_builders.h"
+#include "shell/oyun_dil_ayar.h"
+#include "shell/text_ids.h"
 
 namespace scenes {
 
+// Driver-visible names of a placeholder: Ekran, Baslik (the title, from the text table), Kamera.
 void buildPlaceholder(engine::Runtime& rt, const char* title) {
   engine::Object& root = place(rt.create("Ekran"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
-  addText(root, "Baslik", {60, 560, 600, 120}, title, 64, kGold);
+  engine::Object& baslik = addText(root, "Baslik", {60, 560, 600, 120}, title, 64, kGold);
+  // shell: the title comes from the text table through the scene's SadeceKamera.
+  if (int32_t id = shell::text_id::sceneTitle(title); id >= 0)
+    rt.create("Kamera").add<shell::SadeceKamera>().Textler.push_back(&baslik.add<shell::TextSlot>(id));
 }
 
 void registerAll(engine::Runtime& rt) {

@@ -1,0 +1,247 @@
+// Languages and UI text, and the back navigation (see oyun_dil_ayar.h).
+#include "shell/oyun_dil_ayar.h"
+
+#include <limits>
+
+#include "engine/runtime.h"
+#include "progress/keys.h"
+#include "shell/persistence.h"
+#include "shell/sesler.h"
+
+namespace shell {
+
+namespace {
+
+using nlohmann::json;
+
+json slotIds(const std::vector<engine::Ref<TextSlot>>& slots) {
+  json out = json::array();
+  for (const auto& s : slots) out.push_back(s ? json(s->ButtonID) : json(nullptr));
+  return out;
+}
+
+json objectName(const engine::ObjRef& o) { return o ? json(o->name()) : json(nullptr); }
+
+bool validLanguage(int32_t language) { return language >= 0 && language < kDilSayisi; }
+
+// The row's id as a 32-bit integer, or false when it is missing or is not one.
+bool readId(const json& row, int32_t& out) {
+  auto it = row.find("BtnID");
+  if (it == row.end() || !it->is_number_integer()) return false;
+  if (it->is_number_unsigned()) {
+    auto v = it->get<uint64_t>();
+    if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+  auto v = it->get<int64_t>();
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Diller, TextSlot
+
+const std::string* Diller::textFor(int32_t language) const {
+  switch (language) {
+    case 0: return &TextEN;
+    case 1: return &TextES;
+    case 2: return &TextFR;
+    case 3: return &TextTR;
+    default: return nullptr;
+  }
+}
+
+TextSlot::TextSlot(int32_t ButtonID) : ButtonID(ButtonID) {
+  expose("ButtonID", [this] { return this->ButtonID; });
+}
+
+// ---------------------------------------------------------------------------------------
+// SadeceKamera
+
+SadeceKamera::SadeceKamera() {
+  expose("Textler", [this] { return slotIds(Textler); });
+}
+
+void SadeceKamera::onStart() {
+  engine::Object* sistem = runtime().findByTag(kPersistentTag);
+  OyunDilAyar* dil = sistem ? sistem->get<OyunDilAyar>() : nullptr;
+  if (!dil) {
+    runtime().log().write("SadeceKamera: no persistent object with OyunDilAyar; texts left as designed");
+    return;
+  }
+  dil->SahneTextler = Textler;
+  dil->DilleriOlustur();
+  dil->OyunDilUygula();
+}
+
+// ---------------------------------------------------------------------------------------
+// OyunDilAyar
+
+OyunDilAyar::OyunDilAyar() {
+  expose("AnaSahneObjesi", [this] { return objectName(AnaSahneObjesi); });
+  expose("TekSeferSorPanel", [this] { return objectName(TekSeferSorPanel); });
+  expose("Textler", [this] { return slotIds(Textler); });
+  expose("SahneTextler", [this] { return slotIds(SahneTextler); });
+  expose("itemData", [this] { return itemData; });
+  expose("Orjinaldatabase", [this] {
+    json rows = json::array();
+    for (const auto& r : Orjinaldatabase)
+      rows.push_back({{"DilID", r.DilID}, {"TextEN", r.TextEN}, {"TextES", r.TextES},
+                      {"TextFR", r.TextFR}, {"TextTR", r.TextTR}});
+    return rows;
+  });
+  expose("OyunDilResimList", [this] { return OyunDilResimList; });
+  expose("DilDeger", [this] { return DilDeger; });
+  expose("OYunDilResim", [this] { return OYunDilResim ? json(OYunDilResim->object().name()) : json(nullptr); });
+  expose("TumTextler", [this] { return slotIds(TumTextler); });
+  expose("AyarlarObje", [this] { return objectName(AyarlarObje); });
+}
+
+// Once per run: the persistent object is created with the first scene, and a later copy is
+// removed before its components are created.
+void OyunDilAyar::onCreate() {
+  loadTable();
+  OyunDilUygula();
+}
+
+// A table that cannot be read or parsed leaves the table empty (every text keeps its designed
+// content); a row that breaks the format is skipped, the rest are kept. One log line each.
+void OyunDilAyar::loadTable() {
+  auto& log = runtime().log();
+  auto text = runtime().assets().readText(kDillerAsset);
+  if (!text) {
+    log.write(std::string(kDillerAsset) + ": the text table cannot be read");
+    return;
+  }
+  try {
+    itemData = json::parse(*text);
+  } catch (const json::parse_error& e) {
+    itemData = nullptr;
+    log.write(std::string(kDillerAsset) + ": not valid JSON at byte " + std::to_string(e.byte));
+    return;
+  }
+  if (!itemData.is_array()) {
+    log.write(std::string(kDillerAsset) + ": the text table is not a JSON array");
+    return;
+  }
+  for (size_t i = 0; i < itemData.size(); ++i) {
+    const json& row = itemData[i];
+    int32_t id = 0;
+    const char* keysInOrder[] = {"TxtEN", "TxtES", "TxtFR", "TxtTR"};
+    bool ok = row.is_object() && readId(row, id);
+    for (const char* k : keysInOrder) ok = ok && row.contains(k) && row[k].is_string();
+    if (!ok) {
+      log.write(std::string(kDillerAsset) + ": row " + std::to_string(i) +
+                " skipped: it needs an integer BtnID and the four texts as strings");
+      continue;
+    }
+    Orjinaldatabase.emplace_back(id, row["TxtEN"].get<std::string>(), row["TxtES"].get<std::string>(),
+                                 row["TxtFR"].get<std::string>(), row["TxtTR"].get<std::string>());
+  }
+}
+
+void OyunDilAyar::DilleriOlustur() {
+  TumTextler.clear();
+  TumTextler.insert(TumTextler.end(), Textler.begin(), Textler.end());
+  TumTextler.insert(TumTextler.end(), SahneTextler.begin(), SahneTextler.end());
+}
+
+void OyunDilAyar::OyunDilUygula() {
+  DilDeger = runtime().prefs().getInt(keys::DilDeger);
+  showFlag(DilDeger);
+  for (engine::Object* o : runtime().findAllByTag(kSonraKapatTag))
+    if (o->shown()) o->hide();
+  writeTexts(DilDeger);
+}
+
+void OyunDilAyar::YeniDilDegis(int32_t DilID) {
+  if (!validLanguage(DilID)) {
+    runtime().log().write("YeniDilDegis: no language with index " + std::to_string(DilID));
+    return;
+  }
+  runtime().prefs().setInt(keys::DilDeger, DilID);
+  OyunDilUygula();
+  Sesler::SesOynat(kSesTik);
+}
+
+// English -> Spanish -> French -> Turkish -> English. A value outside 0..3 (a stored value
+// that no control of the game writes) goes to English.
+void OyunDilAyar::OyunDilDegis() { switchTo(validLanguage(DilDeger) ? (DilDeger + 1) % kDilSayisi : 0); }
+
+void OyunDilAyar::OyunDilDegisGeri() {
+  switchTo(validLanguage(DilDeger) ? (DilDeger + kDilSayisi - 1) % kDilSayisi : 0);
+}
+
+void OyunDilAyar::switchTo(int32_t language) {
+  writeTexts(language);
+  DilDeger = language;
+  showFlag(language);
+  runtime().prefs().setInt(keys::DilDeger, language);
+}
+
+const Diller* OyunDilAyar::IdleBul(int32_t Idim) const {
+  for (const auto& row : Orjinaldatabase)
+    if (row.DilID == Idim) return &row;
+  return nullptr;
+}
+
+void OyunDilAyar::writeTexts(int32_t language) {
+  for (const auto& ref : TumTextler) {
+    TextSlot* slot = ref.get();
+    if (!slot) continue;
+    auto* element = slot->object().get<engine::Text>();
+    const Diller* row = element ? IdleBul(slot->ButtonID) : nullptr;
+    const std::string* text = row ? row->textFor(language) : nullptr;
+    if (text) element->text = *text;
+  }
+}
+
+void OyunDilAyar::showFlag(int32_t language) {
+  if (!OYunDilResim || !validLanguage(language) || static_cast<size_t>(language) >= OyunDilResimList.size())
+    return;
+  OYunDilResim->sprite = OyunDilResimList[static_cast<size_t>(language)];
+}
+
+void OyunDilAyar::onFrame(double) {
+  if (!firstFrameSeen_) {
+    firstFrameSeen_ = true;
+    decideFirstRunPanel();
+  }
+  if (runtime().input().wentDown(engine::Key::Back)) GeriSahneVeyaKapat();
+}
+
+// The mark is stored when the panel is shown, so a game closed while the panel is open does
+// not ask again.
+void OyunDilAyar::decideFirstRunPanel() {
+  auto& prefs = runtime().prefs();
+  const bool askedBefore = prefs.getInt(keys::TekSeferSorPanel) != 0;
+  if (AnaSahneObjesi) AnaSahneObjesi->setShown(askedBefore);
+  if (TekSeferSorPanel) TekSeferSorPanel->setShown(!askedBefore);
+  if (!askedBefore) prefs.setInt(keys::TekSeferSorPanel, 1);
+}
+
+void OyunDilAyar::GeriSahneVeyaKapat() {
+  if (AyarlarObje) AyarlarObje->hide();
+  engine::Runtime& rt = runtime();
+  const std::string scene = rt.activeScene();
+  rt.log().write(scene);
+  if (scene == "Apps") {
+    rt.quit();
+  } else if (scene == "Menu") {
+    rt.loadScene("Apps");
+  } else if (scene == "Mod") {
+    rt.loadScene("Menu");
+  } else if (scene == "Levels") {
+    rt.loadScene(rt.findShownByName("Seviyeler") ? "Levels" : "Mod");
+  } else if (scene == "Picture" || scene == "Trivia" || scene == "Survival") {
+    rt.loadScene("Mod");
+  } else if (scene == "Classic") {
+    rt.loadScene("Levels");
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,121 @@
+// Languages and UI text, and the back navigation of the whole game.
+//
+// Every fixed text on a screen is a Text element with a TextSlot naming a row of the text table
+// "Data/Diller" (ids in shell/text_ids.h). OyunDilAyar, on the persistent object, loads the
+// table once, keeps the game language in the stored "DilDeger" (0 English, 1 Spanish,
+// 2 French, 3 Turkish; the question bank reads the same value), writes the language's texts
+// into the slots, shows its flag, asks for the language once on the very first run, and
+// handles the device's back key. Each scene hands its own slots over through its
+// SadeceKamera when it starts.
+//
+// The first scene's builder sets AnaSahneObjesi and TekSeferSorPanel on the surviving
+// persistent object when it builds them (scenes/apps_scene.cpp): the references are screen
+// data set when the screen is designed, as for every other field here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/ui.h"
+
+namespace shell {
+
+inline constexpr int kDilSayisi = 4;
+inline constexpr const char* kDillerAsset = "Data/Diller";
+// Objects tagged so are hidden whenever the stored language is applied.
+inline constexpr const char* kSonraKapatTag = "SonraKapat";
+
+// One row of the text table.
+struct Diller {
+  Diller(int32_t DilID, std::string TextEN, std::string TextES, std::string TextFR, std::string TextTR)
+      : DilID(DilID),
+        TextEN(std::move(TextEN)),
+        TextES(std::move(TextES)),
+        TextFR(std::move(TextFR)),
+        TextTR(std::move(TextTR)) {}
+
+  // The text for a language index; null outside 0..3.
+  const std::string* textFor(int32_t language) const;
+
+  int32_t DilID;
+  std::string TextEN;
+  std::string TextES;
+  std::string TextFR;
+  std::string TextTR;
+};
+
+// Placed on a text element's object: the id of the row whose text the element shows.
+class TextSlot : public engine::Component {
+ public:
+  explicit TextSlot(int32_t ButtonID = 0);
+  const char* typeName() const override { return "TextSlot"; }
+
+  int32_t ButtonID;
+};
+
+// One per scene with translatable texts: at its start it hands the scene's slots to the
+// language component and has the current language applied to them.
+class SadeceKamera : public engine::Component {
+ public:
+  SadeceKamera();
+  const char* typeName() const override { return "SadeceKamera"; }
+
+  std::vector<engine::Ref<TextSlot>> Textler;
+
+ protected:
+  void onStart() override;
+};
+
+class OyunDilAyar : public engine::Component {
+ public:
+  OyunDilAyar();
+  const char* typeName() const override { return "OyunDilAyar"; }
+
+  // TumTextler = Textler followed by SahneTextler.
+  void DilleriOlustur();
+  // Applies the stored language: flag, hides the shown "SonraKapat" objects, every text.
+  void OyunDilUygula();
+  // Chooses a language directly (0..3): stores it, applies it, plays the click.
+  void YeniDilDegis(int32_t DilID);
+  // Next / previous language, from the in-memory DilDeger; stored at once, no click.
+  void OyunDilDegis();
+  void OyunDilDegisGeri();
+  // The first row with that id, or null.
+  const Diller* IdleBul(int32_t Idim) const;
+  // The back navigation: hides the settings panel, then acts on the active scene.
+  void GeriSahneVeyaKapat();
+
+  // Fields in their design order. References are set when the screens are designed.
+  engine::ObjRef AnaSahneObjesi;
+  engine::ObjRef TekSeferSorPanel;
+  std::vector<engine::Ref<TextSlot>> Textler;
+  std::vector<engine::Ref<TextSlot>> SahneTextler;
+  nlohmann::json itemData;
+  std::vector<Diller> Orjinaldatabase;
+  std::vector<std::string> OyunDilResimList;
+  int32_t DilDeger = 0;
+  engine::Ref<engine::Image> OYunDilResim;
+  std::vector<engine::Ref<TextSlot>> TumTextler;
+  engine::ObjRef AyarlarObje;
+
+ protected:
+  void onCreate() override;
+  void onFrame(double dt) override;
+
+ private:
+  void loadTable();
+  void writeTexts(int32_t language);
+  void showFlag(int32_t language);
+  void switchTo(int32_t language);
+  void decideFirstRunPanel();
+
+  bool firstFrameSeen_ = false;
+};
+
+}  // namespace shell

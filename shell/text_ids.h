@@ -1,0 +1,129 @@
+// The ids of the UI text table "Data/Diller", each with what it means, in one place. A text
+// element on a screen carries a TextSlot whose ButtonID is one of these; the language
+// component writes the row's text for the chosen language into it. Every id here has exactly
+// one row in the table and every row's id is listed in kAll (the shell tests check both).
+// Ranges: 1-19 scene titles, 20-29 settings panel, 30-39 first-run panel, 40-59 level screen,
+// 60-69 leaderboard overlay, 70-119 captions of the game screens.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+namespace shell::text_id {
+
+// ---- Scene titles
+inline constexpr int32_t kTitleApps = 1;      // "Quillmere": the game's name on the first screen
+inline constexpr int32_t kTitleMenu = 2;      // "Main Menu"
+inline constexpr int32_t kTitleMod = 3;       // "Game Modes": the mode choice
+inline constexpr int32_t kTitleLevels = 4;    // "Levels": level and difficulty choice
+inline constexpr int32_t kTitleClassic = 5;   // "Classic": the classic mode (also its menu caption)
+inline constexpr int32_t kTitleSurvival = 6;  // "Survival": the survival mode (also its caption)
+inline constexpr int32_t kTitlePicture = 7;   // "Picture Quiz": the picture mode (also its caption)
+inline constexpr int32_t kTitleTrivia = 8;    // "Online Duel": the duel (also its caption)
+
+// ---- Settings panel (child "AyarlarObje" of the persistent object)
+inline constexpr int32_t kSettingsTitle = 20;   // "Settings": panel title, and a settings button
+inline constexpr int32_t kLanguageLabel = 21;   // "Language": heading over the flag and arrows
+inline constexpr int32_t kLanguageName = 22;    // the current language's own name ("Español")
+inline constexpr int32_t kSoundLabel = 23;      // "Sound": heading over the sound switch
+inline constexpr int32_t kSoundOn = 24;         // "On": caption of the switch while sound is on
+inline constexpr int32_t kSoundOff = 25;        // "Off": caption of the switch while muted
+inline constexpr int32_t kConfirm = 26;         // "OK": the control that confirms and closes
+
+// ---- First-run language panel (scene "Apps")
+inline constexpr int32_t kChooseLanguage = 30;  // "Choose your language": panel title
+inline constexpr int32_t kNameEnglish = 31;     // "English" in every language (button caption)
+inline constexpr int32_t kNameSpanish = 32;     // "Español" in every language
+inline constexpr int32_t kNameFrench = 33;      // "Français" in every language
+inline constexpr int32_t kNameTurkish = 34;     // "Türkçe" in every language
+
+// ---- Level screen
+inline constexpr int32_t kLevelWord = 40;       // "Level": the word alone, before a number
+inline constexpr int32_t kLevel1 = 41;          // "Level 1" ... the names of the eight levels
+inline constexpr int32_t kLevel2 = 42;
+inline constexpr int32_t kLevel3 = 43;
+inline constexpr int32_t kLevel4 = 44;
+inline constexpr int32_t kLevel5 = 45;
+inline constexpr int32_t kLevel6 = 46;
+inline constexpr int32_t kLevel7 = 47;
+inline constexpr int32_t kLevel8 = 48;          // "Level 8"
+inline constexpr int32_t kEasy = 49;            // "Easy": difficulty 1
+inline constexpr int32_t kMedium = 50;          // "Medium": difficulty 2
+inline constexpr int32_t kHard = 51;            // "Hard": difficulty 3
+inline constexpr int32_t kBack = 52;            // "Back": any back control
+inline constexpr int32_t kChooseDifficulty = 53;  // "Choose a difficulty"
+inline constexpr int32_t kChooseLevel = 54;     // "Choose a level"
+inline constexpr int32_t kLocked = 55;          // "Locked": a level not yet opened
+
+// ---- Sign-in and leaderboard overlay
+inline constexpr int32_t kLeaderboard = 60;     // "Leaderboard": overlay title and menu caption
+inline constexpr int32_t kClose = 61;           // "Close": closes the overlay
+inline constexpr int32_t kYourRank = 62;        // "Your rank": before the player's own place
+inline constexpr int32_t kNotSignedIn = 63;     // "Not signed in"
+
+// ---- Captions of the game screens (classic, survival, picture, duel, menus)
+inline constexpr int32_t kQuestion = 70;        // "Question": before the question number
+inline constexpr int32_t kScore = 71;           // "Score"
+inline constexpr int32_t kGold = 72;            // "Gold"
+inline constexpr int32_t kTime = 73;            // "Time": the countdown's caption
+inline constexpr int32_t kJokers = 74;          // "Jokers": heading of the joker buttons
+inline constexpr int32_t kGameOver = 75;        // "Game over"
+inline constexpr int32_t kPlayAgain = 76;       // "Play again"
+inline constexpr int32_t kLives = 77;           // "Lives": survival mode
+inline constexpr int32_t kHint = 78;            // "Hint": picture mode
+inline constexpr int32_t kOpponent = 79;        // "Opponent": duel
+inline constexpr int32_t kYouWin = 80;          // "You win!": duel result
+inline constexpr int32_t kDraw = 81;            // "Draw": duel result
+inline constexpr int32_t kYouLose = 82;         // "You lose": duel result
+inline constexpr int32_t kBestScore = 83;       // "Best score"
+inline constexpr int32_t kCorrect = 84;         // "Correct!": after a right answer
+inline constexpr int32_t kWrong = 85;           // "Wrong!": after a wrong answer
+inline constexpr int32_t kNotEnoughGold = 86;   // "Not enough gold": a joker or hint refused
+inline constexpr int32_t kFiftyFifty = 87;      // "50/50": the joker that removes two answers
+inline constexpr int32_t kSkip = 88;            // "Skip": the joker that passes a question
+inline constexpr int32_t kExtraTime = 89;       // "Extra time": the joker that adds time
+inline constexpr int32_t kNoConnection = 90;    // "No connection": duel without network
+inline constexpr int32_t kTryAgain = 91;        // "Try again": retry after a lost connection
+inline constexpr int32_t kSearchingOpponent = 92;  // "Looking for an opponent…"
+inline constexpr int32_t kPlay = 93;            // "Play": menu caption
+inline constexpr int32_t kQuit = 94;            // "Quit": menu caption
+inline constexpr int32_t kLoading = 95;         // "Loading…"
+inline constexpr int32_t kMoreGames = 96;       // "More games": the other-games menu
+inline constexpr int32_t kTimesUp = 97;         // "Time's up!"
+
+// Every id above, in order.
+inline constexpr int32_t kAll[] = {
+    kTitleApps, kTitleMenu, kTitleMod, kTitleLevels, kTitleClassic, kTitleSurvival, kTitlePicture,
+    kTitleTrivia,
+    kSettingsTitle, kLanguageLabel, kLanguageName, kSoundLabel, kSoundOn, kSoundOff, kConfirm,
+    kChooseLanguage, kNameEnglish, kNameSpanish, kNameFrench, kNameTurkish,
+    kLevelWord, kLevel1, kLevel2, kLevel3, kLevel4, kLevel5, kLevel6, kLevel7, kLevel8, kEasy,
+    kMedium, kHard, kBack, kChooseDifficulty, kChooseLevel, kLocked,
+    kLeaderboard, kClose, kYourRank, kNotSignedIn,
+    kQuestion, kScore, kGold, kTime, kJokers, kGameOver, kPlayAgain, kLives, kHint, kOpponent,
+    kYouWin, kDraw, kYouLose, kBestScore, kCorrect, kWrong, kNotEnoughGold, kFiftyFifty, kSkip,
+    kExtraTime, kNoConnection, kTryAgain, kSearchingOpponent, kPlay, kQuit, kLoading, kMoreGames,
+    kTimesUp,
+};
+
+// The level names by level index (0 = "Level 1").
+inline constexpr int32_t kLevelNames[] = {kLevel1, kLevel2, kLevel3, kLevel4,
+                                          kLevel5, kLevel6, kLevel7, kLevel8};
+
+// The buttons of the first-run panel and the flags of the settings panel, by language index.
+inline constexpr int32_t kLanguageNames[] = {kNameEnglish, kNameSpanish, kNameFrench, kNameTurkish};
+
+// The title row of a scene, by the scene's name; -1 for a name that has none.
+constexpr int32_t sceneTitle(std::string_view scene) {
+  constexpr std::pair<std::string_view, int32_t> titles[] = {
+      {"Apps", kTitleApps},         {"Menu", kTitleMenu},         {"Mod", kTitleMod},
+      {"Levels", kTitleLevels},     {"Classic", kTitleClassic},   {"Survival", kTitleSurvival},
+      {"Picture", kTitlePicture},   {"Trivia", kTitleTrivia},
+  };
+  for (const auto& [name, id] : titles)
+    if (name == scene) return id;
+  return -1;
+}
+
+}  // namespace shell::text_id
