@@ -1,0 +1,135 @@
+// OnlineMod's protocol part (see online_mod.h). Relies on: the runtime's web requests and
+// settings, the text formats of protocol.h, the paths of server_paths.h.
+#include "duel/online_mod.h"
+
+#include <utility>
+
+#include "duel/protocol.h"
+#include "duel/server_paths.h"
+#include "engine/routine.h"
+#include "engine/runtime.h"
+
+namespace duel {
+
+using nlohmann::json;
+
+nlohmann::json toJson(const Karekterler& record) {
+  return json{{"ID", record.ID},
+              {"OdaAdi", record.OdaAdi},
+              {"KarakterAdi", record.KarakterAdi},
+              {"OnlineDurumu", record.OnlineDurumu},
+              {"MactaDurum", record.MactaDurum},
+              {"RakipAd", record.RakipAd},
+              {"Cevap", record.Cevap},
+              {"ToplamDogru", record.ToplamDogru},
+              {"RasgeleSoruPaket", record.RasgeleSoruPaket},
+              {"Startzaman", record.Startzaman}};
+}
+
+namespace {
+
+json toJson(const std::vector<Karekterler>& records) {
+  json list = json::array();
+  for (const Karekterler& record : records) list.push_back(toJson(record));
+  return list;
+}
+
+json toJson(const std::optional<Karekterler>& record) {
+  return record ? toJson(*record) : json(nullptr);
+}
+
+}  // namespace
+
+// The forms are built outside the waiting routines: g++ 12 rejects a braced list of texts
+// inside a coroutine ("array used as initializer").
+engine::WebRequest OnlineMod::playerListRequest() const {
+  return engine::WebRequest::post(paths::url(runtime().settings(), paths::kPlayerList),
+                                  {{"OnlineDurumu", "1"}});
+}
+
+engine::WebRequest OnlineMod::registrationRequest() const {
+  return engine::WebRequest::post(
+      paths::url(runtime().settings(), paths::kRegisterRoom),
+      {{"OdaAdi", KarakterAdi},
+       {"KarakterAdi", KarakterAdi},
+       {"OnlineDurumu", "1"},
+       {"MactaDurum", "0"},
+       {"RakipAd", ""},
+       {"Cevap", "1)0"},
+       {"ToplamDogru", "0"},
+       {"RasgeleSoruPaket", questionPacket(SorulacakIDlist, RasgeCevapID)},
+       {"StartTime", "0"}});
+}
+
+engine::WebRequest OnlineMod::roomQueryRequest(const std::string& odaAdi) const {
+  return engine::WebRequest::post(paths::url(runtime().settings(), paths::kQueryRoom),
+                                  {{"OdaAdi", odaAdi}});
+}
+
+OnlineMod::OnlineMod() {
+  expose("SiteBilgi", [this] { return SiteBilgi; });
+  expose("KarakterOnlineListem", [this] { return toJson(KarakterOnlineListem); });
+  expose("OyuncularListe", [this] { return OyuncularListe; });
+  expose("RakipListem", [this] { return toJson(RakipListem); });
+  expose("Karakterim", [this] { return toJson(Karakterim); });
+  expose("Rakibim", [this] { return toJson(Rakibim); });
+  expose("KarakterAdi", [this] { return KarakterAdi; });
+  expose("SorulacakIDlist", [this] { return SorulacakIDlist; });
+  expose("RasgeCevapID", [this] { return RasgeCevapID; });
+}
+
+engine::Routine OnlineMod::Online_Ara() {
+  const auto answer = co_await engine::fetch(playerListRequest());
+  // The entries are built in the same step in which the answer is stored, so a registration
+  // answer arriving later cannot be read as a player list.
+  SiteBilgi = splitAnswer(answer.body);
+  RakipEkle();
+}
+
+engine::Routine OnlineMod::Insert_data() {
+  const auto answer = co_await engine::fetch(registrationRequest());
+  SiteBilgi = splitAnswer(answer.body);
+}
+
+engine::Routine OnlineMod::queryRoom(std::string odaAdi, std::optional<Karekterler>& row) {
+  const auto answer = co_await engine::fetch(roomQueryRequest(odaAdi));
+  row = parseRoomRow(answer.body);
+  if (!row) {
+    // The name is not logged: it came from outside and may hold anything.
+    runtime().log().write("OnlineMod: a room query was not answered with a room row");
+  }
+}
+
+engine::Routine OnlineMod::Oda_Ara(std::string Odaadim) {
+  std::optional<Karekterler> row;
+  co_await queryRoom(std::move(Odaadim), row);
+  if (row) RakipListem.push_back(std::move(*row));
+}
+
+engine::Routine OnlineMod::Kendini_KontruolEt() {
+  std::optional<Karekterler> row;
+  co_await queryRoom(KarakterAdi, row);
+  if (row) Karakterim = std::move(row);
+}
+
+engine::Routine OnlineMod::Rakibim_KontruolEt() {
+  if (!Karakterim) co_return;
+  std::optional<Karekterler> row;
+  co_await queryRoom(Karakterim->RakipAd, row);
+  if (row) Rakibim = std::move(row);
+}
+
+void OnlineMod::RakipAra() { startRoutine(Online_Ara()); }
+
+void OnlineMod::RakipEkle() {
+  KarakterOnlineListem = playerListEntries(SiteBilgi, OyuncularListe);
+}
+
+std::optional<Karekterler> OnlineMod::IdleBul(const std::string& OdaAdi) const {
+  for (const Karekterler& entry : KarakterOnlineListem) {
+    if (entry.OdaAdi == OdaAdi) return entry;
+  }
+  return std::nullopt;
+}
+
+}  // namespace duel
