@@ -44,9 +44,8 @@ std::optional<Form> parse_form(std::string_view text, std::string& error) {
     if (piece.empty()) continue;
     const std::size_t eq = piece.find('=');
     auto name = percent_decode(piece.substr(0, eq), PlusMeans::space);
-    auto value = percent_decode(eq == std::string_view::npos ? std::string_view{}
-                                                             : piece.substr(eq + 1),
-                                PlusMeans::space);
+    auto value = percent_decode(
+        eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1), PlusMeans::space);
     if (!name || !value) {
       error = "malformed percent escape in form";
       return std::nullopt;

@@ -31,7 +31,7 @@ struct RequestContext {
   std::string method;
   std::string body;
   std::size_t discarded = 0;
-  bool started = false;   // the access callback has seen the headers
+  bool started = false;  // the access callback has seen the headers
   bool too_large = false;
   bool replied = false;
   unsigned status = 0;
@@ -147,8 +147,8 @@ struct HttpServer::Callbacks {
       context->method = method;
       server.begin_request();
       // Refuse an announced body over the limit before reading any of it.
-      const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
-                                                       MHD_HTTP_HEADER_CONTENT_LENGTH);
+      const char* length =
+          MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
       if (length) {
         const auto size = parse_unsigned_decimal(length);
         if (!size || *size > server.settings_.body_limit) {
@@ -181,8 +181,8 @@ struct HttpServer::Callbacks {
 
     const std::string_view uri = context->raw_uri;
     const std::size_t question = uri.find('?');
-    const char* content_type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
-                                                           MHD_HTTP_HEADER_CONTENT_TYPE);
+    const char* content_type =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
     const Request request{
         context->method,
         uri.substr(0, question),
@@ -216,8 +216,8 @@ struct HttpServer::Callbacks {
     char timing[32];
     std::snprintf(timing, sizeof timing, "%.2fms", elapsed.count());
     log_line(printable(context->method) + " " + printable(uri.substr(0, uri.find('?'))) + " " +
-             (context->status ? std::to_string(context->status) : std::string("-")) + " " +
-             timing + termination_note(code));
+             (context->status ? std::to_string(context->status) : std::string("-")) + " " + timing +
+             termination_note(code));
     const bool started = context->started;
     delete context;
     if (started) server.end_request();
@@ -232,8 +232,8 @@ struct HttpServer::Callbacks {
   }
 
   static Reply too_large_reply(const HttpServer& server) {
-    return Reply::text(400, "request body larger than " +
-                                std::to_string(server.settings_.body_limit) + " bytes");
+    return Reply::text(
+        400, "request body larger than " + std::to_string(server.settings_.body_limit) + " bytes");
   }
 };
 
@@ -274,10 +274,11 @@ bool HttpServer::start(Handler handler, std::string& error) {
     return false;
   }
   handler_ = std::move(handler);
-  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC |
-                   MHD_USE_ERROR_LOG;
+  unsigned flags =
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
   if (settings_.address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
   const unsigned threads = settings_.threads == 0 ? 1 : settings_.threads;
+  // clang-format off
   daemon_ = MHD_start_daemon(
       flags, 0, nullptr, nullptr, &Callbacks::on_access, this,
       MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::on_library_message, this,
@@ -289,6 +290,7 @@ bool HttpServer::start(Handler handler, std::string& error) {
       MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::on_uri, this,
       MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::on_completed, this,
       MHD_OPTION_END);
+  // clang-format on
   if (!daemon_) {
     error = "cannot start the HTTP daemon";
     return false;

@@ -67,16 +67,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   GameService service(*store, std::move(*files));
-  if (!http.start([&service](const Request& request) { return service.handle(request); },
-                  error)) {
+  if (!http.start([&service](const Request& request) { return service.handle(request); }, error)) {
     log_line("quillmere-server: " + error);
     return 1;
   }
 
   std::printf("listening on %s:%u\n", options->listen.c_str(), unsigned{http.port()});
   std::fflush(stdout);
-  log_line("quillmere-server: listening on " + options->listen + ":" +
-           std::to_string(http.port()));
+  log_line("quillmere-server: listening on " + options->listen + ":" + std::to_string(http.port()));
 
   int signal_number = 0;
   sigwait(&stop_signals, &signal_number);

@@ -22,8 +22,7 @@ struct Options {
 extern const char* const kUsage;
 
 // Nothing, with a one-line reason in `error`, when the arguments are not usable.
-std::optional<Options> parse_options(const std::vector<std::string>& arguments,
-                                     std::string& error);
+std::optional<Options> parse_options(const std::vector<std::string>& arguments, std::string& error);
 
 // The socket address of `host` (an IPv4 or IPv6 literal) and `port`.
 std::optional<sockaddr_storage> listen_address(const std::string& host, std::uint16_t port);

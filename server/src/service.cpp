@@ -52,8 +52,8 @@ std::array<std::string, N> read_fields(std::string_view body,
 const std::string& checked_text(const std::string& value, std::string_view field,
                                 std::size_t min_length, std::size_t max_length) {
   if (!is_clean_text(value, min_length, max_length)) {
-    throw Refusal{"bad " + std::string(field) + ": must be " + std::to_string(min_length) +
-                  " to " + std::to_string(max_length) +
+    throw Refusal{"bad " + std::string(field) + ": must be " + std::to_string(min_length) + " to " +
+                  std::to_string(max_length) +
                   " characters of UTF-8 without ';' or control characters"};
   }
   return value;
@@ -184,9 +184,9 @@ Reply GameService::list_players(std::string_view body) {
 }
 
 Reply GameService::register_room(std::string_view body) {
-  const auto fields = read_fields<9>(body, {"OdaAdi", "KarakterAdi", "OnlineDurumu", "MactaDurum",
-                                            "RakipAd", "Cevap", "ToplamDogru",
-                                            "RasgeleSoruPaket", "StartTime"});
+  const auto fields =
+      read_fields<9>(body, {"OdaAdi", "KarakterAdi", "OnlineDurumu", "MactaDurum", "RakipAd",
+                            "Cevap", "ToplamDogru", "RasgeleSoruPaket", "StartTime"});
   Room room;
   room.name = checked_name(fields[0], "OdaAdi");
   room.character = checked_name(fields[1], "KarakterAdi");
@@ -198,17 +198,18 @@ Reply GameService::register_room(std::string_view body) {
   room.answer = checked_text(fields[5], "Cevap", 0, kAnswerMax);
   room.correct = checked_int32(fields[6], "ToplamDogru", Sign::unsigned_only);
   if (!is_question_packet(fields[7])) {
-    throw Refusal{"bad RasgeleSoruPaket: must be 20 question numbers 1..250, then 0..3, then 1,"
-                  " separated by '-'"};
+    throw Refusal{
+        "bad RasgeleSoruPaket: must be 20 question numbers 1..250, then 0..3, then 1,"
+        " separated by '-'"};
   }
   room.packet = fields[7];
   room.start_time = checked_int32(fields[8], "StartTime", Sign::minus_allowed);
 
   const RoomInsertion insertion = store_.create_room(room);
   if (insertion.outcome == Insertion::created) player_lists_.invalidate();
-  return Reply::text(200, std::string(insertion.outcome == Insertion::created ? "created;"
-                                                                              : "exists;") +
-                              std::to_string(insertion.id) + ";");
+  return Reply::text(200,
+                     std::string(insertion.outcome == Insertion::created ? "created;" : "exists;") +
+                         std::to_string(insertion.id) + ";");
 }
 
 Reply GameService::query_room(std::string_view body) {
@@ -256,9 +257,9 @@ Reply GameService::create_account(std::string_view body) {
   const Account account{checked_name(name, "KullaniciAdi"),
                         checked_number(score, "Skor", Sign::unsigned_only, 0, kInt64Max)};
   const AccountInsertion insertion = store_.create_account(account);
-  return Reply::text(200, account_answer(insertion.outcome == Insertion::created ? "created"
-                                                                                 : "exists",
-                                         insertion.account));
+  return Reply::text(200,
+                     account_answer(insertion.outcome == Insertion::created ? "created" : "exists",
+                                    insertion.account));
 }
 
 // ---- Games-services ----

@@ -165,8 +165,8 @@ class Query {
 
   std::string text(int column) {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return data ? std::string(data, static_cast<std::size_t>(
-                                        sqlite3_column_bytes(statement_, column)))
+    return data ? std::string(data,
+                              static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
                 : std::string();
   }
   std::int64_t int64(int column) { return sqlite3_column_int64(statement_, column); }
@@ -190,7 +190,12 @@ class Transaction {
     Query(connection_, kind == Kind::write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED").run();
   }
   ~Transaction() {
-    if (!done_) sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (done_) return;
+    try {
+      Query(connection_, "ROLLBACK").run();
+    } catch (const StoreError&) {
+      // Nothing more to undo: SQLite has already rolled back after the failure.
+    }
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -247,16 +252,80 @@ SqliteStore::SqliteStore(const std::string& path) : path_(path) {
   // FULL: every commit reaches the disk before the request that made it is acknowledged.
   writer_->run_script("PRAGMA synchronous=FULL;");
   migrate();
+  writer_thread_ = std::thread([this] { run_writer(); });
 }
 
 SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(queue_mutex_);
+    stopping_ = true;
+  }
+  queue_ready_.notify_all();
+  if (writer_thread_.joinable()) writer_thread_.join();
   // Readers first: the last connection to close checkpoints the WAL into the file.
   idle_readers_.clear();
   writer_.reset();
 }
 
+void SqliteStore::submit(std::function<void(Connection&)> change) {
+  WriteJob job;
+  job.run = std::move(change);
+  std::unique_lock lock(queue_mutex_);
+  if (stopping_) throw StoreError("store is closing");
+  queue_.push_back(&job);
+  queue_ready_.notify_one();
+  jobs_done_.wait(lock, [&] { return job.done; });
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+void SqliteStore::run_writer() {
+  // Enough to share one sync among every request the server can have in flight.
+  constexpr std::size_t kMaxBatch = 256;
+  std::vector<WriteJob*> batch;
+  while (true) {
+    {
+      std::unique_lock lock(queue_mutex_);
+      queue_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, and nothing left to write
+      while (!queue_.empty() && batch.size() < kMaxBatch) {
+        batch.push_back(queue_.front());
+        queue_.pop_front();
+      }
+    }
+    run_batch(batch);
+    {
+      std::lock_guard lock(queue_mutex_);
+      for (WriteJob* job : batch) job->done = true;
+    }
+    jobs_done_.notify_all();
+    batch.clear();
+  }
+}
+
+void SqliteStore::run_batch(const std::vector<WriteJob*>& batch) {
+  try {
+    Transaction transaction(*writer_, Transaction::Kind::write);
+    for (WriteJob* job : batch) {
+      Query(*writer_, "SAVEPOINT job").run();
+      try {
+        job->run(*writer_);
+      } catch (...) {
+        job->error = std::current_exception();
+        Query(*writer_, "ROLLBACK TO job").run();
+      }
+      Query(*writer_, "RELEASE job").run();
+    }
+    transaction.commit();
+  } catch (...) {
+    // The transaction is rolled back: nothing of this batch was stored.
+    const std::exception_ptr failure = std::current_exception();
+    for (WriteJob* job : batch) {
+      if (!job->error) job->error = failure;
+    }
+  }
+}
+
 void SqliteStore::migrate() {
-  std::lock_guard lock(writer_mutex_);
   {
     Transaction transaction(*writer_, Transaction::Kind::write);
     writer_->run_script(
@@ -299,34 +368,33 @@ SqliteStore::ReaderLease SqliteStore::lease_reader() {
 // ---- Rooms ----
 
 RoomInsertion SqliteStore::create_room(const Room& room) {
-  std::lock_guard lock(writer_mutex_);
-  Transaction transaction(*writer_, Transaction::Kind::write);
-  Query insert(*writer_,
-               "INSERT INTO rooms (name, character_name, online_state, match_state, opponent,"
-               " answer, correct_total, question_packet, start_time)"
-               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
-               " ON CONFLICT (name) DO NOTHING RETURNING id");
-  insert.bind(1, room.name)
-      .bind(2, room.character)
-      .bind(3, std::int64_t{room.online})
-      .bind(4, std::int64_t{room.in_match})
-      .bind(5, room.opponent)
-      .bind(6, room.answer)
-      .bind(7, std::int64_t{room.correct})
-      .bind(8, room.packet)
-      .bind(9, std::int64_t{room.start_time});
-  RoomInsertion result{Insertion::created, 0};
-  if (insert.step()) {
-    result.id = insert.int64(0);
-    insert.run();
-  } else {
-    Query existing(*writer_, "SELECT id FROM rooms WHERE name = ?1");
-    existing.bind(1, room.name);
-    if (!existing.step()) throw StoreError("room vanished during registration");
-    result = {Insertion::existed, existing.int64(0)};
-  }
-  transaction.commit();
-  return result;
+  return write([&](Connection& writer) {
+    Query insert(writer,
+                 "INSERT INTO rooms (name, character_name, online_state, match_state, opponent,"
+                 " answer, correct_total, question_packet, start_time)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                 " ON CONFLICT (name) DO NOTHING RETURNING id");
+    insert.bind(1, room.name)
+        .bind(2, room.character)
+        .bind(3, std::int64_t{room.online})
+        .bind(4, std::int64_t{room.in_match})
+        .bind(5, room.opponent)
+        .bind(6, room.answer)
+        .bind(7, std::int64_t{room.correct})
+        .bind(8, room.packet)
+        .bind(9, std::int64_t{room.start_time});
+    RoomInsertion result{Insertion::created, 0};
+    if (insert.step()) {
+      result.id = insert.int64(0);
+      insert.run();
+    } else {
+      Query existing(writer, "SELECT id FROM rooms WHERE name = ?1");
+      existing.bind(1, room.name);
+      if (!existing.step()) throw StoreError("room vanished during registration");
+      result = {Insertion::existed, existing.int64(0)};
+    }
+    return result;
+  });
 }
 
 std::optional<Room> SqliteStore::find_room(std::string_view name) {
@@ -370,60 +438,57 @@ std::optional<Account> SqliteStore::find_account(std::string_view name) {
 }
 
 void SqliteStore::save_account(const Account& account) {
-  std::lock_guard lock(writer_mutex_);
-  Transaction transaction(*writer_, Transaction::Kind::write);
-  Query(*writer_,
-        "INSERT INTO accounts (name, score) VALUES (?1, ?2)"
-        " ON CONFLICT (name) DO UPDATE SET score = excluded.score")
-      .bind(1, account.name)
-      .bind(2, account.score)
-      .run();
-  transaction.commit();
+  write([&](Connection& writer) {
+    Query(writer,
+          "INSERT INTO accounts (name, score) VALUES (?1, ?2)"
+          " ON CONFLICT (name) DO UPDATE SET score = excluded.score")
+        .bind(1, account.name)
+        .bind(2, account.score)
+        .run();
+  });
 }
 
 AccountInsertion SqliteStore::create_account(const Account& account) {
-  std::lock_guard lock(writer_mutex_);
-  Transaction transaction(*writer_, Transaction::Kind::write);
-  AccountInsertion result{Insertion::created, account};
-  {
-    Query insert(*writer_,
-                 "INSERT INTO accounts (name, score) VALUES (?1, ?2)"
-                 " ON CONFLICT (name) DO NOTHING RETURNING name");
-    insert.bind(1, account.name).bind(2, account.score);
-    const bool created = insert.step();
-    if (created) insert.run();
-    if (!created) {
-      Query existing(*writer_, "SELECT name, score FROM accounts WHERE name = ?1");
-      existing.bind(1, account.name);
-      if (!existing.step()) throw StoreError("account vanished during creation");
-      result = {Insertion::existed, {existing.text(0), existing.int64(1)}};
+  return write([&](Connection& writer) {
+    AccountInsertion result{Insertion::created, account};
+    {
+      Query insert(writer,
+                   "INSERT INTO accounts (name, score) VALUES (?1, ?2)"
+                   " ON CONFLICT (name) DO NOTHING RETURNING name");
+      insert.bind(1, account.name).bind(2, account.score);
+      const bool created = insert.step();
+      if (created) insert.run();
+      if (!created) {
+        Query existing(writer, "SELECT name, score FROM accounts WHERE name = ?1");
+        existing.bind(1, account.name);
+        if (!existing.step()) throw StoreError("account vanished during creation");
+        result = {Insertion::existed, {existing.text(0), existing.int64(1)}};
+      }
     }
-  }
-  transaction.commit();
-  return result;
+    return result;
+  });
 }
 
 // ---- Games-services ----
 
 Binding SqliteStore::bind_key(std::string_view name, std::string_view public_key_hex) {
-  std::lock_guard lock(writer_mutex_);
-  Transaction transaction(*writer_, Transaction::Kind::write);
-  Binding result = Binding::bound_now;
-  {
-    Query existing(*writer_, "SELECT public_key FROM players WHERE name = ?1");
-    existing.bind(1, name);
-    if (existing.step()) {
-      result = existing.text(0) == public_key_hex ? Binding::same_key : Binding::other_key;
+  return write([&](Connection& writer) {
+    Binding result = Binding::bound_now;
+    {
+      Query existing(writer, "SELECT public_key FROM players WHERE name = ?1");
+      existing.bind(1, name);
+      if (existing.step()) {
+        result = existing.text(0) == public_key_hex ? Binding::same_key : Binding::other_key;
+      }
     }
-  }
-  if (result == Binding::bound_now) {
-    Query(*writer_, "INSERT INTO players (name, public_key) VALUES (?1, ?2)")
-        .bind(1, name)
-        .bind(2, public_key_hex)
-        .run();
-  }
-  transaction.commit();
-  return result;
+    if (result == Binding::bound_now) {
+      Query(writer, "INSERT INTO players (name, public_key) VALUES (?1, ?2)")
+          .bind(1, name)
+          .bind(2, public_key_hex)
+          .run();
+    }
+    return result;
+  });
 }
 
 std::optional<std::string> SqliteStore::find_key(std::string_view name) {
@@ -436,49 +501,48 @@ std::optional<std::string> SqliteStore::find_key(std::string_view name) {
 
 ScoreOutcome SqliteStore::record_score(std::string_view board, std::string_view name,
                                        std::int64_t score, std::uint64_t counter) {
-  std::lock_guard lock(writer_mutex_);
-  Transaction transaction(*writer_, Transaction::Kind::write);
-  {
-    Query player(*writer_, "SELECT last_counter FROM players WHERE name = ?1");
-    player.bind(1, name);
-    if (!player.step()) return ScoreOutcome::not_bound;
-    const auto last = parse_unsigned_decimal(player.text(0));
-    if (!last) throw StoreError("stored report counter is not a number");
-    if (counter <= *last) return ScoreOutcome::stale_counter;
-  }
-  const std::string counter_text = std::to_string(counter);
-  Query(*writer_, "UPDATE players SET last_counter = ?2 WHERE name = ?1")
-      .bind(1, name)
-      .bind(2, counter_text)
-      .run();
-  bool improves = true;
-  {
-    Query best(*writer_, "SELECT best FROM scores WHERE board = ?1 AND name = ?2");
-    best.bind(1, board).bind(2, name);
-    if (best.step()) improves = score > best.int64(0);
-  }
-  if (improves) {
-    std::int64_t reached = 0;
+  return write([&](Connection& writer) {
     {
-      Query sequence(*writer_,
-                     "UPDATE sequences SET value = value + 1 WHERE name = 'score_reached'"
-                     " RETURNING value");
-      if (!sequence.step()) throw StoreError("score sequence is missing");
-      reached = sequence.int64(0);
-      sequence.run();
+      Query player(writer, "SELECT last_counter FROM players WHERE name = ?1");
+      player.bind(1, name);
+      if (!player.step()) return ScoreOutcome::not_bound;
+      const auto last = parse_unsigned_decimal(player.text(0));
+      if (!last) throw StoreError("stored report counter is not a number");
+      if (counter <= *last) return ScoreOutcome::stale_counter;
     }
-    Query(*writer_,
-          "INSERT INTO scores (board, name, best, reached) VALUES (?1, ?2, ?3, ?4)"
-          " ON CONFLICT (board, name) DO UPDATE SET best = excluded.best,"
-          " reached = excluded.reached")
-        .bind(1, board)
-        .bind(2, name)
-        .bind(3, score)
-        .bind(4, reached)
+    const std::string counter_text = std::to_string(counter);
+    Query(writer, "UPDATE players SET last_counter = ?2 WHERE name = ?1")
+        .bind(1, name)
+        .bind(2, counter_text)
         .run();
-  }
-  transaction.commit();
-  return ScoreOutcome::accepted;
+    bool improves = true;
+    {
+      Query best(writer, "SELECT best FROM scores WHERE board = ?1 AND name = ?2");
+      best.bind(1, board).bind(2, name);
+      if (best.step()) improves = score > best.int64(0);
+    }
+    if (improves) {
+      std::int64_t reached = 0;
+      {
+        Query sequence(writer,
+                       "UPDATE sequences SET value = value + 1 WHERE name = 'score_reached'"
+                       " RETURNING value");
+        if (!sequence.step()) throw StoreError("score sequence is missing");
+        reached = sequence.int64(0);
+        sequence.run();
+      }
+      Query(writer,
+            "INSERT INTO scores (board, name, best, reached) VALUES (?1, ?2, ?3, ?4)"
+            " ON CONFLICT (board, name) DO UPDATE SET best = excluded.best,"
+            " reached = excluded.reached")
+          .bind(1, board)
+          .bind(2, name)
+          .bind(3, score)
+          .bind(4, reached)
+          .run();
+    }
+    return ScoreOutcome::accepted;
+  });
 }
 
 Leaderboard SqliteStore::read_leaderboard(std::string_view board, std::string_view name,

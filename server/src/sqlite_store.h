@@ -1,13 +1,24 @@
 // The SQLite implementation of Store. One file in WAL mode with full synchronisation,
-// so that a committed change survives a crash of the process or of the machine. One
-// writing connection, used under a lock, and a pool of read-only connections; every
-// statement is prepared once per connection and bound with parameters. The file records
-// its schema version and is migrated forward on opening.
+// so that a committed change survives a crash of the process or of the machine. Reads
+// use a pool of read-only connections. Writes go to one writer thread, which runs all
+// the changes waiting at that moment in one transaction (each inside its own savepoint,
+// so that one failing change does not undo the others) and commits them with a single
+// sync: under load, many registrations share the cost of one disk flush. A caller
+// returns only after the commit that holds its change. Every statement is prepared once
+// per connection and bound with parameters. The file records its schema version and is
+// migrated forward on opening.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "store.h"
@@ -48,12 +59,43 @@ class SqliteStore final : public Store {
   class ReaderLease;
   friend class ReaderLease;
 
+  // One change waiting for the writer thread.
+  struct WriteJob {
+    std::function<void(Connection&)> run;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  // Runs `change` on the writer connection inside the next batch and returns its result
+  // once that batch is committed; rethrows what the change or the commit threw.
+  template <typename Change>
+  auto write(Change&& change) -> std::invoke_result_t<Change, Connection&> {
+    using Result = std::invoke_result_t<Change, Connection&>;
+    if constexpr (std::is_void_v<Result>) {
+      submit([&](Connection& connection) { change(connection); });
+    } else {
+      std::optional<Result> result;
+      submit([&](Connection& connection) { result.emplace(change(connection)); });
+      return std::move(*result);
+    }
+  }
+  void submit(std::function<void(Connection&)> change);
+  void run_writer();
+  void run_batch(const std::vector<WriteJob*>& batch);
+
   void migrate();
   ReaderLease lease_reader();
 
   std::string path_;
-  std::mutex writer_mutex_;
-  std::unique_ptr<Connection> writer_;
+  std::unique_ptr<Connection> writer_;  // used only by the writer thread after opening
+
+  std::mutex queue_mutex_;
+  std::condition_variable queue_ready_;
+  std::condition_variable jobs_done_;
+  std::deque<WriteJob*> queue_;
+  bool stopping_ = false;
+  std::thread writer_thread_;
+
   std::mutex readers_mutex_;
   std::vector<std::unique_ptr<Connection>> idle_readers_;
 };

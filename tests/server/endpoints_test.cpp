@@ -184,7 +184,9 @@ TEST_F(Storage, FileIsWalWithSchemaVersionAndSurvivesRestart) {
   EXPECT_EQ(list_players(), "User12;");
   EXPECT_EQ(form("/Deneme.php", {{"OdaAdi", "denemede"}}).body, "denemede;5;");
   EXPECT_EQ(register_room("User907"), "created;2;");
-  stop();
+  const auto interrupted = server_->stop(SIGINT);
+  ASSERT_TRUE(interrupted);
+  EXPECT_TRUE(WIFEXITED(*interrupted) && WEXITSTATUS(*interrupted) == 0) << "SIGINT stops cleanly";
   start();
   EXPECT_EQ(Database(database()).single("SELECT version FROM schema_version"), "1")
       << "reopening does not migrate again";

@@ -2,6 +2,7 @@
 // up an ordinary request, which is answered within a second all the while.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -83,6 +84,23 @@ TEST_F(SlowClients, DripFedConnectionsDoNotDelayOrdinaryRequests) {
     close(fd);
   }
   EXPECT_EQ(open, kConnections);
+}
+
+TEST_F(SlowClients, SilentConnectionIsClosedByTheIdleTimeout) {
+  // The server's idle limit is about 10 s; a connection that sends nothing at all is
+  // closed by then, while one that is still talking is not.
+  const int silent = connect_loopback(port());
+  ASSERT_GE(silent, 0);
+  pollfd entry{silent, POLLIN, 0};
+  const auto began = std::chrono::steady_clock::now();
+  const int ready = poll(&entry, 1, 15000);
+  const auto waited = std::chrono::steady_clock::now() - began;
+  char byte;
+  const ssize_t got = ready > 0 ? recv(silent, &byte, 1, 0) : -1;
+  close(silent);
+  ASSERT_EQ(ready, 1) << "still open after 15 s";
+  EXPECT_EQ(got, 0) << "closed without an answer";
+  EXPECT_GE(waited, std::chrono::seconds(5)) << "closed long before the idle limit";
 }
 
 }  // namespace
