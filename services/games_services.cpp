@@ -1,0 +1,304 @@
+// The games-services layer (see games_services.h). Requests go through waiting routines of
+// this component, so an answer that arrives after the object is gone is dropped by the
+// runtime, and callbacks never outlive the object.
+#include "services/games_services.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+#include "engine/object.h"
+#include "engine/runtime.h"
+#include "engine/web.h"
+
+namespace services {
+
+namespace {
+
+// The overlay's lines; the layer draws its own screen, as a platform's service would.
+constexpr const char* kSignedOutLine = "Sign in to see the leaderboard.";
+constexpr const char* kOfflineLine = "No connection. Try again later.";
+constexpr const char* kNoServerLine = "The game server cannot be reached.";
+constexpr const char* kUnreadableLine = "The leaderboard cannot be read right now.";
+constexpr const char* kUnavailableLine = "This leaderboard is not available.";
+constexpr const char* kLoadingLine = "Loading...";
+constexpr const char* kEmptyLine = "No scores yet.";
+constexpr const char* kNoOwnLine = "You have no score on this leaderboard yet.";
+
+constexpr size_t kLoggedBodyMax = 80;
+
+// Outside text made safe for one log line or one overlay row: control characters become '?'.
+std::string printable(std::string_view text, size_t max) {
+  std::string out;
+  for (char c : text.substr(0, max)) {
+    const auto u = static_cast<unsigned char>(c);
+    out.push_back(u < 0x20 || u == 0x7f ? '?' : c);
+  }
+  if (text.size() > max) out += "...";
+  return out;
+}
+
+std::string answerLine(const std::string& what, const engine::WebResponse& answer) {
+  if (!answer.connected) return "games: " + what + ": no answer (" + printable(answer.error, kLoggedBodyMax) + ")";
+  return "games: " + what + ": status " + std::to_string(answer.status) + " " +
+         printable(answer.body, kLoggedBodyMax);
+}
+
+struct Entry {
+  int64_t rank = 0;
+  std::string name;
+  int64_t score = 0;
+};
+
+struct BoardView {
+  std::vector<Entry> top;
+  std::optional<Entry> own;
+};
+
+bool readInt(const nlohmann::json& object, const char* key, int64_t& out) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_number_integer()) return false;
+  out = it->get<int64_t>();
+  return true;
+}
+
+// The server's leaderboard document: {"board":…,"top":[{"rank","name","score"}…],"own":null|
+// {"rank","score"}}. Anything else, in whole or in part, is unreadable.
+std::optional<BoardView> parseBoard(const std::string& body) {
+  const auto doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  const auto top = doc.find("top");
+  if (top == doc.end() || !top->is_array()) return std::nullopt;
+  BoardView view;
+  for (const auto& item : *top) {
+    if (view.top.size() == static_cast<size_t>(GamesServices::kRows)) break;
+    Entry e;
+    if (!item.is_object() || !readInt(item, "rank", e.rank) || !readInt(item, "score", e.score))
+      return std::nullopt;
+    const auto name = item.find("name");
+    if (name == item.end() || !name->is_string()) return std::nullopt;
+    e.name = name->get<std::string>();
+    view.top.push_back(std::move(e));
+  }
+  if (const auto own = doc.find("own"); own != doc.end() && !own->is_null()) {
+    Entry e;
+    if (!own->is_object() || !readInt(*own, "rank", e.rank) || !readInt(*own, "score", e.score))
+      return std::nullopt;
+    view.own = e;
+  }
+  return view;
+}
+
+}  // namespace
+
+bool isBoardId(const std::string& board) {
+  if (board.empty() || board.size() > 32) return false;
+  for (char c : board) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+GamesServices::GamesServices() {
+  expose("active", [this] { return active_; });
+  expose("debugLogging", [this] { return debugLogging_; });
+  expose("authenticated", [this] { return authenticated_; });
+  expose("userName", [this] { return userName_; });
+}
+
+void GamesServices::activate() {
+  active_ = true;
+  debug("games: the game server is the active social platform");
+}
+
+void GamesServices::debug(const std::string& line) {
+  if (debugLogging_) runtime().log().write(line);
+}
+
+void GamesServices::finishLater(Done done, bool success) {
+  callLater(0.0, [done = std::move(done), success] {
+    if (done) done(success);
+  });
+}
+
+std::optional<std::string> GamesServices::serverUrl(const char* purpose) {
+  const std::string base = runtime().settings().getString("serverBase");
+  if (base.empty()) {
+    runtime().log().write(std::string("games: ") + purpose + " failed: no game server address in the settings");
+    return std::nullopt;
+  }
+  return "http://" + base;
+}
+
+SigningKey* GamesServices::key() {
+  if (!key_) {
+    std::string error;
+    if (auto loaded = SigningKey::loadOrCreate(runtime().dataDir() / kKeyFile, error))
+      key_.emplace(std::move(*loaded));
+    else
+      runtime().log().write("games: no signing key: " + error);
+  }
+  return key_ ? &*key_ : nullptr;
+}
+
+// ---- sign-in
+
+void GamesServices::authenticate(Done done) {
+  const uint64_t attempt = ++signInAttempt_;
+  auto fail = [&](const std::string& why) {
+    authenticated_ = false;
+    userName_.clear();
+    if (!why.empty()) runtime().log().write("games: sign-in failed: " + why);
+    finishLater(std::move(done), false);
+  };
+  if (!active_) return fail("the games service is not the active social platform");
+  const std::string name = runtime().settings().getString("accountName");
+  if (name.empty()) return fail("no account name in the settings");
+  auto base = serverUrl("sign-in");
+  if (!base) return fail("");
+  if (!key()) return fail("");
+  startRoutine(signInRoutine(attempt, std::move(*base), name, std::move(done)));
+}
+
+engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base, std::string name,
+                                             Done done) {
+  const std::string url = base + "/games/signin";
+  const std::string& publicKey = key_->publicKeyHex();
+  engine::FormFields form{{"name", name},
+                          {"key", publicKey},
+                          {"sig", key_->signHex(signinMessage(name, publicKey))}};
+  debug("games: sign-in as " + name + ": POST " + url);
+  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
+  debug(answerLine("sign-in", answer));
+  if (attempt != signInAttempt_) {
+    // Signed out, or signed in again, while this answer was on its way.
+    debug("games: sign-in answer dropped: a later sign-in or sign-out came first");
+    if (done) done(false);
+    co_return;
+  }
+  const bool ok = answer.connected && answer.status == 200 && answer.body == "ok;" + name + ";";
+  authenticated_ = ok;
+  userName_ = ok ? name : std::string();
+  if (done) done(ok);
+}
+
+void GamesServices::signOut() {
+  ++signInAttempt_;
+  authenticated_ = false;
+  userName_.clear();
+  debug("games: signed out");
+}
+
+// ---- score reports
+
+void GamesServices::reportScore(int64_t score, const std::string& board, Done done) {
+  auto fail = [&](const std::string& why) {
+    runtime().log().write("games: score not reported: " + why);
+    finishLater(std::move(done), false);
+  };
+  if (!active_ || !authenticated_) return fail("signed out");
+  if (!isBoardId(board)) return fail("the leaderboard id is not 1 to 32 letters and digits");
+  if (score < 0) return fail("a negative score");
+  auto base = serverUrl("score report");
+  if (!base) return fail("no server");
+  if (!key()) return fail("no signing key");
+  std::string error;
+  const auto counter = takeReportCounter(runtime().dataDir() / kCounterFile, error);
+  if (!counter) return fail(error);
+
+  const std::string scoreText = std::to_string(score);
+  const std::string counterText = std::to_string(*counter);
+  engine::FormFields form{{"board", board},
+                          {"name", userName_},
+                          {"score", scoreText},
+                          {"counter", counterText},
+                          {"sig", key_->signHex(scoreMessage(board, userName_, scoreText, counterText))}};
+  debug("games: score " + scoreText + " on " + board + " (report " + counterText + ")");
+  startRoutine(reportRoutine(std::move(*base), std::move(form), std::move(done)));
+}
+
+engine::Routine GamesServices::reportRoutine(std::string base, engine::FormFields form, Done done) {
+  const std::string url = base + "/games/score";
+  debug("games: score report: POST " + url);
+  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
+  debug(answerLine("score report", answer));
+  const bool ok = answer.connected && answer.status == 200 && answer.body == "ok;";
+  if (done) done(ok);
+}
+
+// ---- the leaderboard overlay
+
+void GamesServices::setStatus(const std::string& text) {
+  if (auto* t = LeaderboardStatus.get()) t->text = text;
+}
+
+void GamesServices::clearRows() {
+  for (auto& row : LeaderboardRows)
+    if (auto* t = row.get()) t->text.clear();
+  if (auto* t = LeaderboardOwn.get()) t->text.clear();
+}
+
+void GamesServices::showLeaderboard(const std::string& board) {
+  engine::Object* root = LeaderboardOverlay.get();
+  if (!root) {
+    runtime().log().write("games: no leaderboard overlay to show");
+    return;
+  }
+  const uint64_t view = ++leaderboardView_;
+  root->show();
+  clearRows();
+  if (!active_ || !authenticated_) return setStatus(kSignedOutLine);
+  if (!isBoardId(board)) {
+    runtime().log().write("games: leaderboard not shown: the leaderboard id is not 1 to 32 letters and digits");
+    return setStatus(kUnavailableLine);
+  }
+  if (!runtime().reachable()) return setStatus(kOfflineLine);
+  auto base = serverUrl("leaderboard");
+  if (!base) return setStatus(kNoServerLine);
+  setStatus(kLoadingLine);
+  startRoutine(leaderboardRoutine(view, *base + "/games/leaderboard?board=" + engine::urlEncode(board) +
+                                            "&name=" + engine::urlEncode(userName_)));
+}
+
+engine::Routine GamesServices::leaderboardRoutine(uint64_t view, std::string url) {
+  debug("games: leaderboard: GET " + url);
+  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::get(url));
+  if (!answer.connected)
+    debug(answerLine("leaderboard", answer));
+  else
+    debug("games: leaderboard: status " + std::to_string(answer.status) + ", " +
+          std::to_string(answer.body.size()) + " bytes");
+  if (view != leaderboardView_) co_return;  // closed or shown again meanwhile
+  if (!answer.connected) {
+    setStatus(kNoServerLine);
+    co_return;
+  }
+  const auto board = answer.status == 200 ? parseBoard(answer.body) : std::nullopt;
+  if (!board) {
+    setStatus(kUnreadableLine);
+    co_return;
+  }
+
+  setStatus(board->top.empty() ? kEmptyLine : "");
+  for (size_t i = 0; i < LeaderboardRows.size(); ++i) {
+    engine::Text* t = LeaderboardRows[i].get();
+    if (!t) continue;
+    if (i < board->top.size()) {
+      const Entry& e = board->top[i];
+      t->text = std::to_string(e.rank) + ". " + printable(e.name, 64) + "  " + std::to_string(e.score);
+    }
+  }
+  if (engine::Text* t = LeaderboardOwn.get()) {
+    t->text = board->own ? "Your rank: " + std::to_string(board->own->rank) + " (" +
+                               std::to_string(board->own->score) + ")"
+                         : kNoOwnLine;
+  }
+}
+
+void GamesServices::hideLeaderboard() {
+  ++leaderboardView_;
+  if (engine::Object* root = LeaderboardOverlay.get()) root->hide();
+}
+
+}  // namespace services

@@ -1,0 +1,104 @@
+// The games-services layer: the game's own sign-in and leaderboard service on the game
+// server, reached over plain HTTP through the runtime's web requests. It lives on the
+// persistent object beside the sign-in component `Basit`, which is its only caller.
+//
+// Nothing secret crosses the wire: the layer signs with a key pair of its own (see
+// signing_key.h) whose private half stays in the data folder. Sign-in sends the account
+// name (the setting "accountName") with the public key, signed; the server binds the name to
+// the first key it sees and refuses the name to any other. Each score report is signed
+// together with a counter that only grows, so the server takes it only from the key's holder
+// and only once. The server's address is the setting "serverBase" (host:port).
+//
+// Results come back later, on the main loop, through the callbacks the caller passes; each
+// callback runs exactly once. They run only while the layer's object lives, so callers on
+// the same object may capture themselves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/ui.h"
+#include "services/signing_key.h"
+
+namespace services {
+
+class GamesServices : public engine::Component {
+ public:
+  using Done = std::function<void(bool success)>;
+
+  static constexpr const char* kKeyFile = "games-key";          // in the data folder
+  static constexpr const char* kCounterFile = "games-counter";  // in the data folder
+  static constexpr int kRows = 10;
+
+  GamesServices();
+  const char* typeName() const override { return "GamesServices"; }
+
+  // The leaderboard overlay, built by the scene (hidden until shown): its root, a status line,
+  // kRows row texts for the top ten, and the player's own rank.
+  engine::ObjRef LeaderboardOverlay;
+  engine::Ref<engine::Text> LeaderboardStatus;
+  std::vector<engine::Ref<engine::Text>> LeaderboardRows;
+  engine::Ref<engine::Text> LeaderboardOwn;
+
+  // Debug logging: the layer writes a line per request and answer to the diagnostic log
+  // (addresses, account name, status; never keys or signatures).
+  void setDebugLogging(bool on) { debugLogging_ = on; }
+  bool debugLogging() const { return debugLogging_; }
+
+  // Makes this layer the game's active social platform; the calls below work only after it.
+  void activate();
+  bool active() const { return active_; }
+
+  // Signs in with the account name from the settings. Fails without a name, without a usable
+  // key, when the server refuses (any answer but its "ok"), or when there is no server.
+  // A sign-in started earlier and still waiting reports failure and changes nothing.
+  void authenticate(Done done);
+  // True only after a successful sign-in and before sign-out.
+  bool isAuthenticated() const { return authenticated_; }
+  // The signed-in account's name; empty while signed out.
+  const std::string& userName() const { return userName_; }
+
+  // Reports `score` on `board`, signed with the next report counter. Fails at once (later,
+  // on the main loop) while signed out, for a board id the server would refuse, a negative
+  // score, or a counter that cannot be stored; otherwise success is the server's "ok".
+  void reportScore(int64_t score, const std::string& board, Done done);
+
+  // Shows the overlay and fills it with `board`'s top ten and the player's rank; while
+  // signed out, offline or without an answer, the overlay says so.
+  void showLeaderboard(const std::string& board);
+  void hideLeaderboard();
+
+  // Signs out: no longer authenticated, and a sign-in still waiting will not sign in.
+  void signOut();
+
+ private:
+  engine::Routine signInRoutine(uint64_t attempt, std::string base, std::string name, Done done);
+  engine::Routine reportRoutine(std::string base, engine::FormFields form, Done done);
+  engine::Routine leaderboardRoutine(uint64_t view, std::string url);
+
+  std::optional<std::string> serverUrl(const char* purpose);
+  SigningKey* key();
+  void finishLater(Done done, bool success);
+  void debug(const std::string& line);
+  void setStatus(const std::string& text);
+  void clearRows();
+
+  bool debugLogging_ = false;
+  bool active_ = false;
+  bool authenticated_ = false;
+  std::string userName_;
+  uint64_t signInAttempt_ = 0;   // the latest sign-in; older answers are stale
+  uint64_t leaderboardView_ = 0; // the latest showing of the overlay; older answers are dropped
+  std::optional<SigningKey> key_;
+};
+
+// Whether the game server accepts `board` as a leaderboard id: 1 to 32 of [A-Za-z0-9].
+bool isBoardId(const std::string& board);
+
+}  // namespace services

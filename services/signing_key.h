@@ -1,0 +1,58 @@
+// The games-services layer's signing identity and its report counter, both kept in the data
+// folder. The key pair is Ed25519 (libsodium); only its 32-byte seed is stored, in a file
+// readable and writable by the owner alone, and it never leaves this class: callers get the
+// public key and signatures, as lowercase hex, which is how the game server reads them.
+// The counter numbers the score reports; it is written to disk before each report goes out,
+// so a restart never signs two reports with the same number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace services {
+
+// The messages the game server checks, byte for byte.
+std::string signinMessage(std::string_view name, std::string_view publicKeyHex);
+std::string scoreMessage(std::string_view board, std::string_view name, std::string_view score,
+                         std::string_view counter);
+
+class SigningKey {
+ public:
+  static constexpr size_t kSeedBytes = 32;
+
+  SigningKey(const SigningKey&) = delete;
+  SigningKey& operator=(const SigningKey&) = delete;
+  SigningKey(SigningKey&& other) noexcept;
+  SigningKey& operator=(SigningKey&&) = delete;
+  ~SigningKey();
+
+  // The key in `file`, or a new one created there when the file does not exist yet. A new
+  // key is written to a temporary file created owner-only (0600) and exclusively, flushed,
+  // then linked to its name, so the name never holds half a key and an existing key is
+  // never replaced. None when the file is not a regular file of the right size or cannot
+  // be read or written; `error` then says why (never anything of the key itself).
+  static std::optional<SigningKey> loadOrCreate(const std::filesystem::path& file,
+                                                std::string& error);
+
+  // 64 lowercase hex digits.
+  const std::string& publicKeyHex() const { return publicHex_; }
+  // A detached signature of `message`: 128 lowercase hex digits.
+  std::string signHex(std::string_view message) const;
+
+ private:
+  SigningKey() = default;
+
+  std::array<unsigned char, 64> secret_{};  // libsodium's secret key: seed and public key
+  std::string publicHex_;
+};
+
+// Takes the next report counter from `file`: the stored value plus one (1 when the file does
+// not exist), written durably before it is returned. None when the stored value cannot be
+// read as a counter or the new value cannot be written; no counter may be used then.
+std::optional<uint64_t> takeReportCounter(const std::filesystem::path& file, std::string& error);
+
+}  // namespace services
