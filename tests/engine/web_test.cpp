@@ -1,0 +1,378 @@
+// The libcurl web client against a small HTTP server of the test's own on 127.0.0.1: bodies
+// whatever the status, form POSTs in order and encoded, refused connections, completions
+// only inside deliverCompleted() (also when one sends the next request), and a client
+// destroyed with a request still in flight. Every wait on the network has a time-out.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/web.h"
+
+using engine::FormFields;
+using engine::WebRequest;
+using engine::WebResponse;
+
+namespace {
+
+constexpr int kIoTimeoutMs = 5000;
+constexpr double kIdleTimeoutSeconds = 10.0;
+
+struct Received {
+  std::string method;
+  std::string path;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+};
+
+struct Reply {
+  int status = 200;
+  std::string body;
+  bool hold = false;  // accept the request and never answer
+};
+
+// One thread, one connection at a time, Connection: close.
+class LoopbackServer {
+ public:
+  using Handler = std::function<Reply(const Received&)>;
+
+  explicit LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener_, 16) != 0)
+      throw std::runtime_error("cannot listen on loopback");
+    socklen_t len = sizeof addr;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    if (::pipe(stop_) != 0) throw std::runtime_error("pipe failed");
+    thread_ = std::thread([this] { serve(); });
+  }
+
+  ~LoopbackServer() {
+    char c = 0;
+    (void)!::write(stop_[1], &c, 1);
+    thread_.join();
+    for (int fd : held_) ::close(fd);
+    ::close(listener_);
+    ::close(stop_[0]);
+    ::close(stop_[1]);
+  }
+
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+  std::vector<Received> received() const {
+    std::lock_guard lock(m_);
+    return received_;
+  }
+
+ private:
+  // Waits for the descriptor or for the stop signal; false on stop or time-out.
+  bool waitFor(int fd, int timeoutMs) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (::poll(fds, 2, timeoutMs) <= 0) return false;
+    return !(fds[1].revents & POLLIN) && (fds[0].revents & (POLLIN | POLLHUP));
+  }
+
+  void serve() {
+    for (;;) {
+      if (!waitFor(listener_, -1)) return;  // only the stop signal ends the wait
+      int conn = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (conn < 0) continue;
+      auto request = readRequest(conn);
+      if (!request) {
+        ::close(conn);
+        continue;
+      }
+      Reply reply = handler_(*request);
+      {
+        std::lock_guard lock(m_);
+        received_.push_back(*request);
+      }
+      if (reply.hold) {
+        held_.push_back(conn);
+        continue;
+      }
+      std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " Canned\r\nContent-Length: " +
+                        std::to_string(reply.body.size()) +
+                        "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + reply.body;
+      size_t sent = 0;
+      while (sent < out.size()) {
+        ssize_t n = ::send(conn, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      ::close(conn);
+    }
+  }
+
+  std::optional<Received> readRequest(int conn) {
+    std::string data;
+    size_t headerEnd;
+    while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
+      if (!readMore(conn, data)) return std::nullopt;
+    }
+    Received r;
+    std::string head = data.substr(0, headerEnd);
+    size_t lineEnd = head.find("\r\n");
+    std::string requestLine = head.substr(0, lineEnd);
+    size_t sp1 = requestLine.find(' '), sp2 = requestLine.rfind(' ');
+    r.method = requestLine.substr(0, sp1);
+    r.path = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
+    size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+    while (pos < head.size()) {
+      size_t end = head.find("\r\n", pos);
+      if (end == std::string::npos) end = head.size();
+      std::string line = head.substr(pos, end - pos);
+      size_t colon = line.find(':');
+      if (colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        size_t v = line.find_first_not_of(' ', colon + 1);
+        r.headers[name] = v == std::string::npos ? "" : line.substr(v);
+      }
+      pos = end + 2;
+    }
+    size_t length = r.headers.count("content-length") ? std::stoul(r.headers["content-length"]) : 0;
+    r.body = data.substr(headerEnd + 4);
+    while (r.body.size() < length) {
+      if (!readMore(conn, r.body)) return std::nullopt;
+    }
+    return r;
+  }
+
+  bool readMore(int conn, std::string& data) {
+    if (!waitFor(conn, kIoTimeoutMs)) return false;
+    char buf[4096];
+    ssize_t n = ::recv(conn, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    data.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  Handler handler_;
+  int listener_ = -1;
+  int stop_[2] = {-1, -1};
+  uint16_t port_ = 0;
+  std::thread thread_;
+  std::vector<int> held_;
+  mutable std::mutex m_;
+  std::vector<Received> received_;
+};
+
+// A loopback port with nothing listening on it.
+int closedPort() {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(s);
+  return ntohs(addr.sin_port);
+}
+
+class WebClientTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // A proxy from the environment would take loopback requests elsewhere.
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+      ::unsetenv(name);
+    client = engine::makeCurlWebClient();
+  }
+
+  // Sends and collects the response in `out`.
+  void send(WebRequest request, std::vector<WebResponse>& out) {
+    client->send(std::move(request), [&out](WebResponse r) { out.push_back(std::move(r)); });
+  }
+
+  LoopbackServer server{[](const Received& r) -> Reply {
+    if (r.path == "/hello") return {200, "hello, world"};
+    if (r.path == "/missing") return {404, "no such page"};
+    if (r.path == "/broken") return {500, "server trouble"};
+    if (r.path == "/picture") return {200, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)};
+    if (r.path == "/hold") return {200, "", true};
+    if (r.path.starts_with("/echo/")) return {200, r.path.substr(6)};
+    if (r.path == "/form") return {200, r.body};
+    return {404, ""};
+  }};
+  std::unique_ptr<engine::WebClient> client;
+};
+
+TEST_F(WebClientTest, CompletionsRunOnlyInsideDeliverCompleted) {
+  std::vector<WebResponse> got;
+  send(WebRequest::get(server.url("/hello")), got);
+  EXPECT_EQ(client->inFlight(), 1);
+  ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+  // Finished, but not handed over yet: still counted, nothing ran.
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(client->inFlight(), 1);
+
+  client->deliverCompleted();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].connected);
+  EXPECT_EQ(got[0].status, 200);
+  EXPECT_EQ(got[0].body, "hello, world");
+  EXPECT_EQ(got[0].error, "");
+  EXPECT_EQ(client->inFlight(), 0);
+  client->deliverCompleted();
+  EXPECT_EQ(got.size(), 1u);  // delivered once only
+  EXPECT_EQ(server.received().at(0).method, "GET");
+}
+
+TEST_F(WebClientTest, PostSendsTheFieldsInOrderFormEncoded) {
+  std::vector<WebResponse> got;
+  FormFields form = {{"zeta", "1"}, {"alpha", "a b&c=d+e"}, {"isim", "Çağrı/ü?"}, {"empty", ""}};
+  send(WebRequest::post(server.url("/form"), form), got);
+  ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+  client->deliverCompleted();
+
+  const std::string expected = "zeta=1&alpha=a%20b%26c%3Dd%2Be&isim=%C3%87a%C4%9Fr%C4%B1%2F%C3%BC%3F&empty=";
+  auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].headers["content-type"], "application/x-www-form-urlencoded");
+  EXPECT_EQ(received[0].body, expected);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].body, expected);
+}
+
+TEST_F(WebClientTest, ErrorStatusesStillDeliverTheirBody) {
+  struct Case {
+    const char* path;
+    long status;
+    const char* body;
+  };
+  for (const Case& c : {Case{"/missing", 404, "no such page"}, Case{"/broken", 500, "server trouble"}}) {
+    SCOPED_TRACE(c.path);
+    std::vector<WebResponse> got;
+    send(WebRequest::get(server.url(c.path)), got);
+    ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+    client->deliverCompleted();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].connected);
+    EXPECT_EQ(got[0].status, c.status);
+    EXPECT_EQ(got[0].body, c.body);
+    EXPECT_NE(got[0].error.find(std::to_string(c.status)), std::string::npos) << got[0].error;
+  }
+}
+
+TEST_F(WebClientTest, AnImageBodyArrivesByteForByte) {
+  std::vector<WebResponse> got;
+  send(WebRequest::getImage(server.url("/picture")), got);
+  ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+  client->deliverCompleted();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].body, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+}
+
+TEST_F(WebClientTest, ARefusedConnectionCompletesEmptyAndNotConnected) {
+  std::vector<WebResponse> got;
+  send(WebRequest::get("http://127.0.0.1:" + std::to_string(closedPort()) + "/hello"), got);
+  send(WebRequest::post("http://127.0.0.1:" + std::to_string(closedPort()) + "/form", {{"a", "1"}}), got);
+  ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+  client->deliverCompleted();
+  ASSERT_EQ(got.size(), 2u);
+  for (const auto& r : got) {
+    EXPECT_FALSE(r.connected);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, "");
+    EXPECT_FALSE(r.error.empty());
+  }
+}
+
+TEST_F(WebClientTest, AddressesOtherThanWebOnesAreRefused) {
+  std::vector<WebResponse> got;
+  send(WebRequest::get("file:///etc/hostname"), got);
+  ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+  client->deliverCompleted();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_FALSE(got[0].connected);
+  EXPECT_EQ(got[0].body, "");
+}
+
+TEST_F(WebClientTest, ACompletionCanSendTheNextRequest) {
+  std::vector<std::string> bodies;
+  client->send(WebRequest::get(server.url("/echo/first")), [&](WebResponse r) {
+    bodies.push_back(r.body);
+    client->send(WebRequest::get(server.url("/echo/second")),
+                 [&](WebResponse r2) { bodies.push_back(r2.body); });
+  });
+  ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+  client->deliverCompleted();
+  EXPECT_EQ(bodies, std::vector<std::string>{"first"});
+  EXPECT_EQ(client->inFlight(), 1);  // the second one
+
+  ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+  client->deliverCompleted();
+  EXPECT_EQ(bodies, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(client->inFlight(), 0);
+}
+
+TEST_F(WebClientTest, ManyRequestsAtOnceAllCompleteWithTheirOwnBody) {
+  std::map<int, std::string> bodies;
+  constexpr int kRequests = 20;
+  for (int i = 0; i < kRequests; ++i)
+    client->send(WebRequest::get(server.url("/echo/" + std::to_string(i))),
+                 [&bodies, i](WebResponse r) { bodies[i] = r.body; });
+  EXPECT_EQ(client->inFlight(), kRequests);
+  ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+  client->deliverCompleted();
+  ASSERT_EQ(bodies.size(), static_cast<size_t>(kRequests));
+  for (int i = 0; i < kRequests; ++i) EXPECT_EQ(bodies[i], std::to_string(i));
+}
+
+TEST_F(WebClientTest, DestroyingTheClientAbandonsARequestInFlight) {
+  bool ran = false;
+  client->send(WebRequest::get(server.url("/hold")), [&](WebResponse) { ran = true; });
+  // The server holds the request: the client is not idle, and says so when the wait ends.
+  EXPECT_FALSE(client->waitIdle(0.3));
+  EXPECT_EQ(client->inFlight(), 1);
+
+  auto before = std::chrono::steady_clock::now();
+  client.reset();
+  auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_FALSE(ran);
+  // Well under libcurl's own time-outs: the workers are woken, not waited out.
+  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST(UrlEncode, KeepsUnreservedAndEscapesEverythingElse) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b", "a%20b"},
+      {"+&=?/#%", "%2B%26%3D%3F%2F%23%25"},
+      {"ü", "%C3%BC"},
+      {std::string("\0\xff", 2), "%00%FF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::urlEncode(c.in), c.out) << c.in;
+  EXPECT_EQ(engine::encodeForm({}), "");
+  EXPECT_EQ(engine::encodeForm({{"b", "2"}, {"a", "1"}, {"b", "3"}}), "b=2&a=1&b=3");
+}
+
+}  // namespace
