@@ -1,0 +1,259 @@
+// Desktop platform services: which sibling apps count as installed (XDG desktop entries),
+// how an entry's Exec line is read, how extras reach the started program (argument and
+// environment variable), package ids that could escape the applications folders, and which
+// addresses are handed to xdg-open. The started programs are small shell scripts that report
+// through a FIFO, read with a bounded wait.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform.h"
+
+namespace fs = std::filesystem;
+using engine::LaunchIntent;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "quillmere-platform-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Sets an environment variable for the test's lifetime and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+void writeFile(const fs::path& file, const std::string& text, bool executable = false) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+  if (executable) fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// Everything written to the FIFO by one writer, waiting at most `timeoutMs` in all.
+std::string readFifo(int fd, int timeoutMs) {
+  std::string data;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd pfd{fd, POLLIN, 0};
+    if (::poll(&pfd, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[4096];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      data.append(buf, static_cast<size_t>(n));
+    } else if (n == 0 && !data.empty()) {
+      break;  // the writer is done
+    }
+  }
+  return data;
+}
+
+// A FIFO the started programs write their report into; opened before they start.
+class Report {
+ public:
+  explicit Report(fs::path path) : path_(std::move(path)) {
+    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  ~Report() { ::close(fd_); }
+  const fs::path& path() const { return path_; }
+  std::string read() { return readFifo(fd_, 10000); }
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+};
+
+// ---------------------------------------------------------------------------------------
+// Exec lines
+
+TEST(DesktopExec, QuotingEscapesAndFieldCodes) {
+  struct Case {
+    const char* exec;
+    std::optional<std::vector<std::string>> words;
+  };
+  using W = std::vector<std::string>;
+  const Case cases[] = {
+      {"sibling", W{"sibling"}},
+      {"/opt/app/bin/run --flag  value", W{"/opt/app/bin/run", "--flag", "value"}},
+      {R"(run "two words" plain)", W{"run", "two words", "plain"}},
+      {R"(run "say \\"hi\\"" "cost \\$5" "back\\\\slash")", W{"run", "say \"hi\"", "cost $5", "back\\slash"}},
+      {"run %U", W{"run"}},
+      {"run %f --then %F %u %i %c %k", W{"run", "--then"}},
+      {"run --file=%f", W{"run", "--file="}},
+      {"run 100%%", W{"run", "100%"}},
+      {R"(run "")", W{"run", ""}},
+      {R"(run a\sb)", W{"run", "a", "b"}},  // \s is a space, and a blank splits words
+      {R"(run "a\sb")", W{"run", "a b"}},
+      {R"(run "unterminated)", std::nullopt},
+      {"", W{}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::parseDesktopExec(c.exec), c.words) << c.exec;
+}
+
+// ---------------------------------------------------------------------------------------
+// The installed-apps bridge
+
+class DesktopAppsTest : public testing::Test {
+ protected:
+  fs::path home() const { return dir.path() / "data-home" / "applications"; }
+  fs::path shared() const { return dir.path() / "data-dir-2" / "applications"; }
+
+  // A desktop entry whose program writes its arguments and $arguments to the report FIFO.
+  void installRecorder(const fs::path& folder, const std::string& package, const std::string& execTail) {
+    fs::path script = dir.path() / ("record-" + package + ".sh");
+    writeFile(script,
+              "#!/bin/sh\n"
+              "{ for a in \"$@\"; do printf 'arg:%s\\n' \"$a\"; done; printf 'env:%s\\n' \"$arguments\"; } > '" +
+                  report.path().string() + "'\n",
+              /*executable=*/true);
+    writeFile(folder / (package + ".desktop"),
+              "[Desktop Entry]\nType=Application\nName=Sibling\nExec=" + script.string() + execTail +
+                  "\n\n[Desktop Action other]\nExec=/bin/false\n");
+  }
+
+  TempDir dir;
+  ScopedEnv dataHome{"XDG_DATA_HOME", (dir.path() / "data-home").string()};
+  ScopedEnv dataDirs{"XDG_DATA_DIRS", (dir.path() / "data-dir-1").string() + ":" +
+                                          (dir.path() / "data-dir-2").string()};
+  Report report{dir.path() / "report"};
+  std::unique_ptr<engine::InstalledApps> apps = engine::makeDesktopApps();
+};
+
+TEST_F(DesktopAppsTest, AnAppIsInstalledWhenItsEntryIsInAnApplicationsFolder) {
+  writeFile(home() / "org.example.wordweave.desktop", "[Desktop Entry]\nExec=/bin/true\n");
+  writeFile(shared() / "org.example.mazerun.desktop", "[Desktop Entry]\nExec=/bin/true\n");
+  writeFile(shared() / "org.example.wordweave.desktop", "[Desktop Entry]\nExec=/bin/true\n");
+
+  EXPECT_TRUE(apps->available());
+  auto user = apps->launchIntentFor("org.example.wordweave");
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->package, "org.example.wordweave");
+  EXPECT_EQ(fs::path(user->entry), home() / "org.example.wordweave.desktop");  // the user's own first
+  auto system = apps->launchIntentFor("org.example.mazerun");
+  ASSERT_TRUE(system);
+  EXPECT_EQ(fs::path(system->entry), shared() / "org.example.mazerun.desktop");
+  EXPECT_FALSE(apps->launchIntentFor("org.example.absent"));
+  EXPECT_FALSE(apps->launchIntentFor("org.example.WORDWEAVE"));
+}
+
+TEST_F(DesktopAppsTest, PackageIdsThatCouldLeaveTheFolderAreRefused) {
+  // Files that a path trick would reach.
+  writeFile(dir.path() / "data-home" / "escape.desktop", "[Desktop Entry]\nExec=/bin/true\n");
+  writeFile(home() / "sub" / "entry.desktop", "[Desktop Entry]\nExec=/bin/true\n");
+  writeFile(home() / "ok.desktop", "[Desktop Entry]\nExec=/bin/true\n");
+  const std::string ids[] = {"../escape", "sub/entry", "/etc/passwd", "", "has space", "semi;colon",
+                             std::string("ok\0", 3), "ok\n"};
+  for (const auto& id : ids) {
+    EXPECT_FALSE(apps->launchIntentFor(id)) << id;
+  }
+  EXPECT_FALSE(apps->start(LaunchIntent{"../escape", (dir.path() / "data-home" / "escape.desktop").string(), {}}));
+  // An intent whose entry does not belong to its package is refused too.
+  EXPECT_FALSE(apps->start(LaunchIntent{"ok", (dir.path() / "data-home" / "escape.desktop").string(), {}}));
+}
+
+TEST_F(DesktopAppsTest, StartPassesEachExtraAsArgumentAndEnvironmentVariable) {
+  installRecorder(home(), "org.example.sibling", R"( "two words" plain %U)");
+  auto intent = apps->launchIntentFor("org.example.sibling");
+  ASSERT_TRUE(intent);
+  intent->putExtra("arguments", "from quillmere; $HOME `x` \"q\"");
+  ASSERT_TRUE(apps->start(*intent));
+  EXPECT_EQ(report.read(),
+            "arg:two words\n"
+            "arg:plain\n"
+            "arg:--arguments=from quillmere; $HOME `x` \"q\"\n"
+            "env:from quillmere; $HOME `x` \"q\"\n");
+}
+
+TEST_F(DesktopAppsTest, StartFailsForBrokenEntriesAndExtras) {
+  installRecorder(home(), "org.example.sibling", "");
+  auto intent = apps->launchIntentFor("org.example.sibling");
+  ASSERT_TRUE(intent);
+  LaunchIntent badKey = *intent;
+  badKey.putExtra("a=b", "1");
+  EXPECT_FALSE(apps->start(badKey));
+  LaunchIntent emptyKey = *intent;
+  emptyKey.putExtra("", "1");
+  EXPECT_FALSE(apps->start(emptyKey));
+
+  writeFile(home() / "org.example.noprogram.desktop", "[Desktop Entry]\nExec=/no/such/program --x\n");
+  writeFile(home() / "org.example.noexec.desktop", "[Desktop Entry]\nName=No Exec\n");
+  writeFile(home() / "org.example.quote.desktop", "[Desktop Entry]\nExec=/bin/true \"open\n");
+  for (const char* id : {"org.example.noprogram", "org.example.noexec", "org.example.quote"}) {
+    auto i = apps->launchIntentFor(id);
+    ASSERT_TRUE(i) << id;
+    EXPECT_FALSE(apps->start(*i)) << id;
+  }
+}
+
+TEST(NoApps, HasNoBridge) {
+  auto apps = engine::makeNoApps();
+  EXPECT_FALSE(apps->available());
+  EXPECT_FALSE(apps->launchIntentFor("org.example.anything"));
+  EXPECT_FALSE(apps->start(LaunchIntent{"org.example.anything", "/bin/true", {}}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening addresses
+
+TEST(DesktopPlatform, OnlyWebAddressesReachTheOpener) {
+  TempDir dir;
+  Report report(dir.path() / "report");
+  writeFile(dir.path() / "bin" / "xdg-open",
+            "#!/bin/sh\nprintf 'open:%s\\n' \"$@\" > '" + report.path().string() + "'\n",
+            /*executable=*/true);
+  ScopedEnv path("PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin");
+  auto platform = engine::makeDesktopPlatform();
+  for (const char* refused : {"file:///etc/passwd", "--help", "javascript:alert(1)", "", "/tmp/x.desktop"})
+    platform->openUrl(refused);
+  platform->openUrl("https://example.org/a b?c=1&d=\"2\"");
+  EXPECT_EQ(report.read(), "open:https://example.org/a b?c=1&d=\"2\"\n");
+}
+
+TEST(DesktopPlatform, WithoutAnOpenerNothingHappens) {
+  TempDir dir;
+  ScopedEnv path("PATH", dir.path().string());
+  engine::makeDesktopPlatform()->openUrl("https://example.org/");
+  engine::makeQuietPlatform()->openUrl("https://example.org/");
+}
+
+}  // namespace
