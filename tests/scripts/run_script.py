@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Runs one acceptance script against the game's automation driver and checks its answers.
+
+usage: run_script.py GAME SCRIPT
+
+A script is a text file of driver commands, one per line, sent to
+    GAME --headless --data-dir <new temporary folder> --seed 1 --script -
+with these lines of its own, which the runner reads and never sends:
+
+    > JSON      the next answer the game prints must match JSON: an object matches when
+                every member given here is in the answer and matches (members left out are
+                not checked), an array when it has the same length and each element matches,
+                anything else when it is equal (true is not 1); so "> {}" takes any answer
+                that is an object. Answers are matched in order;
+                an answer with no "> " line left for it, or a "> " line with no answer, fails.
+    % restart   ends this run of the game; the next run uses the same data folder (a player
+                closing the game and starting it again).
+    % args ...  more command-line options for this run (e.g. "% args --offline").
+    % exit N    the exit status this run must end with (default 0).
+
+Lines starting with "#" are the driver's comments and are sent as they are. To add a test, drop
+a NAME.script file beside this one: CMake registers it as the test "script.NAME".
+"""
+
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+
+RUN_SECONDS = 120  # one run of the game; a run that takes longer fails
+
+
+class Run:
+    def __init__(self):
+        self.commands = []
+        self.expected = []  # (script line number, parsed JSON)
+        self.args = []
+        self.exit = 0
+
+
+def parse(path):
+    runs = [Run()]
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.rstrip("\n")
+            stripped = line.strip()
+            run = runs[-1]
+            if stripped.startswith(">"):
+                try:
+                    run.expected.append((number, json.loads(stripped[1:])))
+                except json.JSONDecodeError as e:
+                    raise SystemExit(f"{path}:{number}: the expected answer is not JSON: {e}")
+            elif stripped.startswith("%"):
+                words = stripped[1:].split(None, 1)
+                word = words[0] if words else ""
+                rest = words[1] if len(words) > 1 else ""
+                if word == "restart":
+                    runs.append(Run())
+                elif word == "args":
+                    run.args += shlex.split(rest)
+                elif word == "exit" and rest.strip().isdigit():
+                    run.exit = int(rest)
+                else:
+                    raise SystemExit(f"{path}:{number}: unknown directive: {stripped}")
+            else:
+                run.commands.append(line)
+    return runs
+
+
+def matches(expected, actual):
+    if isinstance(expected, dict):
+        return isinstance(actual, dict) and all(k in actual and matches(v, actual[k]) for k, v in expected.items())
+    if isinstance(expected, list):
+        return isinstance(actual, list) and len(expected) == len(actual) and all(
+            matches(e, a) for e, a in zip(expected, actual))
+    if isinstance(expected, bool) or isinstance(actual, bool):
+        return isinstance(expected, bool) and isinstance(actual, bool) and expected == actual
+    return expected == actual
+
+
+def main():
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    game, script = sys.argv[1], sys.argv[2]
+    runs = parse(script)
+    failures = []
+    checked = 0
+    with tempfile.TemporaryDirectory(prefix="quillmere-script-") as tmp:
+        data = os.path.join(tmp, "data")
+        os.mkdir(data)
+        env = dict(os.environ)
+        # A user's own settings or data folder never leaks into a scripted run.
+        env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
+        env["XDG_DATA_HOME"] = os.path.join(tmp, "share")
+        for index, run in enumerate(runs, 1):
+            cmd = [game, "--headless", "--data-dir", data, "--seed", "1", "--script", "-"] + run.args
+            try:
+                done = subprocess.run(cmd, input="\n".join(run.commands) + "\n", capture_output=True,
+                                      text=True, encoding="utf-8", timeout=RUN_SECONDS, env=env)
+            except subprocess.TimeoutExpired:
+                failures.append(f"run {index}: still running after {RUN_SECONDS} s")
+                break
+            answers = [l for l in done.stdout.splitlines() if l.strip()]
+            for i in range(max(len(answers), len(run.expected))):
+                if i >= len(answers):
+                    number, want = run.expected[i]
+                    failures.append(f"{script}:{number}: no answer; expected {json.dumps(want, ensure_ascii=False)}")
+                    continue
+                if i >= len(run.expected):
+                    failures.append(f"run {index}: an answer that the script does not expect: {answers[i]}")
+                    continue
+                number, want = run.expected[i]
+                checked += 1
+                try:
+                    got = json.loads(answers[i])
+                except json.JSONDecodeError:
+                    got = answers[i]
+                if not matches(want, got):
+                    failures.append(f"{script}:{number}:\n  expected {json.dumps(want, ensure_ascii=False)}\n"
+                                    f"  answered {answers[i]}")
+            if done.returncode != run.exit:
+                failures.append(f"run {index}: exit status {done.returncode}, expected {run.exit}")
+            if failures:
+                tail = "\n".join(done.stderr.splitlines()[-20:])
+                failures.append(f"run {index}: the game's log ended with:\n{tail}")
+                break
+    name = os.path.basename(script)
+    if failures:
+        print("\n".join(failures))
+        print(f"{name}: FAILED")
+        return 1
+    print(f"{name}: {len(runs)} run(s), {checked} answers matched")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
