@@ -119,7 +119,8 @@ void addShellParts(engine::Object& sistem) {
   buildSettingsPanel(ayarlar, dil, ses);
 
   // The settings button that the menus will carry later; until then the persistent object
-  // has this one. It clicks like every menu action.
+  // has this one. It clicks like every menu action. FIXME: it also remembers the language
+  // (Tetikle.AyarlarPanelIlk) once the language-change hook of a running game exists.
   engine::ObjRef panel = &ayarlar;
   iconButton(sistem, "BulVeAc:DonTLoad", {646, 14, 60, 60}, "ui/settings", [panel] {
     shell::Sesler::SesOynat(shell::kSesTik);
