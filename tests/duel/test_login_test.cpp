@@ -85,7 +85,7 @@ TEST_F(TestLoginTest, HoldingSpaceStartsOneSaveAndEachNewPressAnother) {
   EXPECT_EQ(save.url, "http://game.test:8380/SaveData.php");
   EXPECT_EQ(save.form, (engine::FormFields{{"KullaniciAdi", "denemede"}, {"Skor", "50000"}}));
 
-  // Two more presses, in two frames, before any answer is read: two more requests.
+  // Two more presses in two frames: two more requests.
   t->input().queueKey(engine::Key::Space);
   t.frames(1);
   t->input().queueKey(engine::Key::Space);
