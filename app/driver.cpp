@@ -114,7 +114,14 @@ void Driver::runFrames(long n) {
 }
 
 bool Driver::runLine(const std::string& raw) {
-  std::string line = raw.substr(0, raw.find('#'));
+  // "#" starts a comment at the start of a line or after white space; inside a word it is
+  // part of a name ("CevapButtonlar#0").
+  std::string line = raw;
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      line.resize(i);
+      break;
+    }
   std::istringstream in(line);
   std::string cmd;
   if (!(in >> cmd)) return true;
