@@ -1,0 +1,166 @@
+// The games-services layer against the real game server: quillmere-server on a free loopback
+// port with a temporary database, reached through the real web client. Each frame waits
+// (bounded) for the requests in flight, so every answer arrives in the frame after its
+// request. Shows that sign-in, a new best and the leaderboard work end to end, and that the
+// server refuses a report signed by another key, a replayed report and a sign-in under a
+// name already bound to another key.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/web.h"
+#include "server_process.h"
+#include "services/signing_key.h"
+#include "services_fixture.h"
+#include "tests/support/test_runtime.h"
+
+using namespace services_test;
+using testing_support::TestRuntime;
+using testing_support::TestRuntimeOptions;
+
+namespace {
+
+constexpr double kWebWaitSeconds = 10.0;
+
+// A game run on its own data folder, talking to the server at `port`.
+struct Player {
+  std::unique_ptr<TestRuntime> t;
+  engine::Object* sistem = nullptr;
+
+  Player(uint16_t port, const std::string& name) {
+    TestRuntimeOptions o;
+    o.web = engine::makeCurlWebClient();
+    t = std::make_unique<TestRuntime>(std::move(o));
+    (*t)->setWebWait(kWebWaitSeconds);
+    useSettings(t->rt(), "127.0.0.1:" + std::to_string(port), name);
+    sistem = &buildSistem(t->rt());  // the start step sends the sign-in
+    t->frames(1);
+  }
+  engine::Runtime& rt() { return t->rt(); }
+  services::Basit& b() { return basit(*sistem); }
+  std::vector<std::string> lines() { return gameLines(t->logLines()); }
+
+  // Sends one request through the game's own web client; its answer, or none when it did
+  // not come within one frame.
+  std::optional<engine::WebResponse> send(engine::WebRequest request) {
+    auto answer = std::make_shared<std::optional<engine::WebResponse>>();
+    rt().sendWeb(std::move(request), [answer](engine::WebResponse r) { *answer = std::move(r); });
+    t->frames(1);
+    return *answer;
+  }
+};
+
+class RealServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services::Basit::KullaniciAdi.clear();
+    server_ = std::make_unique<quillmere::test::ServerProcess>(dir_.path() / "server.db",
+                                                               quillmere::test::shipped_public_dir(),
+                                                               dir_.path() / "server.log");
+    ASSERT_TRUE(server_->running()) << server_->log();
+  }
+  uint16_t port() const { return server_->port(); }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port()) + path; }
+
+  quillmere::test::TempDir dir_;
+  std::unique_ptr<quillmere::test::ServerProcess> server_;
+};
+
+TEST_F(RealServer, SignInReportANewBestAndReadItBackOnTheLeaderboard) {
+  Player alice(port(), "alice");
+  EXPECT_EQ(alice.lines(), std::vector<std::string>{"Login Sucess"}) << server_->log();
+  EXPECT_EQ(services::Basit::KullaniciAdi, "alice");
+
+  alice.b().OnAddScoreToLeaderBorad(250);
+  alice.t->frames(1);
+  EXPECT_EQ(alice.lines(), std::vector<std::string>{"Update Score Success"}) << server_->log();
+
+  alice.b().OnShowLeaderBoard();
+  alice.t->frames(1);
+  EXPECT_TRUE(shown(alice.rt(), "LeaderboardOverlay"));
+  EXPECT_EQ(textOf(alice.rt(), "LeaderboardStatus"), "");
+  EXPECT_EQ(textOf(alice.rt(), "LeaderboardRows#0"), "1. alice  250");
+  EXPECT_EQ(textOf(alice.rt(), "LeaderboardRows#1"), "");
+  EXPECT_EQ(textOf(alice.rt(), "LeaderboardOwn"), "Your rank: 1 (250)");
+
+  // A lower total later (the wallet only reports new bests, but the server keeps the best).
+  alice.b().OnAddScoreToLeaderBorad(120);
+  alice.t->frames(1);
+  EXPECT_EQ(alice.lines(), std::vector<std::string>{"Update Score Success"});
+  alice.b().OnShowLeaderBoard();
+  alice.t->frames(1);
+  EXPECT_EQ(textOf(alice.rt(), "LeaderboardRows#0"), "1. alice  250");
+}
+
+TEST_F(RealServer, RefusesAnotherKeysReportAReplayAndASecondKeyForTheSameName) {
+  Player alice(port(), "alice");
+  ASSERT_EQ(alice.lines(), std::vector<std::string>{"Login Sucess"}) << server_->log();
+  alice.rt().takeRequests();
+  alice.b().OnAddScoreToLeaderBorad(300);
+  alice.t->frames(1);
+  ASSERT_EQ(alice.lines(), std::vector<std::string>{"Update Score Success"}) << server_->log();
+  auto reports = requestsTo(alice.rt().takeRequests(), "/games/score");
+  ASSERT_EQ(reports.size(), 1u);
+  const engine::WebRequest accepted = reports[0];
+
+  // The same report again, byte for byte.
+  auto replay = alice.send(accepted);
+  ASSERT_TRUE(replay && replay->connected);
+  EXPECT_EQ(replay->status, 403) << replay->body;
+
+  // A report for alice with a fresh counter, signed by a key that is not hers.
+  testing_support::TempDir otherDir;
+  std::string error;
+  auto other = services::SigningKey::loadOrCreate(otherDir.path() / "games-key", error);
+  ASSERT_TRUE(other) << error;
+  const std::string counter = "1000000";
+  auto forged = alice.send(engine::WebRequest::post(
+      url("/games/score"), {{"board", kBoard},
+                            {"name", "alice"},
+                            {"score", "999999"},
+                            {"counter", counter},
+                            {"sig", other->signHex(services::scoreMessage(kBoard, "alice", "999999", counter))}}));
+  ASSERT_TRUE(forged && forged->connected);
+  EXPECT_EQ(forged->status, 403) << forged->body;
+
+  // Another game, with a key of its own, under the name alice.
+  Player impostor(port(), "alice");
+  EXPECT_EQ(impostor.lines(), std::vector<std::string>{"Login failed"}) << server_->log();
+  EXPECT_FALSE(layer(*impostor.sistem).isAuthenticated());
+  EXPECT_EQ(services::Basit::KullaniciAdi.rfind("User", 0), 0u);
+
+  // Only alice's own report counts.
+  alice.b().OnShowLeaderBoard();
+  alice.t->frames(1);
+  EXPECT_EQ(textOf(alice.rt(), "LeaderboardRows#0"), "1. alice  300");
+  EXPECT_EQ(textOf(alice.rt(), "LeaderboardRows#1"), "");
+
+  // And alice, signed in as before, still reports.
+  alice.b().OnAddScoreToLeaderBorad(301);
+  alice.t->frames(1);
+  EXPECT_EQ(alice.lines(), std::vector<std::string>{"Update Score Success"});
+}
+
+TEST_F(RealServer, AGameThatStartsAgainKeepsItsNameAndItsCount) {
+  auto first = std::make_unique<Player>(port(), "carol");
+  ASSERT_EQ(first->lines(), std::vector<std::string>{"Login Sucess"}) << server_->log();
+  first->b().OnAddScoreToLeaderBorad(10);
+  first->t->frames(1);
+  ASSERT_EQ(first->lines(), std::vector<std::string>{"Update Score Success"});
+
+  // The same data folder, a new layer: the stored key signs in and the counter goes on, so
+  // the server takes the next report.
+  first->rt().remove(*first->sistem);
+  first->t->frames(1);
+  first->sistem = &buildSistem(first->rt(), "Again");
+  first->t->frames(1);
+  EXPECT_EQ(first->lines(), std::vector<std::string>{"Login Sucess"}) << server_->log();
+  first->b().OnAddScoreToLeaderBorad(20);
+  first->t->frames(1);
+  EXPECT_EQ(first->lines(), std::vector<std::string>{"Update Score Success"}) << server_->log();
+}
+
+}  // namespace
