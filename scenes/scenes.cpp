@@ -5,6 +5,7 @@
 
 #include "engine/runtime.h"
 #include "scenes/layout.h"
+#include "scenes/levels_scene.h"
 #include "scenes/scene_builders.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/text_ids.h"
@@ -26,6 +27,7 @@ void registerAll(engine::Runtime& rt) {
     if (std::string(name) == "Apps") continue;
     rt.registerScene(name, [name](engine::Runtime& r) { buildPlaceholder(r, name); });
   }
+  rt.registerScene("Levels", buildLevels);
 }
 
 }  // namespace scenes

@@ -1,0 +1,140 @@
+// The level record and the level file (see level.h).
+#include "progress/level.h"
+
+#include <limits>
+#include <system_error>
+
+#include "engine/assets.h"
+#include "engine/runtime.h"
+#include "progress/keys.h"
+
+namespace progress {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+std::optional<int32_t> int32Of(const ordered_json& v) {
+  if (!v.is_number_integer()) return std::nullopt;
+  if (v.is_number_unsigned()) {
+    auto u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+    return static_cast<int32_t>(u);
+  }
+  auto i = v.get<int64_t>();
+  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(i);
+}
+
+// The built-in table parsed; null (and one log line) when it cannot be read or is no level list.
+ordered_json readBuiltInTable(engine::Runtime& rt) {
+  auto text = rt.assets().readText(kLevelAsset);
+  ordered_json doc;
+  if (text) doc = ordered_json::parse(*text, nullptr, false);
+  if (!text || doc.is_discarded() || !levelsFromJson(doc)) {
+    rt.log().write(std::string(kLevelAsset) + ": the built-in level table cannot be read; no levels are shown");
+    return nullptr;
+  }
+  return doc;
+}
+
+// The first copy: the built-in table written back compactly, keeping its key order. The flag
+// "OrjinalVeri" is set only once the file is on disk, so a failed write is tried again at the
+// next opening instead of leaving the flag pointing at no file.
+ordered_json copyBuiltInTable(engine::Runtime& rt) {
+  ordered_json doc = readBuiltInTable(rt);
+  if (doc.is_null()) return doc;
+  if (saveLevelFile(rt, doc.dump())) rt.prefs().setInt(keys::OrjinalVeri, 1);
+  return doc;
+}
+
+// Renames an unreadable level file to the first free "Leveller.json.bad-<n>"; the new name,
+// or none when it could not be moved.
+std::optional<std::string> moveAside(const fs::path& file) {
+  constexpr int kMaxKept = 1000;
+  for (int n = 1; n <= kMaxKept; ++n) {
+    fs::path aside = file;
+    aside += ".bad-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(aside, ec) || ec) continue;
+    fs::rename(file, aside, ec);
+    if (ec) return std::nullopt;
+    return aside.filename().string();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<Level>> levelsFromJson(const ordered_json& doc) {
+  if (!doc.is_array()) return std::nullopt;
+  std::vector<Level> out;
+  out.reserve(doc.size());
+  for (const auto& e : doc) {
+    if (!e.is_object()) return std::nullopt;
+    auto field = [&](const char* key) -> std::optional<int32_t> {
+      auto it = e.find(key);
+      return it == e.end() ? std::nullopt : int32Of(*it);
+    };
+    auto id = field("LevelID"), kolay = field("DogruKolay"), orta = field("DogruOrta"), zor = field("DogruZor");
+    auto kapali = e.find("KapaliDurum");
+    if (!id || !kolay || !orta || !zor || kapali == e.end() || !kapali->is_boolean()) return std::nullopt;
+    out.emplace_back(*id, *kolay, *orta, *zor, kapali->get<bool>());
+  }
+  return out;
+}
+
+std::string levelsToJson(const std::vector<Level>& levels) {
+  ordered_json doc = ordered_json::array();
+  for (const Level& l : levels) {
+    ordered_json e;
+    e["LevelID"] = l.LevelID;
+    e["DogruKolay"] = l.DogruKolay;
+    e["DogruOrta"] = l.DogruOrta;
+    e["DogruZor"] = l.DogruZor;
+    e["KapaliDurum"] = l.KapaliDurum;
+    doc.push_back(std::move(e));
+  }
+  return doc.dump();
+}
+
+nlohmann::json levelsForDriver(const std::vector<Level>& levels) {
+  return nlohmann::json::parse(levelsToJson(levels));
+}
+
+fs::path levelFilePath(const engine::Runtime& rt) { return rt.dataDir() / kLevelFileName; }
+
+ordered_json openLevelFile(engine::Runtime& rt) {
+  if (rt.prefs().getInt(keys::OrjinalVeri) == 0) return copyBuiltInTable(rt);
+
+  const fs::path file = levelFilePath(rt);
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    rt.log().write(std::string(kLevelFileName) + " is missing: recreated from the built-in level table");
+    return copyBuiltInTable(rt);
+  }
+  if (auto text = engine::readFile(file)) {
+    ordered_json doc = ordered_json::parse(*text, nullptr, false);
+    if (!doc.is_discarded() && levelsFromJson(doc)) return doc;
+  }
+  auto aside = moveAside(file);
+  if (!aside) {
+    // Recreating the file would overwrite the only copy of what it held: show the built-in
+    // table and leave the file alone.
+    rt.log().write(std::string(kLevelFileName) +
+                   " cannot be read and cannot be moved aside: the built-in level table is shown");
+    return readBuiltInTable(rt);
+  }
+  rt.log().write(std::string(kLevelFileName) + " cannot be read: kept as " + *aside +
+                 ", recreated from the built-in level table");
+  return copyBuiltInTable(rt);
+}
+
+bool saveLevelFile(engine::Runtime& rt, const std::string& content) {
+  if (engine::writeFileDurably(levelFilePath(rt), content)) return true;
+  rt.log().write(std::string(kLevelFileName) + " cannot be written");
+  return false;
+}
+
+}  // namespace progress

@@ -1,0 +1,42 @@
+// Tetikle, on the persistent object: the store of level results (it compares a finished
+// classic game with the stored best and saves a new best into the level file) and a few
+// panel operations bound to controls that live on the persistent object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "progress/level.h"
+
+namespace progress {
+
+class ScoreView;
+
+class Tetikle : public engine::Component {
+ public:
+  Tetikle();
+  const char* typeName() const override { return "Tetikle"; }
+
+  // A classic game ended with `GelenSkor` correct answers: when it beats the stored best of
+  // the chosen level and difficulty, saves it; in every case `manager` shows the score. With
+  // no level chosen in this run (no list handed over) nothing is compared or saved.
+  void DahaOncedenBuyukmu(int32_t GelenSkor, ScoreView& manager);
+  // Stores `gelenskor` as the best of the chosen level and difficulty and rewrites the level
+  // file from the shared list. Writes nothing when no level was chosen in this run.
+  void OyunLevelKaydet(int32_t gelenskor);
+
+  // Panel operations.
+  void BulVeAc(const std::string& BulunacakTag);
+  void BulVeKapat(const std::string& BulunacakTag);
+  void SesTekSefer();
+  void DatAC();
+
+  // The level list of the last level click (shared with that level screen); empty until then.
+  LevelList Orjinaldatabase = std::make_shared<std::vector<Level>>();
+  int32_t BestSkor = 0;         // the stored best looked up for the game just finished
+  engine::ObjRef bulunanobje;   // the level list object, once found by BulVeAc
+};
+
+}  // namespace progress

@@ -1,0 +1,20 @@
+// The difficulty button (see zorluk_button_deger.h).
+#include "progress/zorluk_button_deger.h"
+
+#include "engine/runtime.h"
+#include "progress/keys.h"
+
+namespace progress {
+
+ZorlukButtonDeger::ZorlukButtonDeger() {
+  expose("BasLangicSoruID", [this] { return BasLangicSoruID; });
+  expose("SoruBaslangicDeger", [] { return SoruBaslangicDeger; });
+}
+
+void ZorlukButtonDeger::SoruGelsin(int32_t Zorluk) {
+  runtime().prefs().setInt(keys::Zorluk, Zorluk);
+  SoruBaslangicDeger = BasLangicSoruID;
+  runtime().loadScene("Classic");
+}
+
+}  // namespace progress

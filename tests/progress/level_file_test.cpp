@@ -1,0 +1,127 @@
+// The level file: the first copy of the built-in table, the later reads, and the recovery when
+// the file that "OrjinalVeri" promises is missing or unreadable.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets.h"
+#include "progress/keys.h"
+#include "progress/level.h"
+#include "tests/progress/progress_fixture.h"
+#include "tests/support/test_runtime.h"
+
+namespace {
+
+using progress_test::fs::path;
+using testing_support::TestRuntime;
+
+std::string builtInCompact() {
+  auto text = engine::readFile(path(QUILLMERE_ASSETS_DIR) / "Data" / "Leveller.json");
+  return nlohmann::ordered_json::parse(text.value()).dump();
+}
+
+struct LevelFileTest : ::testing::Test {
+  TestRuntime t;
+  path file() const { return t.dataDir() / "Leveller.json"; }
+  std::string fileText() const { return engine::readFile(file()).value_or("<missing>"); }
+};
+
+TEST_F(LevelFileTest, FirstCopyIsTheBuiltInTableWrittenBackCompactly) {
+  auto doc = progress::openLevelFile(t.rt());
+  EXPECT_EQ(fileText(), builtInCompact());
+  EXPECT_EQ(doc.dump(), builtInCompact());
+  EXPECT_EQ(t->prefs().getInt(keys::OrjinalVeri), 1);
+  EXPECT_EQ(fileText().find_first_of(" \n"), std::string::npos);
+}
+
+TEST_F(LevelFileTest, FirstCopyKeepsTheTablesOwnKeyOrderAndLaterWritesUseTheFixedOne) {
+  progress_test::LevelTableAssets assets(
+      "[\n  {\"KapaliDurum\": false, \"DogruZor\": 1, \"DogruOrta\": 2, \"DogruKolay\": 3, \"LevelID\": 0}\n]\n");
+  testing_support::TestRuntimeOptions o;
+  o.assets = assets.path();
+  TestRuntime own(std::move(o));
+  progress::openLevelFile(own.rt());
+  const path f = own.dataDir() / "Leveller.json";
+  EXPECT_EQ(engine::readFile(f).value(), R"([{"KapaliDurum":false,"DogruZor":1,"DogruOrta":2,"DogruKolay":3,"LevelID":0}])");
+
+  ASSERT_TRUE(progress::saveLevelFile(own.rt(), progress::levelsToJson({progress::Level(0, 3, 2, 1, false)})));
+  EXPECT_EQ(engine::readFile(f).value(), R"([{"LevelID":0,"DogruKolay":3,"DogruOrta":2,"DogruZor":1,"KapaliDurum":false}])");
+}
+
+TEST_F(LevelFileTest, LaterOpeningsReadTheFileAndIgnoreTheTable) {
+  progress::openLevelFile(t.rt());
+  const std::string saved = R"([{"LevelID":0,"DogruKolay":9,"DogruOrta":0,"DogruZor":0,"KapaliDurum":false}])";
+  ASSERT_TRUE(engine::writeFileDurably(file(), saved));
+  auto doc = progress::openLevelFile(t.rt());
+  EXPECT_EQ(doc.dump(), saved);
+  EXPECT_EQ(fileText(), saved);
+  EXPECT_TRUE(t.logLines().empty());
+}
+
+TEST_F(LevelFileTest, AMissingOrUnreadableFileIsRecreatedAndTheBadOneKeptAside) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // none: the file is missing
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt},
+      {"empty", ""},
+      {"not JSON", "[{\"LevelID\":0,"},
+      {"not an array", R"({"LevelID":0})"},
+      {"an element that is no object", "[1]"},
+      {"a count as a string", R"([{"LevelID":0,"DogruKolay":"3","DogruOrta":0,"DogruZor":0,"KapaliDurum":false}])"},
+      {"a count as a fraction", R"([{"LevelID":0,"DogruKolay":3.5,"DogruOrta":0,"DogruZor":0,"KapaliDurum":false}])"},
+      {"a count beyond 32 bits", R"([{"LevelID":0,"DogruKolay":2147483648,"DogruOrta":0,"DogruZor":0,"KapaliDurum":false}])"},
+      {"the lock as a number", R"([{"LevelID":0,"DogruKolay":0,"DogruOrta":0,"DogruZor":0,"KapaliDurum":0}])"},
+      {"a key missing", R"([{"LevelID":0,"DogruKolay":0,"DogruOrta":0,"KapaliDurum":false}])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRuntime run;
+    run->prefs().setInt(keys::OrjinalVeri, 1);
+    const path f = run.dataDir() / "Leveller.json";
+    if (c.content) {
+      ASSERT_TRUE(engine::writeFileDurably(f, *c.content));
+    }
+
+    auto doc = progress::openLevelFile(run.rt());
+    EXPECT_EQ(engine::readFile(f).value_or("<missing>"), builtInCompact());
+    EXPECT_EQ(doc.dump(), builtInCompact());
+    EXPECT_EQ(run->prefs().getInt(keys::OrjinalVeri), 1);
+    auto lines = run.logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    if (c.content) {
+      EXPECT_EQ(engine::readFile(run.dataDir() / "Leveller.json.bad-1").value_or("<missing>"), *c.content);
+      EXPECT_NE(lines[0].find("Leveller.json.bad-1"), std::string::npos) << lines[0];
+    } else {
+      EXPECT_FALSE(progress_test::fs::exists(run.dataDir() / "Leveller.json.bad-1"));
+    }
+  }
+}
+
+TEST_F(LevelFileTest, ASecondBadFileDoesNotReplaceTheFirstOneKeptAside) {
+  t->prefs().setInt(keys::OrjinalVeri, 1);
+  ASSERT_TRUE(engine::writeFileDurably(file(), "first bad"));
+  progress::openLevelFile(t.rt());
+  ASSERT_TRUE(engine::writeFileDurably(file(), "second bad"));
+  progress::openLevelFile(t.rt());
+  EXPECT_EQ(engine::readFile(t.dataDir() / "Leveller.json.bad-1").value_or(""), "first bad");
+  EXPECT_EQ(engine::readFile(t.dataDir() / "Leveller.json.bad-2").value_or(""), "second bad");
+  EXPECT_EQ(fileText(), builtInCompact());
+}
+
+TEST_F(LevelFileTest, AnUnreadableBuiltInTableGivesNoLevelsAndWritesNothing) {
+  progress_test::LevelTableAssets assets("not a table");
+  testing_support::TestRuntimeOptions o;
+  o.assets = assets.path();
+  TestRuntime own(std::move(o));
+  auto doc = progress::openLevelFile(own.rt());
+  EXPECT_TRUE(doc.is_null());
+  EXPECT_FALSE(progress_test::fs::exists(own.dataDir() / "Leveller.json"));
+  EXPECT_EQ(own->prefs().getInt(keys::OrjinalVeri), 0);  // tried again at the next opening
+  EXPECT_EQ(own.logLines().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Tetikle's panel operations on the persistent object: BulVeAc with its remembered level list,
+// BulVeKapat, the click sound and the maker's web site.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "progress/tetikle.h"
+#include "tests/progress/progress_fixture.h"
+
+namespace {
+
+using progress::Tetikle;
+using progress_test::GameRuntime;
+
+// A screen shaped like a menu with the level list: "Buttonlar" -> child 0 -> child 1
+// `seviyelerName` -> child 0 (the list), and "AnimasYonlar" -> child 0 (the panel).
+struct PanelScreen {
+  engine::Object* liste = nullptr;
+  engine::Object* panel = nullptr;
+  engine::Object* other = nullptr;
+};
+
+struct TetiklePanelsTest : ::testing::Test {
+  GameRuntime g;
+  PanelScreen s;
+
+  void loadPanelScreen(const std::string& seviyelerName = "Seviyeler") {
+    g.rt().registerScene("PanelEkrani", [this, seviyelerName](engine::Runtime& rt) {
+      engine::Object& buttonlar = rt.create("Buttonlar");
+      buttonlar.setTag("Buttonlar");
+      engine::Object& c0 = buttonlar.createChild("Icerik");
+      c0.createChild("Baska");
+      s.liste = &c0.createChild(seviyelerName).createChild("Liste");
+      engine::Object& animas = rt.create("AnimasYonlar");
+      animas.setTag("AnimasYonlar");
+      s.panel = &animas.createChild("Panel");
+      engine::Object& diger = rt.create("Diger");
+      diger.setTag("Diger");
+      s.other = &diger.createChild("DigerPanel");
+    });
+    g.rt().loadScene("PanelEkrani");
+  }
+  Tetikle& tetikle() { return *g.rt().find<Tetikle>(); }
+};
+
+TEST_F(TetiklePanelsTest, TheAnimasYonlarPanelShowsOnlyWhileTheLevelListIsNotShowing) {
+  loadPanelScreen();
+  tetikle().BulVeAc("AnimasYonlar");
+  EXPECT_FALSE(s.panel->shownSelf());  // the list is showing
+  EXPECT_EQ(tetikle().bulunanobje.get(), s.liste);
+
+  s.liste->parent()->hide();  // "Seviyeler" hidden: the list is not shown in the scene
+  tetikle().BulVeAc("AnimasYonlar");
+  EXPECT_TRUE(s.panel->shownSelf());
+}
+
+TEST_F(TetiklePanelsTest, WithoutALevelListThePanelIsShown) {
+  loadPanelScreen("Baskasi");  // child 1 is not named "Seviyeler"
+  s.panel->hide();
+  tetikle().BulVeAc("AnimasYonlar");
+  EXPECT_TRUE(s.panel->shownSelf());
+  EXPECT_FALSE(tetikle().bulunanobje);
+}
+
+TEST_F(TetiklePanelsTest, ARememberedListThatIsGoneCountsAsNone) {
+  loadPanelScreen();
+  tetikle().BulVeAc("AnimasYonlar");
+  ASSERT_TRUE(tetikle().bulunanobje);
+  // A screen with the panel but no level list: the list of the previous screen is gone.
+  engine::Object* panel = nullptr;
+  g.rt().registerScene("SadeceAnimas", [&panel](engine::Runtime& rt) {
+    engine::Object& animas = rt.create("AnimasYonlar");
+    animas.setTag("AnimasYonlar");
+    panel = &animas.createChild("Panel");
+    panel->hide();
+  });
+  g.rt().loadScene("SadeceAnimas");
+  EXPECT_FALSE(tetikle().bulunanobje);
+  tetikle().BulVeAc("AnimasYonlar");
+  EXPECT_TRUE(panel->shownSelf());
+}
+
+TEST_F(TetiklePanelsTest, OtherTagsShowOrHideChildZeroAndAnAbsentTagChangesNothing) {
+  loadPanelScreen();
+  s.other->hide();
+  tetikle().BulVeAc("Diger");
+  EXPECT_TRUE(s.other->shownSelf());
+  tetikle().BulVeKapat("Diger");
+  EXPECT_FALSE(s.other->shownSelf());
+  tetikle().BulVeKapat("Buttonlar");
+  EXPECT_FALSE(s.liste->shown());
+
+  const bool panelBefore = s.panel->shownSelf();
+  tetikle().BulVeAc("Yok");
+  tetikle().BulVeKapat("Yok");
+  EXPECT_EQ(s.panel->shownSelf(), panelBefore);
+  EXPECT_FALSE(s.other->shownSelf());
+}
+
+TEST_F(TetiklePanelsTest, SesTekSeferPlaysTheClick) {
+  g.rt().takeSounds();
+  tetikle().SesTekSefer();
+  EXPECT_EQ(g.rt().takeSounds(), std::vector<std::string>{"Sesler/1"});
+}
+
+TEST_F(TetiklePanelsTest, DatACOpensTheMakersSiteFromTheSettings) {
+  g.rt().settings().set("makerSite", "https://maker.example.org");
+  g.rt().takeOpened();
+  tetikle().DatAC();
+  EXPECT_EQ(g.rt().takeOpened(), std::vector<std::string>{"https://maker.example.org"});
+
+  g.rt().settings().set("makerSite", "");
+  tetikle().DatAC();
+  EXPECT_TRUE(g.rt().takeOpened().empty());
+}
+
+}  // namespace
