@@ -240,6 +240,8 @@ struct DamagedCase {
   std::string content;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
 class DamagedStore : public testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedStore, StartsEmptyLogsOnceAndKeepsTheFileAside) {
