@@ -326,8 +326,8 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
 
 FilePreferences::FilePreferences(fs::path file, Log& log) : file_(std::move(file)), log_(log) {
   std::error_code ec;
-  auto status = fs::symlink_status(file_, ec);
-  if (!fs::exists(status)) return;  // a fresh installation: no key yet
+  auto status = fs::status(file_, ec);  // a store kept behind a symbolic link is read through it
+  if (!fs::exists(status)) return;      // a fresh installation: no key yet
 
   std::string why;
   auto text = fs::is_regular_file(status) ? readFile(file_) : std::nullopt;
