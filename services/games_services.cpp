@@ -194,15 +194,15 @@ void GamesServices::signOut() {
 
 void GamesServices::reportScore(int64_t score, const std::string& board, Done done) {
   auto fail = [&](const std::string& why) {
-    runtime().log().write("games: score not reported: " + why);
+    if (!why.empty()) runtime().log().write("games: score not reported: " + why);
     finishLater(std::move(done), false);
   };
   if (!active_ || !authenticated_) return fail("signed out");
   if (!isBoardId(board)) return fail("the leaderboard id is not 1 to 32 letters and digits");
   if (score < 0) return fail("a negative score");
   auto base = serverUrl("score report");
-  if (!base) return fail("no server");
-  if (!key()) return fail("no signing key");
+  if (!base) return fail("");  // serverUrl and key() say why
+  if (!key()) return fail("");
   std::string error;
   const auto counter = takeReportCounter(runtime().dataDir() / kCounterFile, error);
   if (!counter) return fail(error);
