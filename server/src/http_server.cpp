@@ -304,21 +304,22 @@ void HttpServer::stop() {
   const MHD_socket listener = MHD_quiesce_daemon(daemon_);
   {
     std::unique_lock lock(flight_mutex_);
-    flight_done_.wait_for(lock, settings_.drain_limit, [this] { return in_flight_ == 0; });
+    flight_done_.wait_for(lock, settings_.drain_limit,
+                          [this] { return in_flight_.load(std::memory_order_acquire) == 0; });
   }
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
   if (listener != MHD_INVALID_SOCKET) close(listener);
 }
 
-void HttpServer::begin_request() {
-  std::lock_guard lock(flight_mutex_);
-  ++in_flight_;
-}
+void HttpServer::begin_request() { in_flight_.fetch_add(1, std::memory_order_relaxed); }
 
 void HttpServer::end_request() {
-  std::lock_guard lock(flight_mutex_);
-  if (--in_flight_ == 0) flight_done_.notify_all();
+  if (in_flight_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // Taking the lock orders this wake-up after the waiter's check of the count.
+    std::lock_guard lock(flight_mutex_);
+    flight_done_.notify_all();
+  }
 }
 
 }  // namespace quillmere::server

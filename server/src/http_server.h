@@ -63,9 +63,10 @@ class HttpServer {
   int listener_ = -1;  // owned until the daemon takes it
   std::uint16_t port_ = 0;
 
+  // Requests between their headers and their completion; stop() waits for zero.
+  std::atomic<std::size_t> in_flight_{0};
   std::mutex flight_mutex_;
   std::condition_variable flight_done_;
-  std::size_t in_flight_ = 0;
 };
 
 }  // namespace quillmere::server

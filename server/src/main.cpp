@@ -67,8 +67,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   GameService service(*store, std::move(*files));
+  start_request_log();
   if (!http.start([&service](const Request& request) { return service.handle(request); }, error)) {
     log_line("quillmere-server: " + error);
+    stop_request_log();
     return 1;
   }
 
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
            (signal_number == SIGINT ? "SIGINT" : "SIGTERM"));
   http.stop();
   store.reset();
+  stop_request_log();
   log_line("quillmere-server: stopped");
   return 0;
 }
