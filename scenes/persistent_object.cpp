@@ -5,6 +5,9 @@
 //     child 0 AnaSes     main audio source
 //     child 1 SesCalar   effect player
 //     child 2 AyarlarObje  the settings panel (hidden until opened)
+//     later children: what persistent_progress.cpp, persistent_shell.cpp and
+//     persistent_services.cpp add (the gold display, the settings icon, the leaderboard
+//     overlay); each of those files lists its own names
 //   Arkaplan      the object tagged "DonTLoadA" (component SadeceDontLoad): the background
 #include "scenes/persistent_object.h"
 
