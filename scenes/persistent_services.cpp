@@ -18,12 +18,20 @@
 #include "scenes/layout.h"
 #include "scenes/persistent_object.h"
 #include "services/ads.h"
+#include "shell/oyun_dil_ayar.h"
+#include "shell/text_ids.h"
 #include "services/basit.h"
 #include "services/games_services.h"
 
 namespace scenes {
 
 namespace {
+
+// The overlay's fixed captions follow the game language like the persistent object's other
+// texts (the shell's parts are added before these).
+void translate(engine::Object& sistem, engine::Object& text, int32_t id) {
+  if (auto* dil = sistem.get<shell::OyunDilAyar>()) dil->Textler.push_back(&text.add<shell::TextSlot>(id));
+}
 
 void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& layer) {
   engine::Object& overlay = place(sistem.createChild("LeaderboardOverlay"),
@@ -37,7 +45,8 @@ void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& la
 
   engine::Object& panel = addImage(overlay, "LeaderboardPanel", {50, 150, 620, 980}, "ui/panel");
   addImage(panel, "LeaderboardTrophy", {40, 30, 80, 80}, "ui/trophy");
-  addText(panel, "LeaderboardTitle", {130, 40, 450, 60}, "Leaderboard", 48.0f, kGold);
+  engine::Object& title = addText(panel, "LeaderboardTitle", {130, 40, 450, 60}, "Leaderboard", 48.0f, kGold);
+  translate(sistem, title, shell::text_id::kLeaderboard);
   layer.LeaderboardStatus = addText(panel, "LeaderboardStatus", {40, 130, 540, 50}, "", 30.0f)
                                 .get<engine::Text>();
   for (int i = 0; i < services::GamesServices::kRows; ++i) {
@@ -49,9 +58,10 @@ void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& la
   layer.LeaderboardOwn = addText(panel, "LeaderboardOwn", {40, 770, 540, 50}, "", 32.0f, kGold)
                              .get<engine::Text>();
   engine::Ref<services::GamesServices> layerRef(&layer);
-  addButton(panel, "hideLeaderboard", {160, 850, 300, 100}, "ui/button_menu", "Close", [layerRef] {
+  engine::Object& close = addButton(panel, "hideLeaderboard", {160, 850, 300, 100}, "ui/button_menu", "Close", [layerRef] {
     if (auto* l = layerRef.get()) l->hideLeaderboard();
   });
+  translate(sistem, *close.child(0), shell::text_id::kClose);
 }
 
 }  // namespace
