@@ -131,7 +131,7 @@ void buildLevels(engine::Runtime& rt) {
   engine::Object& zor = buildDifficultyButton(zorAcik, kamera, "ZorlukButonList#2", {0, 0, zorRect.w, zorRect.h}, 3,
                                               tid::kHard, "Hard", "Zor");
   engine::Object& zorDetay = place(zor.createChild("ZorDetay"), {0, 90, zorRect.w, 50});
-  addImage(zorDetay, "ZorResim", {150, 4, 42, 42}, "ui/trophy");
+  addImage(zorDetay, "ZorResim", {126, 4, 42, 42}, "ui/trophy");
   addText(zorDetay, "ZorDeger", {0, 0, zorRect.w, 50}, "(0/10)", 36, kGold);
 
   // Child 1: "Seviyeler", whose child 0 is the level list.
