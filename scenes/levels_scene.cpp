@@ -23,7 +23,7 @@
 //             LevelKapali#i     child 1, the locked face: LevelKilit#i (the lock),
 //                               LevelKapaliAdi#i, LevelKapaliTxt#i "Locked"
 //         SeviyeBaslik          "Choose a level"
-//   GeriSahneVeyaKapat          the back control: the back navigation of the language component
+//   GeriDon                     the back control: difficulties -> level list -> "Mod"
 //     GeriResim, GeriTxt
 //   Kamera                      SadeceKamera
 #include "scenes/levels_scene.h"
@@ -155,15 +155,20 @@ void buildLevels(engine::Runtime& rt) {
   durum.ZorlukButonList = {&kolay, &orta, &zor};
   durum.ZorButonAcik = &zorAcik;
 
-  // The back control follows the game's back navigation, like the device's back key.
-  engine::Object& geri = rootImage(rt, "GeriSahneVeyaKapat", {40, 1130, 300, 110}, "ui/button_menu");
-  geri.add<engine::Button>([&rt] {
-    shell::OyunDilAyar* dil = nullptr;
-    if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag)) dil = sistem->get<shell::OyunDilAyar>();
-    if (dil)
-      dil->GeriSahneVeyaKapat();
-    else
+  // The back control steps back one panel: from the difficulties to the level list, from the
+  // level list to the mode choice. (The device's back key follows the game's back navigation
+  // table instead, which reloads this screen while the level list shows.)
+  engine::Object& geri = rootImage(rt, "GeriDon", {40, 1130, 300, 110}, "ui/button_menu");
+  geri.add<engine::Button>([&rt, seviyelerRef, zorluklarRef] {
+    shell::Sesler::SesOynat(shell::kSesTik);
+    engine::Object* list = seviyelerRef.get();
+    engine::Object* difficulties = zorluklarRef.get();
+    if (list && difficulties && !list->shownSelf()) {
+      difficulties->hide();
+      list->show();
+    } else {
       rt.loadScene("Mod");
+    }
   });
   addImage(geri, "GeriResim", {24, 25, 60, 60}, "ui/back");
   slotText(kamera, geri, "GeriTxt", {90, 0, 190, 110}, tid::kBack, "Back", 42);
