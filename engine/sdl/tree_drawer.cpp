@@ -38,6 +38,44 @@ int ttfAlign(Align a) {
   return TTF_WRAPPED_ALIGN_CENTER;
 }
 
+// Breaks the text into lines no wider than `width` pixels at its spaces, with explicit line
+// breaks. SDL_ttf counts the space at which it breaks a line into that line's width, which
+// shifts centred and right-aligned lines sideways; breaking here first avoids that. A word
+// longer than the width stays whole here and SDL_ttf breaks it.
+std::string breakLines(TTF_Font* font, const std::string& text, int width) {
+  if (width <= 0) return text;
+  auto fits = [&](const std::string& line) {
+    int w = 0;
+    return TTF_SizeUTF8(font, line.c_str(), &w, nullptr) == 0 && w <= width;
+  };
+  std::string out;
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::string line;
+    size_t pos = start;
+    while (pos <= end) {
+      const size_t space = std::min(text.find(' ', pos), end);
+      const std::string word = text.substr(pos, space - pos);
+      if (pos == start) {
+        line = word;
+      } else if (std::string joined = line + " " + word; fits(joined)) {
+        line = std::move(joined);
+      } else {
+        out += line;
+        out += '\n';
+        line = word;
+      }
+      pos = space + 1;
+    }
+    out += line;
+    if (end >= text.size()) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log)
@@ -181,7 +219,8 @@ const TreeDrawer::Cached& TreeDrawer::textTexture(const Text& text, int pixelSiz
   if (!f) return c;
   TTF_SetFontWrappedAlign(f, ttfAlign(text.align));
   // Rasterised in white; the colour is applied when drawing, so a recoloured text reuses it.
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), SDL_Color{255, 255, 255, 255},
+  const std::string lines = breakLines(f, text.text, wrapPixels);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(wrapPixels));
   if (s) {
     c.texture = SDL_CreateTextureFromSurface(renderer_, s);

@@ -314,14 +314,39 @@ TEST_F(SoftwareShotTest, TextsAreAlignedInTheirRectangleAndCentredVertically) {
   }
 }
 
+TEST_F(SoftwareShotTest, WrappedLinesOfTheSameWordsLineUpWhateverTheAlignment) {
+  // Two lines "HHHH": a space counted into the first line would push it sideways.
+  struct Case {
+    Align align;
+    const char* what;
+  } cases[] = {{Align::Left, "left"}, {Align::Center, "centre"}, {Align::Right, "right"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto previous = t->roots();
+    for (const auto& root : previous) t->remove(*root);
+    t.frames(1);
+    label(t.rt(), "Lines", {100, 400, 200, 200}, "HHHH HHHH").get<Text>()->align = c.align;
+    Picture p = shoot();
+    auto first = p.ink({0, 400, 720, 100});
+    auto second = p.ink({0, 500, 720, 100});
+    ASSERT_TRUE(first && second) << "two lines, one on each side of the middle";
+    EXPECT_EQ(first->x, second->x);
+    EXPECT_EQ(first->w, second->w);
+  }
+}
+
 TEST_F(SoftwareShotTest, LongTextsWrapAtTheRectangleWidth) {
   const std::string words = "one two three four five six seven eight";
   label(t.rt(), "Narrow", {100, 100, 200, 400}, words, 30);
   label(t.rt(), "Wide", {0, 700, 720, 100}, words, 30);
+  label(t.rt(), "OneLongWord", {100, 900, 200, 300}, "Donaudampfschifffahrtsgesellschaft", 30);
   Picture p = shoot();
   auto narrow = p.ink({0, 0, 720, 600});
-  auto wide = p.ink({0, 600, 720, 680});
-  ASSERT_TRUE(narrow && wide);
+  auto wide = p.ink({0, 600, 720, 250});
+  auto longWord = p.ink({0, 850, 720, 430});
+  ASSERT_TRUE(narrow && wide && longWord);
+  EXPECT_GE(longWord->x, 100);
+  EXPECT_LE(longWord->x + longWord->w, 300) << "a word wider than the rectangle is broken";
   EXPECT_GE(narrow->x, 100);
   EXPECT_LE(narrow->x + narrow->w, 300);
   EXPECT_GT(narrow->h, 3 * 30) << "at least four lines";
@@ -378,10 +403,14 @@ struct WindowTest : ::testing::Test {
   static void SetUpTestSuite() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    // The window's pixels stay in memory: no OpenGL library is loaded behind the software
+    // renderer.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   }
   static void TearDownTestSuite() {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   }
 
   void SetUp() override {
