@@ -58,7 +58,9 @@ class WindowBackend : public Backend {
   bool writeScreenshot(Runtime& runtime, const std::filesystem::path& file) override {
     // The canvas is drawn once more, by the same drawer, into a 720 x 1280 target: the picture
     // has the canvas's size whatever the window's size is.
-    if (!SDL_RenderTargetSupported(renderer_)) return renderTreeToPng(runtime, file);
+    // A minimised window's renderer draws nothing: the software renderer stands in then.
+    const bool drawable = !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+    if (!drawable || !SDL_RenderTargetSupported(renderer_)) return renderTreeToPng(runtime, file);
     const int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return renderTreeToPng(runtime, file);

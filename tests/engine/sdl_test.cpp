@@ -184,6 +184,17 @@ TEST_F(SoftwareShotTest, DrawsShownObjectsAndLeavesOutHiddenBranchesAndRemovedOb
   EXPECT_FALSE(p.ink({0, 800, 720, 480}).has_value()) << "nothing below the text";
 }
 
+TEST_F(SoftwareShotTest, AShotThatCannotBeWrittenFailsWithOneLogLine) {
+  box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
+  t.logLines();
+  const auto file = t.dataDir() / "no-such-folder" / "shot.png";
+  EXPECT_FALSE(engine::renderTreeToPng(t.rt(), file));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const auto lines = t.logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no-such-folder"), std::string::npos) << lines[0];
+}
+
 TEST_F(SoftwareShotTest, HigherLayersCoverLowerOnesAndChildrenCoverTheirParents) {
   // Created first but on a higher layer: drawn last.
   box(t.rt(), "Top", {0, 0, 100, 100}, {0, 0, 1, 1}).layer = 1;
