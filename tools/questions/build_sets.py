@@ -7,6 +7,8 @@ SorularES.json, SorularFR.json and SorularTR.json: JSON arrays of objects with t
 the game reads, in number order, one question per line.
 
 Run from anywhere: tools/questions/build_sets.py
+With --check it writes nothing and fails when an asset differs from what the sources give
+(the tests run it so that the committed sets never drift from their sources).
 """
 import json
 import pathlib
@@ -19,6 +21,8 @@ MEMBERS = ["SoruTxt", "DogruCevap", "YanlisCevapA", "YanlisCevapB", "YanlisCevap
 
 
 def main() -> int:
+    check = "--check" in sys.argv[1:]
+    stale = []
     questions = []
     for src in sorted((HERE / "src").glob("*.json")):
         questions.extend(json.loads(src.read_text(encoding="utf-8")))
@@ -36,8 +40,17 @@ def main() -> int:
                 rec[m] = q[lang][m]
             rows.append(json.dumps(rec, ensure_ascii=False, separators=(",", ":")))
         out = ROOT / "assets" / "Data" / f"Sorular{lang}.json"
-        out.write_text("[\n" + ",\n".join(rows) + "\n]\n", encoding="utf-8")
+        text = "[\n" + ",\n".join(rows) + "\n]\n"
+        if check:
+            if not out.exists() or out.read_text(encoding="utf-8") != text:
+                stale.append(str(out.relative_to(ROOT)))
+            continue
+        out.write_text(text, encoding="utf-8")
         print(f"{out.relative_to(ROOT)}: {len(rows)} questions")
+    if stale:
+        print("not built from the current sources (run tools/questions/build_sets.py): " + ", ".join(stale),
+              file=sys.stderr)
+        return 1
     return 0
 
 
