@@ -11,11 +11,29 @@
 
 namespace questions {
 
+namespace {
+
+// A list of questions as the driver shows it: one object per record, with the record's six
+// fields under their own names, in list order.
+nlohmann::json recordsJson(const std::vector<Sorular>& list) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& q : list)
+    out.push_back({{"SoruID", q.SoruID},
+                   {"SoruTxt", q.SoruTxt},
+                   {"DogruCevap", q.DogruCevap},
+                   {"YanlisCevapA", q.YanlisCevapA},
+                   {"YanlisCevapB", q.YanlisCevapB},
+                   {"YanlisCevapC", q.YanlisCevapC}});
+  return out;
+}
+
+}  // namespace
+
 JsonDataOku::JsonDataOku() {
-  expose("SorularENlist", [this] { return SorularENlist.size(); });
-  expose("SorularESlist", [this] { return SorularESlist.size(); });
-  expose("SorularFRlist", [this] { return SorularFRlist.size(); });
-  expose("SorularTRlist", [this] { return SorularTRlist.size(); });
+  expose("SorularENlist", [this] { return recordsJson(SorularENlist); });
+  expose("SorularESlist", [this] { return recordsJson(SorularESlist); });
+  expose("SorularFRlist", [this] { return recordsJson(SorularFRlist); });
+  expose("SorularTRlist", [this] { return recordsJson(SorularTRlist); });
   expose("SadeceSoruList", [this] { return SadeceSoruList; });
   expose("SadeceDogruCevapListe", [this] { return SadeceDogruCevapListe; });
 }

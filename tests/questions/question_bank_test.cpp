@@ -135,6 +135,29 @@ TEST_F(BankTest, ExportsAppendToTheirFilesAndReadBackToTheLog) {
   EXPECT_EQ(written[1]["SoruTxt"], "two");
 }
 
+// The driver's `field JsonDataOku.SorularENlist` shows the lists themselves, record by record,
+// and the export lists as they grow.
+TEST_F(BankTest, DriverFieldsShowTheListsRecordByRecord) {
+  start("[" + q(3, "three") + "," + q(1, "one") + "]", "[" + q(1, "uno") + "]");
+  const nlohmann::json en = bank->field("SorularENlist");
+  ASSERT_TRUE(en.is_array()) << en.dump();
+  ASSERT_EQ(en.size(), 2u);
+  EXPECT_EQ(en[0], (nlohmann::json{{"SoruID", 3},
+                                   {"SoruTxt", "three"},
+                                   {"DogruCevap", "right"},
+                                   {"YanlisCevapA", "a"},
+                                   {"YanlisCevapB", "b"},
+                                   {"YanlisCevapC", "c"}}));
+  EXPECT_EQ(en[1]["SoruID"], 1);
+  const nlohmann::json uno = {{"SoruID", 1},         {"SoruTxt", "uno"},    {"DogruCevap", "right"},
+                              {"YanlisCevapA", "a"}, {"YanlisCevapB", "b"}, {"YanlisCevapC", "c"}};
+  EXPECT_EQ(bank->field("SorularESlist"), nlohmann::json::array({uno}));
+  EXPECT_EQ(bank->field("SorularFRlist"), nlohmann::json::array());
+  EXPECT_EQ(bank->field("SadeceSoruList"), nlohmann::json::array());
+  bank->SadeceSorulariVer();
+  EXPECT_EQ(bank->field("SadeceSoruList"), (nlohmann::json{"three", "one"}));
+}
+
 TEST(BuiltInBank, IsFullBeforeTheFirstFrameOfTheFirstScene) {
   TestRuntime t;
   JsonDataOku* bank = nullptr;
