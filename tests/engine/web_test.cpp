@@ -1,7 +1,9 @@
 // The libcurl web client against a small HTTP server of the test's own on 127.0.0.1: bodies
 // whatever the status, form POSTs in order and encoded, refused connections, completions
 // only inside deliverCompleted() (also when one sends the next request), and a client
-// destroyed with a request still in flight. Every wait on the network has a time-out.
+// destroyed with a request still in flight; and the main loop with the real client, which
+// goes on running while a routine waits for a refused request. Every wait on the network has
+// a time-out.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -22,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/runtime.h"
 #include "engine/web.h"
+#include "tests/support/test_runtime.h"
 
 using engine::FormFields;
 using engine::WebRequest;
@@ -356,6 +360,55 @@ TEST_F(WebClientTest, DestroyingTheClientAbandonsARequestInFlight) {
   EXPECT_FALSE(ran);
   // Well under libcurl's own time-outs: the workers are woken, not waited out.
   EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+// A component that asks the network from a routine while the loop runs its frames.
+class Asker : public engine::Component {
+ public:
+  const char* typeName() const override { return "Asker"; }
+  void onFrame(double) override { ++frames; }
+  engine::Routine ask(std::string url) {
+    answer = co_await engine::fetch(WebRequest::get(std::move(url)));
+    answered = true;
+  }
+  engine::Routine waitHalfASecond() {
+    co_await engine::waitSeconds(0.5);
+    waited = true;
+  }
+
+  int frames = 0;
+  bool answered = false;
+  bool waited = false;
+  WebResponse answer;
+};
+
+TEST(WebInTheLoop, ARefusedRequestResumesItsRoutineEmptyAndTheLoopRunsOn) {
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
+  testing_support::TestRuntimeOptions options;
+  options.web = engine::makeCurlWebClient();
+  testing_support::TestRuntime t(std::move(options));
+  // As in a scripted run: each frame waits (bounded) for the requests in flight.
+  t->setWebWait(kIdleTimeoutSeconds);
+  Asker* asker = nullptr;
+  t->registerScene("Ask", [&](engine::Runtime& rt) { asker = &rt.create("asker").add<Asker>(); });
+  t->loadScene("Ask");
+  const std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/list";
+  asker->startRoutine(asker->ask(url));
+  asker->startRoutine(asker->waitHalfASecond());
+  EXPECT_FALSE(asker->answered);  // the answer comes back on the main loop only
+
+  t.frames(1);
+  ASSERT_TRUE(asker->answered);
+  EXPECT_FALSE(asker->answer.connected);
+  EXPECT_EQ(asker->answer.body, "");
+  auto sent = t->takeRequests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].url, url);
+
+  t.advance(1.0);
+  EXPECT_EQ(asker->frames, 61);
+  EXPECT_TRUE(asker->waited);
+  EXPECT_EQ(t->web().inFlight(), 0);
 }
 
 TEST(UrlEncode, KeepsUnreservedAndEscapesEverythingElse) {
