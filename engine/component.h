@@ -1,7 +1,7 @@
 // Components are the game's code, attached to objects. The runtime calls their hooks:
-// creation (when the scene builds them, or at once when added outside a scene build), start
-// (after every creation step of that scene, before the first frame), every frame, every fixed
-// step (0.02 s), and app paused/resumed. A component can schedule delayed calls and run
+// creation (when the scene builds them; a component added later gets its creation and start
+// steps at the start of the next frame), start (after every creation step of that scene,
+// before the first frame), every frame, every fixed step (0.02 s), and app paused/resumed. A component can schedule delayed calls and run
 // waiting routines; both end when its object is removed.
 #pragma once
 
