@@ -90,15 +90,15 @@ bool store(PrefMap& values, std::string_view key, PrefValue value) {
 }  // namespace
 
 void MemoryPreferences::setInt(std::string_view key, int32_t value) {
-  if (store(values_, key, value)) changed();
+  if (store(values_, key, value) || mustWriteUnchanged()) changed();
 }
 
 void MemoryPreferences::setFloat(std::string_view key, float value) {
-  if (store(values_, key, value)) changed();
+  if (store(values_, key, value) || mustWriteUnchanged()) changed();
 }
 
 void MemoryPreferences::setString(std::string_view key, std::string_view value) {
-  if (store(values_, key, std::string(value))) changed();
+  if (store(values_, key, std::string(value)) || mustWriteUnchanged()) changed();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -45,6 +45,9 @@ class MemoryPreferences : public Preferences {
  protected:
   // Called after every change; the file store writes the whole map durably here.
   virtual void changed() {}
+  // True when a write must reach changed() even if it leaves the value as it was (the file
+  // store after a failed write, so that writing the same value again still puts it on disk).
+  virtual bool mustWriteUnchanged() const { return false; }
   PrefMap values_;
 };
 
@@ -59,6 +62,7 @@ class FilePreferences : public MemoryPreferences {
 
  protected:
   void changed() override;
+  bool mustWriteUnchanged() const override { return failing_; }
 
  private:
   std::filesystem::path file_;

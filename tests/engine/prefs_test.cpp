@@ -310,6 +310,27 @@ TEST(FilePreferences, AFailingWriteIsLoggedOnceAndTheValueStaysReadable) {
   EXPECT_EQ(again.getInt("AltinDeger"), 90);
 }
 
+// After a failed write, writing the same value again is a write like any other: it reaches
+// the file, although the value in memory did not change.
+TEST(FilePreferences, TheSameValueWrittenAgainAfterAFailureReachesTheFile) {
+  TempDir dir;
+  Log log(false);
+  const fs::path folder = dir.path() / "later";
+  FilePreferences p(folder / "prefs.json", log);
+  p.setInt("Tek", 1);
+  p.setFloat("EnYuksekSkor", 100.0f);
+  p.setString("URL", "https://example.org");
+  ASSERT_EQ(log.takeLines().size(), 1u);  // the folder is missing: nothing reached the file
+
+  fs::create_directory(folder);
+  p.setInt("Tek", 1);
+  FilePreferences again(folder / "prefs.json", log);
+  EXPECT_EQ(again.getInt("Tek"), 1);
+  EXPECT_EQ(again.getFloat("EnYuksekSkor"), 100.0f);
+  EXPECT_EQ(again.getString("URL"), "https://example.org");
+  EXPECT_EQ(log.takeLines().size(), 1u);  // "works again"
+}
+
 // ---------------------------------------------------------------------------------------
 // The codec
 
