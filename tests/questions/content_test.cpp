@@ -145,6 +145,14 @@ TEST(Assets, EveryPathTheGameLoadsExists) {
   for (const char* data : {"Data/SorularEN", "Data/SorularES", "Data/SorularFR", "Data/SorularTR",
                            "Data/Diller", "Data/Leveller"})
     EXPECT_TRUE(kAssets.textFile(data)) << data;
+  // The UI set the screens and the game modes draw with, also those set only while playing
+  // (answer looks, hearts, jokers), which no scene shows when it is built.
+  for (const char* ui : {"button_normal", "button_right", "button_wrong", "button_menu", "panel",
+                         "background", "heart_full", "heart_empty", "joker_fifty", "joker_skip",
+                         "joker_time", "icon_play", "icon_download", "lock", "coin", "sound_on",
+                         "sound_off", "settings", "arrow_left", "arrow_right", "back", "trophy",
+                         "letter_tile", "letter_slot", "app_icon"})
+    EXPECT_TRUE(kAssets.imageFile(std::string("ui/") + ui)) << ui;
 
   testing_support::TestRuntime t;
   scenes::registerAll(t.rt());
