@@ -66,23 +66,30 @@ void Runtime::loadScene(std::string name) {
     return;
   }
   pendingScene_ = std::move(name);
-  if (!inFrame_) applyPendingLoad();
+  if (!inFrame_ && !loading_) applyPendingLoad();
 }
 
 void Runtime::applyPendingLoad() {
-  if (pendingScene_.empty()) return;
-  std::string name = std::exchange(pendingScene_, {});
-  // The previous scene goes first, whole, so that the new scene's names are unique again.
-  for (auto& root : roots_)
-    if (!root->persistent()) remove(*root);
-  flushRemovals();
+  // A load asked for while a scene is being built or started (a creation or start step)
+  // waits until that scene's steps are all done: the objects whose steps are running must not
+  // be destroyed under them.
+  if (loading_) return;
+  loading_ = true;
+  while (!pendingScene_.empty()) {
+    std::string name = std::exchange(pendingScene_, {});
+    // The previous scene goes first, whole, so that the new scene's names are unique again.
+    for (auto& root : roots_)
+      if (!root->persistent()) remove(*root);
+    flushRemovals();
 
-  activeScene_ = name;
-  building_ = true;
-  scenes_.find(name)->second(*this);
-  building_ = false;
-  createAndStartPending(true);
-  flushRemovals();
+    activeScene_ = name;
+    building_ = true;
+    scenes_.find(name)->second(*this);
+    building_ = false;
+    createAndStartPending(true);
+    flushRemovals();
+  }
+  loading_ = false;
 }
 
 // ---------------------------------------------------------------------------------------

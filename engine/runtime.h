@@ -73,7 +73,8 @@ class Runtime {
   bool hasScene(std::string_view name) const;
   std::vector<std::string> sceneNames() const;
   // Loads the scene between frames: at this frame's scene-change step, or at once when called
-  // between frames. A name that is not registered logs one line and changes nothing.
+  // between frames (from a creation or start step: once the scene being loaded has run all
+  // of them). A name that is not registered logs one line and changes nothing.
   void loadScene(std::string name);
   const std::string& activeScene() const { return activeScene_; }
   // Carries out a requested load now; the caller guarantees that no frame is running.
@@ -164,6 +165,7 @@ class Runtime {
   std::string pendingScene_;
   bool inFrame_ = false;
   bool building_ = false;
+  bool loading_ = false;  // a scene is being built and started
 
   std::vector<std::shared_ptr<Object>> roots_;
   std::vector<Component*> components_;        // live components, creation order

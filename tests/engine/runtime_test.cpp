@@ -111,6 +111,38 @@ TEST_F(RuntimeTest, EveryCreationStepRunsBeforeAnyStartStep) {
                                                "start b", "start c1"}));
 }
 
+// A component whose start step asks for another scene.
+class Redirect : public engine::Component {
+ public:
+  Redirect(std::vector<std::string>* journal, std::string to) : journal_(journal), to_(std::move(to)) {}
+  const char* typeName() const override { return "Redirect"; }
+  void onStart() override {
+    journal_->push_back("start redirect");
+    runtime().loadScene(to_);
+    journal_->push_back("redirect asked");
+  }
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string to_;
+};
+
+TEST_F(RuntimeTest, ALoadAskedForInAStartStepWaitsUntilTheSceneHasStarted) {
+  t->registerScene("A", [&](engine::Runtime& rt) {
+    rt.create("first").add<Redirect>(&journal, "B");
+    rt.create("second").add<Probe>(&journal, "second");
+  });
+  t->registerScene("B", [&](engine::Runtime& rt) { rt.create("b").add<Probe>(&journal, "b"); });
+  t->loadScene("A");
+  EXPECT_EQ(journal, (std::vector<std::string>{"create second", "start redirect", "redirect asked",
+                                               "start second", "create b", "start b"}));
+  EXPECT_EQ(t->activeScene(), "B");
+  EXPECT_EQ(t->findByName("first"), nullptr);
+  EXPECT_EQ(t->findByName("second"), nullptr);
+  t.frames(1);
+  EXPECT_NE(t->findByName("b"), nullptr);
+}
+
 TEST_F(RuntimeTest, PersistentObjectsSurviveLoadsAndOthersGo) {
   t->registerScene("A", [&](engine::Runtime& rt) {
     rt.create("keeper").keepAcrossLoads();
