@@ -18,10 +18,13 @@
 //     SesBaslik          heading "Sound"
 //     ONSesButton        shown while sound is on; pressed: SesAcKapat(false), then swaps
 //       ONSesButtonTxt   caption "On"
+//       SesAcKapat:false the same control under its operation's name, over the face
 //     OFFSesButton       shown while muted; pressed: SesAcKapat(true), then swaps
 //       OFFSesButtonTxt  caption "Off"
+//       SesAcKapat:true  the same control under its operation's name, over the face
 //     SahneDeDataDilOnay the confirm control "OK": hides the panel
 //       SahneDeDataDilOnayTxt
+#include <functional>
 #include <string>
 
 #include "engine/object.h"
@@ -84,16 +87,23 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   slotText(dil, on, "ONSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOn, 32);
   slotText(dil, off, "OFFSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOff, 32);
   engine::ObjRef onRef = &on, offRef = &off;
-  on.get<engine::Button>()->onPress = [&ses, onRef, offRef] {
+  std::function<void()> mute = [&ses, onRef, offRef] {
     ses.SesAcKapat(false);
     onRef->hide();
     offRef->show();
   };
-  off.get<engine::Button>()->onPress = [&ses, onRef, offRef] {
+  std::function<void()> unmute = [&ses, onRef, offRef] {
     ses.SesAcKapat(true);
     offRef->hide();
     onRef->show();
   };
+  on.get<engine::Button>()->onPress = mute;
+  off.get<engine::Button>()->onPress = unmute;
+  // Each face is named after the Sesler field that shows it; the button over the face carries
+  // the name of the operation it is bound to, so the switch answers to both. A tap reaches the
+  // topmost button only, so it acts once.
+  place(on.createChild("SesAcKapat:false"), {0, 0, 100, 100}).add<engine::Button>(mute);
+  place(off.createChild("SesAcKapat:true"), {0, 0, 100, 100}).add<engine::Button>(unmute);
   off.hide();
   ses.ONSesButton = &on;
   ses.OFFSesButton = &off;

@@ -127,6 +127,20 @@ TEST_F(SoundTest, TheSettingsPanelSwitchSwapsItsFaces) {
   EXPECT_EQ(store->getInt(keys::SesDurum), 0);
   EXPECT_TRUE(on->shown());
   EXPECT_FALSE(off->shown());
+
+  // A tap on the switch acts once, though the face and the button over it are both buttons.
+  (*t)->takeSounds();
+  const engine::Rect r = on->worldRect();
+  (*t)->input().queueTap({r.x + r.w / 2, r.y + r.h / 2});
+  t->frames(1);
+  EXPECT_EQ((*t)->takeSounds(), Clips{"Sesler/1"});
+  EXPECT_EQ(store->getInt(keys::SesDurum), 1);
+  EXPECT_TRUE(off->shown());
+  (*t)->input().queueTap({r.x + r.w / 2, r.y + r.h / 2});
+  t->frames(1);
+  EXPECT_EQ((*t)->takeSounds(), Clips{}) << "muted: the click before unmuting is silent";
+  EXPECT_EQ(store->getInt(keys::SesDurum), 0);
+  EXPECT_TRUE(on->shown());
 }
 
 }  // namespace
