@@ -34,6 +34,10 @@ JsonDataOku::JsonDataOku() {
   expose("SorularESlist", [this] { return recordsJson(SorularESlist); });
   expose("SorularFRlist", [this] { return recordsJson(SorularFRlist); });
   expose("SorularTRlist", [this] { return recordsJson(SorularTRlist); });
+  expose("ItemDataEN", [this] { return ItemDataEN; });
+  expose("ItemDataES", [this] { return ItemDataES; });
+  expose("ItemDataFR", [this] { return ItemDataFR; });
+  expose("ItemDataTR", [this] { return ItemDataTR; });
   expose("SadeceSoruList", [this] { return SadeceSoruList; });
   expose("SadeceDogruCevapListe", [this] { return SadeceDogruCevapListe; });
 }

@@ -135,8 +135,8 @@ TEST_F(BankTest, ExportsAppendToTheirFilesAndReadBackToTheLog) {
   EXPECT_EQ(written[1]["SoruTxt"], "two");
 }
 
-// The driver's `field JsonDataOku.SorularENlist` shows the lists themselves, record by record,
-// and the export lists as they grow.
+// The driver's `field JsonDataOku.SorularENlist` shows the lists themselves, record by record;
+// the parsed sets and the export lists are fields too.
 TEST_F(BankTest, DriverFieldsShowTheListsRecordByRecord) {
   start("[" + q(3, "three") + "," + q(1, "one") + "]", "[" + q(1, "uno") + "]");
   const nlohmann::json en = bank->field("SorularENlist");
@@ -153,6 +153,9 @@ TEST_F(BankTest, DriverFieldsShowTheListsRecordByRecord) {
                               {"YanlisCevapA", "a"}, {"YanlisCevapB", "b"}, {"YanlisCevapC", "c"}};
   EXPECT_EQ(bank->field("SorularESlist"), nlohmann::json::array({uno}));
   EXPECT_EQ(bank->field("SorularFRlist"), nlohmann::json::array());
+  // The parsed sets as they were read, whatever the lists took from them.
+  EXPECT_EQ(bank->field("ItemDataEN"), nlohmann::json::parse("[" + q(3, "three") + "," + q(1, "one") + "]"));
+  EXPECT_EQ(bank->field("ItemDataTR"), nlohmann::json::array());
   EXPECT_EQ(bank->field("SadeceSoruList"), nlohmann::json::array());
   bank->SadeceSorulariVer();
   EXPECT_EQ(bank->field("SadeceSoruList"), (nlohmann::json{"three", "one"}));
