@@ -26,6 +26,7 @@ class Probe : public engine::Component {
   void onStart() override { journal_->push_back("start " + name_); }
   void onFixedStep(double) override { ++fixedSteps; }
   void onFrame(double) override { ++frames; }
+  void onPause(bool paused) override { journal_->push_back((paused ? "paused " : "resumed ") + name_); }
 
   Routine waitThenNote(double seconds, std::string note) {
     co_await engine::waitSeconds(seconds);
@@ -198,6 +199,24 @@ TEST_F(RuntimeTest, FixedStepsFollowGameTime) {
   // A long frame catches up only a bounded number of steps.
   t->tick(5.0);
   EXPECT_EQ(p.fixedSteps, 50 + engine::Runtime::kMaxFixedStepsPerFrame);
+}
+
+TEST_F(RuntimeTest, PauseAndResumeReachEveryStartedComponent) {
+  Probe& p = probeIn("A");
+  t->create("late").add<Probe>(&journal, "late");  // not started before the next frame
+  journal.clear();
+  t->setPaused(true);
+  EXPECT_TRUE(t->paused());
+  EXPECT_EQ(journal, std::vector<std::string>{"paused A"});
+  t.frames(1);
+  journal.clear();
+  t->setPaused(false);
+  EXPECT_FALSE(t->paused());
+  EXPECT_EQ(journal, (std::vector<std::string>{"resumed A", "resumed late"}));
+  t->remove(p.object());
+  t->setPaused(true);  // a removed component hears nothing, even before the end of the frame
+  EXPECT_EQ(journal.back(), "paused late");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "paused A"), 0);
 }
 
 TEST_F(RuntimeTest, KeysGoDownForOneFrameOnly) {
