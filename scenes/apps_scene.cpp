@@ -18,7 +18,7 @@ namespace scenes {
 namespace {
 
 // ---- shell: the first-run language panel ---------------------------------------------------
-// Shown on the first frame of an installation's very first run instead of AnaSahneObjesi (the
+// Shown from the start of an installation's very first run instead of AnaSahneObjesi (the
 // language component decides); each button chooses its language, then hides the panel and
 // shows AnaSahneObjesi. The scene hands both objects to the surviving persistent object's
 // language component here, when it designs them: entering this scene again builds a copy of

@@ -206,11 +206,11 @@ void OyunDilAyar::showFlag(int32_t language) {
   OYunDilResim->sprite = OyunDilResimList[static_cast<size_t>(language)];
 }
 
+// The component starts once per run (a copy made by entering the first scene again is removed
+// at creation), so the first-run panel is decided once, before the first frame is drawn.
+void OyunDilAyar::onStart() { decideFirstRunPanel(); }
+
 void OyunDilAyar::onFrame(double) {
-  if (!firstFrameSeen_) {
-    firstFrameSeen_ = true;
-    decideFirstRunPanel();
-  }
   if (runtime().input().wentDown(engine::Key::Back)) GeriSahneVeyaKapat();
 }
 

@@ -106,6 +106,7 @@ class OyunDilAyar : public engine::Component {
 
  protected:
   void onCreate() override;
+  void onStart() override;
   void onFrame(double dt) override;
 
  private:
@@ -114,8 +115,6 @@ class OyunDilAyar : public engine::Component {
   void showFlag(int32_t language);
   void switchTo(int32_t language);
   void decideFirstRunPanel();
-
-  bool firstFrameSeen_ = false;
 };
 
 }  // namespace shell

@@ -265,14 +265,18 @@ struct FirstRunPanelTest : ::testing::Test {
 TEST_F(FirstRunPanelTest, ShowsOnTheFirstRunOnlyEvenWhenClosedWhileOpen) {
   {
     auto t = startGame();
-    EXPECT_FALSE(shown(*t, "TekSeferSorPanel")) << "decided on the first frame, not before";
-    t->frames(1);
+    // Decided in the start step: the panel is up before the first frame is drawn.
     EXPECT_TRUE(shown(*t, "TekSeferSorPanel"));
     EXPECT_FALSE(shown(*t, "AnaSahneObjesi"));
     EXPECT_EQ(store->getInt(keys::TekSeferSorPanel), 1);
+    t->frames(1);
+    EXPECT_TRUE(shown(*t, "TekSeferSorPanel"));
+    EXPECT_FALSE(shown(*t, "AnaSahneObjesi"));
     EXPECT_EQ((*t)->findByName("IlkDilBaslik")->get<engine::Text>()->text, "Choose your language");
   }
   auto t = startGame();
+  EXPECT_FALSE(shown(*t, "TekSeferSorPanel"));
+  EXPECT_TRUE(shown(*t, "AnaSahneObjesi"));
   t->frames(1);
   EXPECT_FALSE(shown(*t, "TekSeferSorPanel"));
   EXPECT_TRUE(shown(*t, "AnaSahneObjesi"));
