@@ -153,8 +153,12 @@ void OyunDilAyar::DilleriOlustur() {
 void OyunDilAyar::OyunDilUygula() {
   DilDeger = runtime().prefs().getInt(keys::DilDeger);
   showFlag(DilDeger);
+  // The shown ones are taken first and hidden after, so that hiding one does not spare a
+  // tagged object inside it.
+  std::vector<engine::Object*> shownNow;
   for (engine::Object* o : runtime().findAllByTag(kSonraKapatTag))
-    if (o->shown()) o->hide();
+    if (o->shown()) shownNow.push_back(o);
+  for (engine::Object* o : shownNow) o->hide();
   writeTexts(DilDeger);
 }
 

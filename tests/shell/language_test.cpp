@@ -126,6 +126,22 @@ TEST_F(LanguageTest, DirectChoiceStoresWritesHidesTheShownSonraKapatAndClicks) {
   EXPECT_EQ((*t)->takeSounds(), Clips{"Sesler/1"});
 }
 
+// Which "SonraKapat" objects are shown is taken before any is hidden: a tagged object inside
+// another tagged one is hidden too, and stays hidden when its parent is shown again.
+TEST_F(LanguageTest, NestedSonraKapatObjectsAreAllHidden) {
+  start();
+  engine::Object& outer = (*t)->create("DisAcilir");
+  outer.setTag(shell::kSonraKapatTag);
+  engine::Object& inner = outer.createChild("IcAcilir");
+  inner.setTag(shell::kSonraKapatTag);
+
+  m.dil->YeniDilDegis(1);
+  EXPECT_FALSE(outer.shownSelf());
+  EXPECT_FALSE(inner.shownSelf());
+  outer.show();
+  EXPECT_FALSE(inner.shown());
+}
+
 TEST_F(LanguageTest, DirectChoiceOfNoLanguageChangesNothing) {
   start();
   sonraShown->show();
