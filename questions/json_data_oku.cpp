@@ -34,10 +34,10 @@ JsonDataOku::JsonDataOku() {
   expose("SorularESlist", [this] { return recordsJson(SorularESlist); });
   expose("SorularFRlist", [this] { return recordsJson(SorularFRlist); });
   expose("SorularTRlist", [this] { return recordsJson(SorularTRlist); });
-  expose("ItemDataEN", [this] { return ItemDataEN; });
-  expose("ItemDataES", [this] { return ItemDataES; });
-  expose("ItemDataFR", [this] { return ItemDataFR; });
-  expose("ItemDataTR", [this] { return ItemDataTR; });
+  expose("ItemDataEN", [this] { return nlohmann::json(ItemDataEN); });
+  expose("ItemDataES", [this] { return nlohmann::json(ItemDataES); });
+  expose("ItemDataFR", [this] { return nlohmann::json(ItemDataFR); });
+  expose("ItemDataTR", [this] { return nlohmann::json(ItemDataTR); });
   expose("SadeceSoruList", [this] { return SadeceSoruList; });
   expose("SadeceDogruCevapListe", [this] { return SadeceDogruCevapListe; });
 }
@@ -48,7 +48,7 @@ void JsonDataOku::onStart() { Yukle(); }
 // list is filled. Then the lists are filled in language order, and the first element that
 // breaks the format stops the load there.
 void JsonDataOku::Yukle() {
-  nlohmann::json* docs[4] = {&ItemDataEN, &ItemDataES, &ItemDataFR, &ItemDataTR};
+  SetDocument* docs[4] = {&ItemDataEN, &ItemDataES, &ItemDataFR, &ItemDataTR};
   for (int lang = 0; lang < 4; ++lang) {
     auto text = runtime().assets().readText(kQuestionSetAssets[lang]);
     if (!text) {
@@ -56,8 +56,8 @@ void JsonDataOku::Yukle() {
       return;
     }
     try {
-      *docs[lang] = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+      *docs[lang] = SetDocument::parse(*text);
+    } catch (const SetDocument::parse_error& e) {
       runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": not valid JSON at byte " +
                             std::to_string(e.byte));
       return;
@@ -77,7 +77,7 @@ std::vector<Sorular>* JsonDataOku::listFor(int language) {
 }
 
 void JsonDataOku::OrjinalVeriyiEkle() {
-  const nlohmann::json* docs[4] = {&ItemDataEN, &ItemDataES, &ItemDataFR, &ItemDataTR};
+  const SetDocument* docs[4] = {&ItemDataEN, &ItemDataES, &ItemDataFR, &ItemDataTR};
   for (int lang = 0; lang < 4; ++lang) listFor(lang)->clear();
   for (int lang = 0; lang < 4; ++lang) {
     if (auto err = appendQuestions(*docs[lang], *listFor(lang))) {

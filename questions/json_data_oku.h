@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/component.h"
+#include "questions/question_set.h"
 #include "questions/sorular.h"
 
 namespace questions {
@@ -46,10 +47,10 @@ class JsonDataOku : public engine::Component {
   std::vector<Sorular>* listFor(int language);
   void appendLines(const std::string& fileName, const std::vector<std::string>& lines);
 
-  nlohmann::json ItemDataEN;
-  nlohmann::json ItemDataES;
-  nlohmann::json ItemDataFR;
-  nlohmann::json ItemDataTR;
+  SetDocument ItemDataEN;
+  SetDocument ItemDataES;
+  SetDocument ItemDataFR;
+  SetDocument ItemDataTR;
   std::vector<std::string> SadeceSoruList;
   std::vector<std::string> SadeceDogruCevapListe;
 };

@@ -6,7 +6,7 @@
 
 namespace questions {
 
-std::optional<SetError> appendQuestions(const nlohmann::json& set, std::vector<Sorular>& out) {
+std::optional<SetError> appendQuestions(const SetDocument& set, std::vector<Sorular>& out) {
   if (!set.is_array()) return SetError{0, "the set is not a JSON array"};
   static const char* kTexts[] = {"SoruTxt", "DogruCevap", "YanlisCevapA", "YanlisCevapB",
                                  "YanlisCevapC"};

@@ -20,8 +20,11 @@ struct SetError {
   std::string reason;
 };
 
+// A parsed set keeps its members in file order, so that writing it back changes nothing.
+using SetDocument = nlohmann::ordered_json;
+
 // Appends the elements of a parsed set to `out`, in order, up to the first bad one.
-std::optional<SetError> appendQuestions(const nlohmann::json& set, std::vector<Sorular>& out);
+std::optional<SetError> appendQuestions(const SetDocument& set, std::vector<Sorular>& out);
 
 // Asset paths of the four sets, by language index (0 English, 1 Spanish, 2 French, 3 Turkish).
 inline constexpr const char* kQuestionSetAssets[4] = {"Data/SorularEN", "Data/SorularES",

@@ -42,7 +42,7 @@ std::vector<Sorular> loadSet(int lang) {
   EXPECT_TRUE(text) << questions::kQuestionSetAssets[lang];
   std::vector<Sorular> out;
   if (!text) return out;
-  json doc = json::parse(*text, nullptr, false);
+  auto doc = questions::SetDocument::parse(*text, nullptr, false);
   EXPECT_FALSE(doc.is_discarded()) << questions::kQuestionSetAssets[lang] << " is not JSON";
   auto err = questions::appendQuestions(doc, out);
   EXPECT_FALSE(err) << questions::kQuestionSetAssets[lang] << ": element " << err->position << ": " << err->reason;

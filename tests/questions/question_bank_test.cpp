@@ -130,9 +130,8 @@ TEST_F(BankTest, ExportsAppendToTheirFilesAndReadBackToTheLog) {
 
   bank->SoruluGunclleTekrar();
   bank->SoruluGunclleTekrar();  // replaces, not appends
-  auto written = nlohmann::json::parse(*engine::readFile(dir / "TekraraDusenKelimeSS.json"));
-  EXPECT_EQ(written.size(), 2u);
-  EXPECT_EQ(written[1]["SoruTxt"], "two");
+  // The English set written back as compact JSON, its members in the set's own order.
+  EXPECT_EQ(*engine::readFile(dir / "TekraraDusenKelimeSS.json"), "[" + q(1, "one") + "," + q(2, "two") + "]");
 }
 
 // The driver's `field JsonDataOku.SorularENlist` shows the lists themselves, record by record;
