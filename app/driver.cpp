@@ -236,7 +236,10 @@ bool Driver::runLine(const std::string& raw) {
     json list = json::array();
     for (const auto& clip : rt_.takeSounds()) {
       const std::string prefix = "Sesler/";
-      if (clip.rfind(prefix, 0) == 0) list.push_back(std::stoi(clip.substr(prefix.size())) - 1);
+      int n = 0;
+      const char* digits = clip.c_str() + prefix.size();
+      auto [end, ec] = std::from_chars(digits, clip.c_str() + clip.size(), n);
+      if (clip.rfind(prefix, 0) == 0 && ec == std::errc() && *end == '\0') list.push_back(n - 1);
       else list.push_back(clip);
     }
     answer(json{{"sounds", list}});

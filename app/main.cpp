@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillmere: --headless needs --script\n");
     return 2;
   }
-  // The main loop of a played game.
+  // The main loop of a played game: nobody asks for the log, so it is only echoed.
+  rt.log().keepLines(false);
   while (!rt.quitRequested()) {
     backend->pollEvents(rt);
     rt.tick(backend->frameSeconds());

@@ -10,7 +10,7 @@ void Log::write(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
   }
-  pending_.push_back(line);
+  if (keep_) pending_.push_back(line);
 }
 
 std::vector<std::string> Log::takeLines() {

@@ -15,9 +15,16 @@ class Log {
   void write(const std::string& line);
   // Lines written since the previous call, oldest first.
   std::vector<std::string> takeLines();
+  // Whether lines are kept for takeLines(). A played game with no driver keeps none, so that
+  // a long session does not gather its whole log in memory.
+  void keepLines(bool keep) {
+    keep_ = keep;
+    if (!keep) pending_.clear();
+  }
 
  private:
   bool echo_;
+  bool keep_ = true;
   std::vector<std::string> pending_;
 };
 
