@@ -99,6 +99,49 @@ TEST_F(TetiklePanelsTest, OtherTagsShowOrHideChildZeroAndAnAbsentTagChangesNothi
   EXPECT_FALSE(s.other->shownSelf());
 }
 
+// Only a tagged object that shows in the scene is looked up; with none, nothing changes at all.
+TEST_F(TetiklePanelsTest, AHiddenTaggedObjectIsNotFound) {
+  loadPanelScreen();
+
+  // The "Buttonlar" object hidden: its level list is not looked up, so none is remembered and
+  // the panel is shown.
+  g.rt().findByName("Buttonlar")->hide();
+  s.panel->hide();
+  tetikle().BulVeAc("AnimasYonlar");
+  EXPECT_FALSE(tetikle().bulunanobje);
+  EXPECT_TRUE(s.panel->shownSelf());
+
+  // The "AnimasYonlar" object hidden: its panel keeps its state, whatever the list shows.
+  g.rt().findByName("Buttonlar")->show();
+  s.panel->parent()->hide();
+  tetikle().BulVeAc("AnimasYonlar");
+  EXPECT_TRUE(s.panel->shownSelf());
+  EXPECT_EQ(tetikle().bulunanobje.get(), s.liste);  // found all the same
+  s.liste->parent()->hide();
+  s.panel->hide();
+  tetikle().BulVeAc("AnimasYonlar");
+  EXPECT_FALSE(s.panel->shownSelf());
+
+  // Another tag on a hidden object: neither operation touches its child 0.
+  s.other->parent()->hide();
+  tetikle().BulVeKapat("Diger");
+  EXPECT_TRUE(s.other->shownSelf());
+  s.other->hide();
+  tetikle().BulVeAc("Diger");
+  EXPECT_FALSE(s.other->shownSelf());
+
+  // A hidden object and a shown one with the same tag: the shown one is the target.
+  engine::Object& ikinci = g.rt().create("Diger2");
+  ikinci.setTag("Diger");
+  engine::Object& ikinciPanel = ikinci.createChild("Diger2Panel");
+  ikinciPanel.hide();
+  tetikle().BulVeAc("Diger");
+  EXPECT_TRUE(ikinciPanel.shownSelf());
+  EXPECT_FALSE(s.other->shownSelf());
+  tetikle().BulVeKapat("Diger");
+  EXPECT_FALSE(ikinciPanel.shownSelf());
+}
+
 TEST_F(TetiklePanelsTest, SesTekSeferPlaysTheClick) {
   g.rt().takeSounds();
   tetikle().SesTekSefer();
