@@ -160,8 +160,9 @@ TEST(Assets, EveryPathTheGameLoadsExists) {
     SCOPED_TRACE(scene);
     t->loadScene(scene);
     std::function<void(const engine::Object&)> visit = [&](const engine::Object& o) {
-      if (const auto* img = o.get<engine::Image>(); img && !img->sprite.empty())
+      if (const auto* img = o.get<engine::Image>(); img && !img->sprite.empty()) {
         EXPECT_TRUE(kAssets.imageFile(img->sprite)) << o.name() << ": " << img->sprite;
+      }
       for (const auto& ch : o.children()) visit(*ch);
     };
     for (const auto& r : t->roots()) visit(*r);
