@@ -239,6 +239,24 @@ TEST_F(GameResultTest, AHigherScoreRewritesTheWholeFileWithTheLevelsThePassOpene
   }
 }
 
+TEST_F(GameResultTest, ADifficultyOutsideOneToThreeKeepsTheLastBestAndSavesNoField) {
+  finish(1, 3);  // easy: the best looked up is 4
+  ASSERT_EQ(tetikle().BestSkor, 4);
+  // No best for difficulty 0: the one looked up last stands. 4 is not beaten by 4 ...
+  finish(0, 4);
+  EXPECT_EQ(tetikle().BestSkor, 4);
+  EXPECT_EQ(g.fileText(), before);
+  // ... but 5 beats it: the file is rewritten from the list, with no best changed.
+  finish(0, 5);
+  EXPECT_EQ(g.t->logLines(), (std::vector<std::string>{"Veri Yazildi", "5"}));
+  auto saved = progress::levelsFromJson(nlohmann::ordered_json::parse(g.fileText()));
+  ASSERT_TRUE(saved);
+  auto expected = withBests({{0, Level(0, 4, 3, 3, false)}});
+  expected[1].KapaliDurum = false;  // opened by the pass since the screen was loaded
+  EXPECT_EQ(*saved, expected);
+  EXPECT_EQ(shown.shown, (std::vector<int32_t>{3, 4, 5}));
+}
+
 TEST_F(GameResultTest, TheNextVisitOfTheScreenShowsTheSavedBest) {
   finish(3, 9);
   openLevels();
