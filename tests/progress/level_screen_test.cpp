@@ -264,6 +264,25 @@ TEST_F(GameResultTest, TheNextVisitOfTheScreenShowsTheSavedBest) {
   EXPECT_TRUE(shownOpen(1));
 }
 
+TEST(SoruluGunclleTekrar, WritesBackTheListAsReadOnOpeningWithItsKeyOrder) {
+  // A built-in table with its own key order, whose first level opens the second.
+  progress_test::LevelTableAssets assets(
+      R"([{"KapaliDurum":false,"DogruZor":4,"DogruOrta":3,"DogruKolay":3,"LevelID":0},)"
+      R"({"KapaliDurum":true,"DogruZor":0,"DogruOrta":0,"DogruKolay":0,"LevelID":1}])");
+  GameRuntime g(assets.path());
+  g.rt().loadScene("Levels");
+  g.t->frames(1);
+  const std::string read = g.fileText();
+  LevelDurum& d = *g.rt().find<LevelDurum>();
+  ASSERT_FALSE((*d.Orjinaldatabase)[1].KapaliDurum);  // opened by the pass, in memory only
+
+  ASSERT_TRUE(engine::writeFileDurably(g.levelFile(), "[]"));
+  d.SoruluGunclleTekrar();
+  EXPECT_EQ(g.fileText(), read);
+  EXPECT_EQ(read, R"([{"KapaliDurum":false,"DogruZor":4,"DogruOrta":3,"DogruKolay":3,"LevelID":0},)"
+                  R"({"KapaliDurum":true,"DogruZor":0,"DogruOrta":0,"DogruKolay":0,"LevelID":1}])");
+}
+
 TEST(GameResultWithoutALevelClick, ComparesAndSavesNothingAndStillShowsTheScore) {
   GameRuntime g;
   g.seedLevels(withBests({{0, Level(0, 4, 3, 3, false)}}));
