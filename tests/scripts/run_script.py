@@ -10,7 +10,7 @@ with these lines of its own, which the runner reads and never sends:
     > JSON      the next answer the game prints must match JSON: an object matches when
                 every member given here is in the answer and matches (members left out are
                 not checked), an array when it has the same length and each element matches,
-                anything else when it is equal (true is not 1); so "> {}" takes any answer
+                anything else when it is equal (true is not 1, 100.0 is not 100); so "> {}" takes any answer
                 that is an object. Answers are matched in order;
                 an answer with no "> " line left for it, or a "> " line with no answer, fails.
     % restart   ends this run of the game; the next run uses the same data folder (a player
@@ -77,6 +77,10 @@ def matches(expected, actual):
             matches(e, a) for e, a in zip(expected, actual))
     if isinstance(expected, bool) or isinstance(actual, bool):
         return isinstance(expected, bool) and isinstance(actual, bool) and expected == actual
+    # A float answer is written with a point ("100.0") and an integer without: 100.0 does
+    # not match 100, so a float key read back as an integer is caught.
+    if isinstance(expected, (int, float)) and isinstance(actual, (int, float)):
+        return type(expected) is type(actual) and expected == actual
     return expected == actual
 
 
