@@ -201,15 +201,27 @@ bool Driver::runLine(const std::string& raw) {
       fail("field: expected COMPONENT.FIELD");
       return true;
     }
+    // "ZorlukButtonDeger#2.BasLangicSoruID": the third component of that type, where a scene
+    // holds several; without "#i", the first.
     std::string comp = arg.substr(0, dot), field = arg.substr(dot + 1);
-    engine::Component* c = rt_.findComponent(comp);
+    const std::string asked = comp;
+    size_t index = 0;
+    if (auto hash = comp.find('#'); hash != std::string::npos) {
+      auto [end, ec] = std::from_chars(comp.data() + hash + 1, comp.data() + comp.size(), index);
+      if (ec != std::errc() || end != comp.data() + comp.size()) {
+        fail("field: bad component index in " + comp);
+        return true;
+      }
+      comp.resize(hash);
+    }
+    engine::Component* c = rt_.findComponent(comp, index);
     if (!c) {
-      fail("field: no component " + comp);
+      fail("field: no component " + asked);
       return true;
     }
     auto names = c->fieldNames();
     if (std::find(names.begin(), names.end(), field) == names.end()) {
-      fail("field: " + comp + " has no field " + field);
+      fail("field: " + asked + " has no field " + field);
       return true;
     }
     answer(json{{"field", arg}, {"value", c->field(field)}});

@@ -166,13 +166,14 @@ Object* Runtime::findShownByName(std::string_view name) const {
   return found;
 }
 
-Component* Runtime::findComponent(std::string_view typeName) const {
+Component* Runtime::findComponent(std::string_view typeName, size_t index) const {
   Component* found = nullptr;
+  size_t seen = 0;
   for (const auto& root : roots_) {
     walk(*root, [&](Object& o) {
       if (found) return;
       for (const auto& c : o.components())
-        if (!found && typeName == c->typeName()) found = c.get();
+        if (!found && typeName == c->typeName() && seen++ == index) found = c.get();
     });
     if (found) break;
   }

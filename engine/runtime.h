@@ -92,8 +92,9 @@ class Runtime {
   // The first object with that name, shown or not / shown only.
   Object* findByName(std::string_view name) const;
   Object* findShownByName(std::string_view name) const;
-  // The first live component with that driver name, depth first over the roots.
-  Component* findComponent(std::string_view typeName) const;
+  // The live component with that driver name, depth first over the roots: the first, or the
+  // one at `index` among them.
+  Component* findComponent(std::string_view typeName, size_t index = 0) const;
   template <class T>
   T* find() const {
     for (auto* c : components_)
