@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/object.h"
@@ -26,15 +27,24 @@ constexpr const char* kEmptyLine = "No scores yet.";
 constexpr const char* kNoOwnLine = "You have no score on this leaderboard yet.";
 
 constexpr size_t kLoggedBodyMax = 80;
+// The server takes names of up to 32 letters of at most 4 bytes each; such a name is shown
+// whole.
+constexpr size_t kShownNameMax = 32 * 4;
 
 // Outside text made safe for one log line or one overlay row: control characters become '?'.
+// Text longer than `max` bytes is cut before the letter that would cross the limit, never
+// inside one, so the cut text stays UTF-8.
 std::string printable(std::string_view text, size_t max) {
+  size_t keep = std::min(text.size(), max);
+  if (keep < text.size()) {
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  }
   std::string out;
-  for (char c : text.substr(0, max)) {
+  for (char c : text.substr(0, keep)) {
     const auto u = static_cast<unsigned char>(c);
     out.push_back(u < 0x20 || u == 0x7f ? '?' : c);
   }
-  if (text.size() > max) out += "...";
+  if (keep < text.size()) out += "...";
   return out;
 }
 
@@ -286,7 +296,7 @@ engine::Routine GamesServices::leaderboardRoutine(uint64_t view, std::string url
     if (!t) continue;
     if (i < board->top.size()) {
       const Entry& e = board->top[i];
-      t->text = std::to_string(e.rank) + ". " + printable(e.name, 64) + "  " + std::to_string(e.score);
+      t->text = std::to_string(e.rank) + ". " + printable(e.name, kShownNameMax) + "  " + std::to_string(e.score);
     }
   }
   if (engine::Text* t = LeaderboardOwn.get()) {

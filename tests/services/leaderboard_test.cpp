@@ -16,6 +16,13 @@ namespace {
 constexpr const char* kSignIn = "http://game.test:8380/games/signin";
 constexpr const char* kBoardUrl = "http://game.test:8380/games/leaderboard?board=QMLBgoldBest000001&name=alice";
 
+// 32 three-byte letters (U+540D): the longest name the server takes, 96 bytes.
+const std::string kLongName = [] {
+  std::string n;
+  for (int i = 0; i < 32; ++i) n += "\xE5\x90\x8D";
+  return n;
+}();
+
 std::vector<std::string> rows(engine::Runtime& rt) {
   std::vector<std::string> out;
   for (int i = 0; i < services::GamesServices::kRows; ++i)
@@ -72,6 +79,10 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndTheOwnRankFromTheServersAnswer) {
        "The leaderboard cannot be read right now.", rowsThen({}), ""},
       {"a score that is text", R"({"top":[{"rank":1,"name":"bob","score":"9"}],"own":null})", 200,
        "The leaderboard cannot be read right now.", rowsThen({}), ""},
+      // The server takes names of 32 letters, however many bytes each: shown whole.
+      {"a 32-letter name of three-byte letters",
+       R"({"top":[{"rank":1,"name":")" + kLongName + R"(","score":5}],"own":null})", 200, "",
+       rowsThen({"1. " + kLongName + "  5"}), "You have no score on this leaderboard yet."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

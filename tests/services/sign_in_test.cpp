@@ -286,6 +286,37 @@ TEST_F(SignInTest, ACounterThatCannotBeReadOrStoredStopsTheReport) {
   }
 }
 
+// True when `text` is well-formed UTF-8 (no cut or stray sequence).
+bool wellFormedUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+TEST_F(SignInTest, ALongAnswerCutForTheLogNeverSplitsALetter) {
+  // 30 three-byte letters: a name the server takes, whose answer is longer than a log line
+  // shows of it.
+  std::string name;
+  for (int i = 0; i < 30; ++i) name += "\xE5\x90\x8D";
+  useSettings(t.rt(), kBase, name);
+  t.fakeWeb()->answer(kSignIn, "ok;" + name + ";");
+  engine::Object& s = buildSistem(t.rt());
+  t.frames(1);
+  ASSERT_TRUE(layer(s).isAuthenticated());
+  const auto lines = t.logLines();
+  const auto answer = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind("games: sign-in: status 200 ", 0) == 0; });
+  ASSERT_NE(answer, lines.end());
+  EXPECT_TRUE(endsWith(*answer, "...")) << "the answer was not cut, so the check proves little";
+  for (const auto& l : lines) EXPECT_TRUE(wellFormedUtf8(l)) << l;
+}
+
 // ---- the private key
 
 TEST_F(SignInTest, ThePrivateKeyIsOwnerOnlyAndNeverInARequestOrALogLine) {
