@@ -6,11 +6,13 @@
 //   LeaderboardOverlay      the games-services layer's leaderboard screen (hidden until shown)
 //     LeaderboardShade      full-screen shade; takes the taps meant for the screen beneath
 //     LeaderboardPanel      the panel
+//       LeaderboardTrophy   the trophy picture
 //       LeaderboardTitle    "Leaderboard"
 //       LeaderboardStatus   loading, signed out, offline, no answer, no scores yet
 //       LeaderboardRows#0 … LeaderboardRows#9   the top ten, "rank. name  score"
 //       LeaderboardOwn      the player's own rank
 //       hideLeaderboard     the close control
+//         hideLeaderboardTxt  its caption "Close"
 #include <string>
 
 #include "engine/object.h"
