@@ -1,38 +1,36 @@
-// The real quillmere-server for the duel tests: started on a free loopback port ("--port 0",
-// read back from its "listening on ADDR:PORT" line) with a database in a temporary folder,
-// stopped by SIGTERM when the object goes. Every wait is bounded.
+// The real quillmere-server for the duel tests, on the server tests' launcher: a free
+// loopback port, a database in a temporary folder, stopped by SIGTERM when the object goes.
 #pragma once
 
-#include <sys/types.h>
-
+#include <csignal>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "tests/support/test_runtime.h"
+#include "server_process.h"
 
 namespace duel_test {
 
 class GameServer {
  public:
-  GameServer();
-  ~GameServer();
-  GameServer(const GameServer&) = delete;
-  GameServer& operator=(const GameServer&) = delete;
+  GameServer()
+      : process_(std::make_unique<quillmere::test::ServerProcess>(
+            dir_.path() / "rooms.db", quillmere::test::shipped_public_dir(), dir_.path() / "server.log")) {}
 
-  bool running() const { return pid_ > 0; }
-  std::uint16_t port() const { return port_; }
+  bool running() const { return process_ && process_->running(); }
+  std::uint16_t port() const { return process_ ? process_->port() : 0; }
   // The value for the setting "serverBase": "127.0.0.1:PORT".
-  std::string base() const { return "127.0.0.1:" + std::to_string(port_); }
-  // Stops the server (SIGTERM, then SIGKILL when it does not exit in time).
-  void stop();
-  // What the server wrote to its log (stderr), for failure messages.
-  std::string log() const;
+  std::string base() const { return "127.0.0.1:" + std::to_string(port()); }
+  // Stops the server (SIGTERM; the launcher kills it when it does not exit in time).
+  void stop() {
+    if (running()) process_->stop(SIGTERM);
+  }
+  // What the server wrote to its log, for failure messages.
+  std::string log() const { return process_ ? process_->log() : std::string(); }
 
  private:
-  testing_support::TempDir dir_;
-  pid_t pid_ = -1;
-  int stdout_fd_ = -1;
-  std::uint16_t port_ = 0;
+  quillmere::test::TempDir dir_;
+  std::unique_ptr<quillmere::test::ServerProcess> process_;
 };
 
 }  // namespace duel_test
