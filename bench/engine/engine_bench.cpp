@@ -8,29 +8,14 @@
 
 #include <memory>
 
+#include "bench/bench_runtime.h"
 #include "engine/headless/headless.h"
 #include "engine/runtime.h"
 #include "scenes/scenes.h"
 
 namespace {
 
-class IdleWeb : public engine::WebClient {
- public:
-  void send(engine::WebRequest, Completion) override {}
-  void deliverCompleted() override {}
-  bool waitIdle(double) override { return true; }
-  int inFlight() const override { return 0; }
-};
-
-std::unique_ptr<engine::Runtime> makeRuntime() {
-  engine::Services s;
-  s.log = std::make_unique<engine::Log>(false);
-  s.assets = std::make_unique<engine::Assets>(QUILLMERE_ASSETS_DIR);
-  s.web = std::make_unique<IdleWeb>();
-  s.audio = engine::makeSilentAudio(*s.assets);
-  s.dataDir = std::filesystem::temp_directory_path();
-  return std::make_unique<engine::Runtime>(std::move(s));
-}
+using bench::makeRuntime;
 
 void StartupToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
