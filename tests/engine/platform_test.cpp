@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_runtime.h"
 #include "engine/platform.h"
 
 namespace fs = std::filesystem;
@@ -25,22 +26,7 @@ using engine::LaunchIntent;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quillmere-platform-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing_support::TempDir;
 
 // Sets an environment variable for the test's lifetime and puts the old value back.
 class ScopedEnv {

@@ -2,7 +2,7 @@
 #include "tests/support/test_runtime.h"
 
 #include <cmath>
-#include <random>
+#include <stdlib.h>
 #include <stdexcept>
 
 #include "engine/headless/headless.h"
@@ -32,16 +32,9 @@ void FakeWeb::deliverCompleted() {
 }
 
 TempDir::TempDir() {
-  static std::mt19937_64 gen{std::random_device{}()};
-  auto base = std::filesystem::temp_directory_path();
-  for (int i = 0; i < 100; ++i) {
-    auto p = base / ("quillmere-test-" + std::to_string(gen()));
-    if (std::filesystem::create_directory(p)) {
-      path_ = p;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot create a temporary folder");
+  std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {
