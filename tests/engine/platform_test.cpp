@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_runtime.h"
 #include "engine/platform.h"
+#include "tests/support/test_runtime.h"
 
 namespace fs = std::filesystem;
 using engine::LaunchIntent;

@@ -23,10 +23,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/test_runtime.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "tests/support/test_runtime.h"
 
 namespace fs = std::filesystem;
 using engine::FilePreferences;
