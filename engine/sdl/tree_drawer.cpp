@@ -189,19 +189,9 @@ SDL_Texture* TreeDrawer::downloadedTexture(const Image& image) {
   const std::string& bytes = *image.downloadedBytes();
   // The bytes come from the network: SDL_image checks the format and rejects anything else.
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
-  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (s) {
-    c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    c.width = s->w;
-    c.height = s->h;
-    SDL_FreeSurface(s);
-  }
-  if (c.texture) {
-    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-  } else {
+  if (!adopt(c, rw ? IMG_Load_RW(rw, 1) : nullptr))
     log_.write("Downloaded picture cannot be shown (" + std::to_string(bytes.size()) +
                " bytes): " + SDL_GetError());
-  }
   return c.texture;
 }
 
@@ -220,20 +210,21 @@ const TreeDrawer::Cached& TreeDrawer::textTexture(const Text& text, int pixelSiz
   TTF_SetFontWrappedAlign(f, ttfAlign(text.align));
   // Rasterised in white; the colour is applied when drawing, so a recoloured text reuses it.
   const std::string lines = breakLines(f, text.text, wrapPixels);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255},
-                                                  static_cast<Uint32>(wrapPixels));
-  if (s) {
-    c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    c.width = s->w;
-    c.height = s->h;
-    SDL_FreeSurface(s);
-  }
-  if (c.texture) {
-    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-  } else {
+  if (!adopt(c, TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255},
+                                               static_cast<Uint32>(wrapPixels))))
     log_.write("Text cannot be drawn at " + std::to_string(pixelSize) + " px: " + SDL_GetError());
-  }
   return c;
+}
+
+bool TreeDrawer::adopt(Cached& entry, SDL_Surface* surface) {
+  if (!surface) return false;
+  entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  entry.width = surface->w;
+  entry.height = surface->h;
+  SDL_FreeSurface(surface);
+  if (!entry.texture) return false;
+  SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  return true;
 }
 
 TTF_Font* TreeDrawer::font(bool bold, int pixelSize) {

@@ -73,6 +73,8 @@ class TreeDrawer {
   SDL_Texture* downloadedTexture(const Image& image);
   const Cached& textTexture(const Text& text, int pixelSize, int wrapPixels);
   TTF_Font* font(bool bold, int pixelSize);
+  // Turns a surface into the entry's texture (blending on) and frees it; false when null.
+  bool adopt(Cached& entry, SDL_Surface* surface);
   void evictUnused();
   void logOnce(const std::string& line);
 
