@@ -7,6 +7,7 @@
 
 #include "engine/runtime.h"
 #include "scenes/layout.h"
+#include "scenes/text_slots.h"
 #include "scenes/persistent_object.h"
 #include "scenes/scene_builders.h"
 #include "shell/oyun_dil_ayar.h"
@@ -30,7 +31,7 @@ void buildFirstRunPanel(engine::Runtime& rt, engine::Object& main, shell::Sadece
   panel.hide();
   engine::Object& title = addText(panel, "IlkDilBaslik", {40, 50, 560, 120}, "", 52, kGold);
   title.get<engine::Text>()->bold = true;
-  kamera.Textler.push_back(&title.add<shell::TextSlot>(tid::kChooseLanguage));
+  translate(kamera.Textler, title, tid::kChooseLanguage);
 
   engine::Object* sistem = rt.findByTag(shell::kPersistentTag);
   engine::Ref<shell::OyunDilAyar> dil = sistem ? sistem->get<shell::OyunDilAyar>() : nullptr;
@@ -45,7 +46,7 @@ void buildFirstRunPanel(engine::Runtime& rt, engine::Object& main, shell::Sadece
     });
     addImage(b, name + "Bayrak", {24, 20, 135, 90}, "Bayraklar/" + std::to_string(i + 1));
     engine::Object& label = addText(b, name + "Txt", {180, 0, 280, 130}, "", 44);
-    kamera.Textler.push_back(&label.add<shell::TextSlot>(tid::kLanguageNames[i]));
+    translate(kamera.Textler, label, tid::kLanguageNames[i]);
   }
   if (dil) {
     dil->AnaSahneObjesi = &main;
@@ -67,7 +68,7 @@ void buildApps(engine::Runtime& rt) {
 
   // ---- shell: the scene's texts and the first-run language panel
   auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
-  kamera.Textler.push_back(&baslik.add<shell::TextSlot>(shell::text_id::kTitleApps));
+  translate(kamera.Textler, baslik, shell::text_id::kTitleApps);
   buildFirstRunPanel(rt, main, kamera);
 }
 

@@ -35,6 +35,7 @@
 #include "progress/level_durum.h"
 #include "progress/zorluk_button_deger.h"
 #include "scenes/layout.h"
+#include "scenes/text_slots.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
 #include "shell/sesler.h"
@@ -50,15 +51,6 @@ constexpr int kLevelButtonCount = 8;
 constexpr const char* kEnglishLevelNames[] = {"Level 1", "Level 2", "Level 3", "Level 4",
                                               "Level 5", "Level 6", "Level 7", "Level 8"};
 
-// A text element whose words come from the text table; `english` shows until the language
-// component writes the row's text.
-engine::Object& slotText(shell::SadeceKamera& kamera, engine::Object& parent, std::string name, engine::Rect r,
-                         int32_t id, std::string english, float size, engine::Color color = kSoftWhite) {
-  engine::Object& o = addText(parent, std::move(name), r, std::move(english), size, color);
-  kamera.Textler.push_back(&o.add<shell::TextSlot>(id));
-  return o;
-}
-
 engine::Object& buttonObject(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
                              std::function<void()> onPress) {
   engine::Object& o = addImage(parent, std::move(name), r, std::move(sprite));
@@ -72,16 +64,16 @@ void buildLevelButton(engine::Object& liste, shell::SadeceKamera& kamera, int i,
   engine::Object& button = buttonObject(liste, "LevelButans" + n, r, "ui/button_menu", std::move(onPress));
 
   engine::Object& acik = place(button.createChild("LevelAcik" + n), {0, 0, r.w, r.h});
-  slotText(kamera, acik, "LevelAdi" + n, {0, 22, r.w, 60}, tid::kLevelNames[i], kEnglishLevelNames[i], 42)
+  addSlotText(kamera.Textler, acik, "LevelAdi" + n, {0, 22, r.w, 60}, tid::kLevelNames[i], kEnglishLevelNames[i], 42)
       .get<engine::Text>()->bold = true;
   addImage(acik, "LevelKupa" + n, {34, 98, 44, 44}, "ui/trophy");
   addText(acik, "LevelIlerleme" + n, {70, 92, r.w - 100, 56}, "(0/30)", 38, kGold);
 
   engine::Object& kapali = place(button.createChild("LevelKapali" + n), {0, 0, r.w, r.h});
   addImage(kapali, "LevelKilit" + n, {24, 44, 80, 80}, "ui/lock");
-  slotText(kamera, kapali, "LevelKapaliAdi" + n, {104, 30, r.w - 120, 56}, tid::kLevelNames[i],
+  addSlotText(kamera.Textler, kapali, "LevelKapaliAdi" + n, {104, 30, r.w - 120, 56}, tid::kLevelNames[i],
            kEnglishLevelNames[i], 38, engine::Color{0.70f, 0.72f, 0.80f, 1.0f});
-  slotText(kamera, kapali, "LevelKapaliTxt" + n, {104, 92, r.w - 120, 46}, tid::kLocked, "Locked", 30,
+  addSlotText(kamera.Textler, kapali, "LevelKapaliTxt" + n, {104, 92, r.w - 120, 46}, tid::kLocked, "Locked", 30,
            engine::Color{0.70f, 0.72f, 0.80f, 1.0f});
   kapali.hide();
 }
@@ -96,7 +88,7 @@ engine::Object& buildDifficultyButton(engine::Object& parent, shell::SadeceKamer
     shell::Sesler::SesOynat(shell::kSesTik);
     if (auto* d = deger.get()) d->SoruGelsin(zorluk);
   };
-  slotText(kamera, button, prefix + "Txt", {0, 14, r.w, 70}, captionId, english, 48).get<engine::Text>()->bold = true;
+  addSlotText(kamera.Textler, button, prefix + "Txt", {0, 14, r.w, 70}, captionId, english, 48).get<engine::Text>()->bold = true;
   return button;
 }
 
@@ -108,7 +100,7 @@ void buildLevels(engine::Runtime& rt) {
   engine::Object& baslik = place(rt.create("Baslik"), {60, 104, 600, 96});
   auto& baslikTxt = baslik.add<engine::Text>("Levels", 64.0f, kGold);
   baslikTxt.bold = true;
-  kamera.Textler.push_back(&baslik.add<shell::TextSlot>(tid::kTitleLevels));
+  translate(kamera.Textler, baslik, tid::kTitleLevels);
 
   engine::Object& buttonlar = place(rt.create("Buttonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   buttonlar.setTag("Buttonlar");
@@ -118,7 +110,7 @@ void buildLevels(engine::Runtime& rt) {
   // Child 0: the difficulty panel.
   engine::Object& zorluklar = place(icerik.createChild("Zorluklar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   zorluklar.hide();
-  slotText(kamera, zorluklar, "ZorlukBaslik", {60, 250, 600, 60}, tid::kChooseDifficulty, "Choose a difficulty", 44);
+  addSlotText(kamera.Textler, zorluklar, "ZorlukBaslik", {60, 250, 600, 60}, tid::kChooseDifficulty, "Choose a difficulty", 44);
   const engine::Rect kolayRect{120, 360, 480, 160}, ortaRect{120, 570, 480, 160}, zorRect{120, 780, 480, 160};
   engine::Object& kolay = buildDifficultyButton(zorluklar, kamera, "ZorlukButonList#0", kolayRect, 1, tid::kEasy,
                                                 "Easy", "Kolay");
@@ -150,7 +142,7 @@ void buildLevels(engine::Runtime& rt) {
     });
     durum.LevelButans.push_back(liste.child(static_cast<size_t>(i)));
   }
-  slotText(kamera, seviyeler, "SeviyeBaslik", {60, 240, 600, 60}, tid::kChooseLevel, "Choose a level", 44);
+  addSlotText(kamera.Textler, seviyeler, "SeviyeBaslik", {60, 240, 600, 60}, tid::kChooseLevel, "Choose a level", 44);
 
   durum.ZorlukButonList = {&kolay, &orta, &zor};
   durum.ZorButonAcik = &zorAcik;
@@ -171,7 +163,7 @@ void buildLevels(engine::Runtime& rt) {
     }
   });
   addImage(geri, "GeriResim", {24, 25, 60, 60}, "ui/back");
-  slotText(kamera, geri, "GeriTxt", {90, 0, 190, 110}, tid::kBack, "Back", 42);
+  addSlotText(kamera.Textler, geri, "GeriTxt", {90, 0, 190, 110}, tid::kBack, "Back", 42);
 }
 
 }  // namespace scenes

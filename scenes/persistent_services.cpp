@@ -18,6 +18,7 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "scenes/layout.h"
+#include "scenes/text_slots.h"
 #include "scenes/persistent_object.h"
 #include "services/ads.h"
 #include "shell/oyun_dil_ayar.h"
@@ -31,8 +32,8 @@ namespace {
 
 // The overlay's fixed captions follow the game language like the persistent object's other
 // texts (the shell's parts are added before these).
-void translate(engine::Object& sistem, engine::Object& text, int32_t id) {
-  if (auto* dil = sistem.get<shell::OyunDilAyar>()) dil->Textler.push_back(&text.add<shell::TextSlot>(id));
+void translateOnSistem(engine::Object& sistem, engine::Object& text, int32_t id) {
+  if (auto* dil = sistem.get<shell::OyunDilAyar>()) translate(dil->Textler, text, id);
 }
 
 void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& layer) {
@@ -48,7 +49,7 @@ void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& la
   engine::Object& panel = addImage(overlay, "LeaderboardPanel", {50, 150, 620, 980}, "ui/panel");
   addImage(panel, "LeaderboardTrophy", {40, 30, 80, 80}, "ui/trophy");
   engine::Object& title = addText(panel, "LeaderboardTitle", {130, 40, 450, 60}, "Leaderboard", 48.0f, kGold);
-  translate(sistem, title, shell::text_id::kLeaderboard);
+  translateOnSistem(sistem, title, shell::text_id::kLeaderboard);
   layer.LeaderboardStatus = addText(panel, "LeaderboardStatus", {40, 130, 540, 50}, "", 30.0f)
                                 .get<engine::Text>();
   for (int i = 0; i < services::GamesServices::kRows; ++i) {
@@ -63,7 +64,7 @@ void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& la
   engine::Object& close = addButton(panel, "hideLeaderboard", {160, 850, 300, 100}, "ui/button_menu", "Close", [layerRef] {
     if (auto* l = layerRef.get()) l->hideLeaderboard();
   });
-  translate(sistem, *close.child(0), shell::text_id::kClose);
+  translateOnSistem(sistem, *close.child(0), shell::text_id::kClose);
 }
 
 }  // namespace

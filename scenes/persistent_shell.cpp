@@ -31,6 +31,7 @@
 #include "engine/runtime.h"
 #include "scenes/layout.h"
 #include "scenes/persistent_object.h"
+#include "scenes/text_slots.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
@@ -40,14 +41,6 @@ namespace scenes {
 namespace {
 
 namespace tid = shell::text_id;
-
-// A text element with its slot, listed among the persistent object's own texts.
-engine::Object& slotText(shell::OyunDilAyar& dil, engine::Object& parent, std::string name, engine::Rect r,
-                         int32_t id, float size, engine::Color color = kSoftWhite) {
-  engine::Object& o = addText(parent, std::move(name), r, "", size, color);
-  dil.Textler.push_back(&o.add<shell::TextSlot>(id));
-  return o;
-}
 
 engine::Object& iconButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
                            std::function<void()> onPress) {
@@ -65,15 +58,15 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
                                    "", kShade);
   perde.add<engine::Button>([] {});
   addImage(ayarlar, "AyarlarZemin", {0, 0, 640, 900}, "ui/panel");
-  slotText(dil, ayarlar, "AyarlarBaslik", {40, 40, 560, 80}, tid::kSettingsTitle, 56, kGold).get<engine::Text>()->bold = true;
+  addSlotText(dil.Textler, ayarlar, "AyarlarBaslik", {40, 40, 560, 80}, tid::kSettingsTitle, "", 56, kGold).get<engine::Text>()->bold = true;
 
   // Language: arrows around the flag, the language's name, and the four flags to pick from.
-  slotText(dil, ayarlar, "DilBaslik", {40, 150, 560, 50}, tid::kLanguageLabel, 38);
+  addSlotText(dil.Textler, ayarlar, "DilBaslik", {40, 150, 560, 50}, tid::kLanguageLabel, "", 38);
   iconButton(ayarlar, "OyunDilDegisGeri", {70, 240, 100, 100}, "ui/arrow_left", [&dil] { dil.OyunDilDegisGeri(); });
   engine::Object& flag = addImage(ayarlar, "OYunDilResim", {200, 210, 240, 160}, dil.OyunDilResimList.front());
   dil.OYunDilResim = flag.get<engine::Image>();
   iconButton(ayarlar, "OyunDilDegis", {470, 240, 100, 100}, "ui/arrow_right", [&dil] { dil.OyunDilDegis(); });
-  slotText(dil, ayarlar, "DilAdi", {40, 380, 560, 50}, tid::kLanguageName, 40, kGold);
+  addSlotText(dil.Textler, ayarlar, "DilAdi", {40, 380, 560, 50}, tid::kLanguageName, "", 40, kGold);
   for (int i = 0; i < shell::kDilSayisi; ++i) {
     const engine::Rect r{44.0f + i * 144.0f, 450, 120, 80};
     iconButton(ayarlar, "YeniDilDegis:" + std::to_string(i) + "#1", r, dil.OyunDilResimList[i],
@@ -81,11 +74,11 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   }
 
   // Sound: one switch, two faces at the same place; each face's binding swaps them.
-  slotText(dil, ayarlar, "SesBaslik", {40, 570, 560, 50}, tid::kSoundLabel, 38);
+  addSlotText(dil.Textler, ayarlar, "SesBaslik", {40, 570, 560, 50}, tid::kSoundLabel, "", 38);
   engine::Object& on = iconButton(ayarlar, "ONSesButton", {270, 630, 100, 100}, "ui/sound_on", {});
   engine::Object& off = iconButton(ayarlar, "OFFSesButton", {270, 630, 100, 100}, "ui/sound_off", {});
-  slotText(dil, on, "ONSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOn, 32);
-  slotText(dil, off, "OFFSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOff, 32);
+  addSlotText(dil.Textler, on, "ONSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOn, "", 32);
+  addSlotText(dil.Textler, off, "OFFSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOff, "", 32);
   engine::ObjRef onRef = &on, offRef = &off;
   std::function<void()> mute = [&ses, onRef, offRef] {
     ses.SesAcKapat(false);
@@ -113,7 +106,7 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   engine::ObjRef panel = &ayarlar;
   engine::Object& ok = addImage(ayarlar, "SahneDeDataDilOnay", {120, 780, 400, 90}, "ui/button_normal");
   ok.add<engine::Button>([panel] { panel->hide(); });
-  slotText(dil, ok, "SahneDeDataDilOnayTxt", {0, 0, 400, 90}, tid::kConfirm, 40);
+  addSlotText(dil.Textler, ok, "SahneDeDataDilOnayTxt", {0, 0, 400, 90}, tid::kConfirm, "", 40);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/runtime.h"
 #include "scenes/layout.h"
+#include "scenes/text_slots.h"
 #include "scenes/levels_scene.h"
 #include "scenes/scene_builders.h"
 #include "shell/oyun_dil_ayar.h"
@@ -18,7 +19,7 @@ void buildPlaceholder(engine::Runtime& rt, const char* title) {
   engine::Object& baslik = addText(root, "Baslik", {60, 560, 600, 120}, title, 64, kGold);
   // shell: the title comes from the text table through the scene's SadeceKamera.
   if (int32_t id = shell::text_id::sceneTitle(title); id >= 0)
-    rt.create("Kamera").add<shell::SadeceKamera>().Textler.push_back(&baslik.add<shell::TextSlot>(id));
+    translate(rt.create("Kamera").add<shell::SadeceKamera>().Textler, baslik, id);
 }
 
 void registerAll(engine::Runtime& rt) {
