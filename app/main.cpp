@@ -67,18 +67,10 @@ bool parse(int argc, char** argv, Options& o) {
       o.offline = true;
     } else if (a == "--script") {
       if (!(o.script = value())) return false;
-    } else if (a == "--data-dir") {
+    } else if (a == "--data-dir" || a == "--assets" || a == "--settings") {
       auto v = value();
       if (!v) return false;
-      o.dataDir = *v;
-    } else if (a == "--assets") {
-      auto v = value();
-      if (!v) return false;
-      o.assets = *v;
-    } else if (a == "--settings") {
-      auto v = value();
-      if (!v) return false;
-      o.settingsFile = *v;
+      (a == "--data-dir" ? o.dataDir : a == "--assets" ? o.assets : o.settingsFile) = fs::path(*v);
     } else if (a == "--seed") {
       auto v = value();
       if (!v) return false;
