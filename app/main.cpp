@@ -90,9 +90,21 @@ bool parse(int argc, char** argv, Options& o) {
   return true;
 }
 
+// The folder of the running executable, whatever the working folder or the name it was
+// started by (argv[0] may be a bare name found on PATH).
+fs::path executableDir(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  return exe.parent_path();
+}
+
 fs::path defaultAssets(const char* argv0) {
-  // Next to the executable's source tree when run from a build folder, else the install.
-  for (fs::path p : {fs::path(QUILLMERE_ASSETS_DIR), fs::path(argv0).parent_path() / "assets"})
+  // An installed game finds its assets beside its bin/ folder; a game run from a build folder
+  // finds the source tree's.
+  const fs::path exeDir = executableDir(argv0);
+  for (fs::path p : {(exeDir / QUILLMERE_INSTALLED_ASSETS).lexically_normal(), fs::path(QUILLMERE_ASSETS_DIR),
+                     exeDir / "assets"})
     if (fs::exists(p / "Data")) return p;
   return QUILLMERE_ASSETS_DIR;
 }
