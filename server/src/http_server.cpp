@@ -113,6 +113,13 @@ MHD_Result queue_reply(MHD_Connection* connection, RequestContext& context, Repl
 }  // namespace
 
 struct HttpServer::Callbacks {
+  // Once stop() has begun, a new connection is closed as soon as it is accepted. (Quiescing
+  // the daemon instead races with a worker that takes the listening socket out of its epoll
+  // set at the connection limit, and libmicrohttpd aborts the process on that race.)
+  static MHD_Result on_accept(void* cls, const sockaddr*, socklen_t) {
+    return static_cast<HttpServer*>(cls)->accepting_.load(std::memory_order_acquire) ? MHD_YES : MHD_NO;
+  }
+
   static void on_connection(void*, MHD_Connection*, void** socket_context,
                             MHD_ConnectionNotificationCode code) {
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
@@ -280,7 +287,7 @@ bool HttpServer::start(Handler handler, std::string& error) {
   const unsigned threads = settings_.threads == 0 ? 1 : settings_.threads;
   // clang-format off
   daemon_ = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, &Callbacks::on_access, this,
+      flags, 0, &Callbacks::on_accept, this, &Callbacks::on_access, this,
       MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::on_library_message, this,
       MHD_OPTION_LISTEN_SOCKET, listener_,
       MHD_OPTION_THREAD_POOL_SIZE, threads,
@@ -295,13 +302,13 @@ bool HttpServer::start(Handler handler, std::string& error) {
     error = "cannot start the HTTP daemon";
     return false;
   }
-  listener_ = -1;  // the daemon closes it, or quiescing hands it back
+  listener_ = -1;  // the daemon closes it
   return true;
 }
 
 void HttpServer::stop() {
   if (!daemon_) return;
-  const MHD_socket listener = MHD_quiesce_daemon(daemon_);
+  accepting_.store(false, std::memory_order_release);
   {
     std::unique_lock lock(flight_mutex_);
     flight_done_.wait_for(lock, settings_.drain_limit,
@@ -309,7 +316,6 @@ void HttpServer::stop() {
   }
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
-  if (listener != MHD_INVALID_SOCKET) close(listener);
 }
 
 void HttpServer::begin_request() { in_flight_.fetch_add(1, std::memory_order_relaxed); }

@@ -63,6 +63,8 @@ class HttpServer {
   int listener_ = -1;  // owned until the daemon takes it
   std::uint16_t port_ = 0;
 
+  // False from the start of stop(): new connections are closed at once.
+  std::atomic<bool> accepting_{true};
   // Requests between their headers and their completion; stop() waits for zero.
   std::atomic<std::size_t> in_flight_{0};
   std::mutex flight_mutex_;
