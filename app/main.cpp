@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/driver.h"
+#include "engine/desktop/desktop_platform.h"
+#include "engine/desktop/web_curl.h"
 #include "engine/headless/headless.h"
 #include "engine/runtime.h"
 #include "engine/sdl/window.h"

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,18 +31,8 @@ class InstalledApps {
   virtual bool start(const LaunchIntent& intent) = 0;
 };
 
-// The desktop bridge: a sibling app counts as installed when `<package>.desktop` exists in one
-// of the XDG applications folders ($XDG_DATA_HOME/applications, each $XDG_DATA_DIRS entry's
-// applications); starting it runs that entry's Exec line with each extra passed on as an
-// argument `--key=value` and an environment variable `key=value`.
-std::unique_ptr<InstalledApps> makeDesktopApps();
-// No bridge at all.
+// No bridge at all (the desktop one is in engine/desktop/).
 std::unique_ptr<InstalledApps> makeNoApps();
-
-// The words of a desktop entry's Exec value as written in the file: string escapes (\s, \\),
-// then double quotes and their escapes; field codes (%u, %F, ...) dropped, %% kept as %.
-// None when a quote is left open.
-std::optional<std::vector<std::string>> parseDesktopExec(std::string_view exec);
 
 class Platform {
  public:
@@ -52,10 +41,7 @@ class Platform {
   virtual void openUrl(const std::string& url) = 0;
 };
 
-// Opens addresses with xdg-open, detached from the game. Only http and https addresses are
-// handed on (the opener would also open local files); without xdg-open nothing happens.
-std::unique_ptr<Platform> makeDesktopPlatform();
-// Opens nothing (headless runs); the runtime still records the addresses for the driver.
+// Opens nothing (headless runs; the desktop opener is in engine/desktop/).
 std::unique_ptr<Platform> makeQuietPlatform();
 
 }  // namespace engine

@@ -52,9 +52,6 @@ class WebClient {
   virtual int inFlight() const = 0;
 };
 
-// The real client: libcurl on a small pool of worker threads.
-std::unique_ptr<WebClient> makeCurlWebClient();
-
 // URL-encoding of one form value (RFC 3986 unreserved kept, space as %20).
 std::string urlEncode(std::string_view text);
 std::string encodeForm(const FormFields& fields);

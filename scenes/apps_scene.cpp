@@ -38,12 +38,12 @@ void buildFirstRunPanel(engine::Runtime& rt, engine::Object& main, shell::Sadece
   engine::ObjRef panelRef = &panel, mainRef = &main;
   for (int i = 0; i < shell::kDilSayisi; ++i) {
     const std::string name = "YeniDilDegis:" + std::to_string(i);
-    engine::Object& b = addImage(panel, name, {80, 220.0f + i * 160.0f, 480, 130}, "ui/button_normal");
-    b.add<engine::Button>([dil, i, panelRef, mainRef] {
-      if (dil) dil->YeniDilDegis(i);
-      if (panelRef) panelRef->hide();
-      if (mainRef) mainRef->show();
-    });
+    engine::Object& b = addImageButton(panel, name, {80, 220.0f + i * 160.0f, 480, 130}, "ui/button_normal",
+                                       [dil, i, panelRef, mainRef] {
+                                         if (dil) dil->YeniDilDegis(i);
+                                         if (panelRef) panelRef->hide();
+                                         if (mainRef) mainRef->show();
+                                       });
     addImage(b, name + "Bayrak", {24, 20, 135, 90}, "Bayraklar/" + std::to_string(i + 1));
     engine::Object& label = addText(b, name + "Txt", {180, 0, 280, 130}, "", 44);
     translate(kamera.Textler, label, tid::kLanguageNames[i]);

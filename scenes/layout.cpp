@@ -22,10 +22,16 @@ engine::Object& addImage(engine::Object& parent, std::string name, engine::Rect 
   return o;
 }
 
+engine::Object& addImageButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
+                               std::function<void()> onPress) {
+  engine::Object& o = addImage(parent, std::move(name), r, std::move(sprite));
+  o.add<engine::Button>(std::move(onPress));
+  return o;
+}
+
 engine::Object& addButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
                           std::string label, std::function<void()> onPress, float labelSize) {
-  engine::Object& o = addImage(parent, name, r, std::move(sprite));
-  o.add<engine::Button>(std::move(onPress));
+  engine::Object& o = addImageButton(parent, name, r, std::move(sprite), std::move(onPress));
   addText(o, name + "Txt", {0, 0, r.w, r.h}, std::move(label), labelSize);
   return o;
 }

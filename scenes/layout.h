@@ -26,6 +26,9 @@ engine::Object& addText(engine::Object& parent, std::string name, engine::Rect r
 // An image element on its own object (empty sprite: a plain rectangle of the colour).
 engine::Object& addImage(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
                          engine::Color color = engine::kWhite);
+// A button whose picture is all it shows (an icon, or a face that gets its own children).
+engine::Object& addImageButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
+                               std::function<void()> onPress);
 // A button with a picture and a label (child 0, named after the button with "Txt").
 engine::Object& addButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
                           std::string label, std::function<void()> onPress, float labelSize = 36.0f);

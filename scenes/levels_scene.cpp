@@ -51,17 +51,10 @@ constexpr int kLevelButtonCount = 8;
 constexpr const char* kEnglishLevelNames[] = {"Level 1", "Level 2", "Level 3", "Level 4",
                                               "Level 5", "Level 6", "Level 7", "Level 8"};
 
-engine::Object& buttonObject(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
-                             std::function<void()> onPress) {
-  engine::Object& o = addImage(parent, std::move(name), r, std::move(sprite));
-  o.add<engine::Button>(std::move(onPress));
-  return o;
-}
-
 void buildLevelButton(engine::Object& liste, shell::SadeceKamera& kamera, int i, engine::Rect r,
                       std::function<void()> onPress) {
   const std::string n = "#" + std::to_string(i);
-  engine::Object& button = buttonObject(liste, "LevelButans" + n, r, "ui/button_menu", std::move(onPress));
+  engine::Object& button = addImageButton(liste, "LevelButans" + n, r, "ui/button_menu", std::move(onPress));
 
   engine::Object& acik = place(button.createChild("LevelAcik" + n), {0, 0, r.w, r.h});
   addSlotText(kamera.Textler, acik, "LevelAdi" + n, {0, 22, r.w, 60}, tid::kLevelNames[i], kEnglishLevelNames[i], 42)
@@ -82,7 +75,7 @@ void buildLevelButton(engine::Object& liste, shell::SadeceKamera& kamera, int i,
 engine::Object& buildDifficultyButton(engine::Object& parent, shell::SadeceKamera& kamera, std::string name,
                                       engine::Rect r, int32_t zorluk, int32_t captionId, const char* english,
                                       const std::string& prefix) {
-  engine::Object& button = buttonObject(parent, std::move(name), r, "ui/button_menu", {});
+  engine::Object& button = addImageButton(parent, std::move(name), r, "ui/button_menu", {});
   engine::Ref<progress::ZorlukButtonDeger> deger = &button.add<progress::ZorlukButtonDeger>();
   button.get<engine::Button>()->onPress = [deger, zorluk] {
     shell::Sesler::SesOynat(shell::kSesTik);

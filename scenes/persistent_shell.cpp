@@ -42,13 +42,6 @@ namespace {
 
 namespace tid = shell::text_id;
 
-engine::Object& iconButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
-                           std::function<void()> onPress) {
-  engine::Object& o = addImage(parent, std::move(name), r, std::move(sprite));
-  o.add<engine::Button>(std::move(onPress));
-  return o;
-}
-
 // The settings panel, in the panel's own coordinates (640 x 900).
 void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell::Sesler& ses) {
   // Modal: the shade covers the whole canvas behind the panel and swallows taps that would
@@ -62,21 +55,21 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
 
   // Language: arrows around the flag, the language's name, and the four flags to pick from.
   addSlotText(dil.Textler, ayarlar, "DilBaslik", {40, 150, 560, 50}, tid::kLanguageLabel, "", 38);
-  iconButton(ayarlar, "OyunDilDegisGeri", {70, 240, 100, 100}, "ui/arrow_left", [&dil] { dil.OyunDilDegisGeri(); });
+  addImageButton(ayarlar, "OyunDilDegisGeri", {70, 240, 100, 100}, "ui/arrow_left", [&dil] { dil.OyunDilDegisGeri(); });
   engine::Object& flag = addImage(ayarlar, "OYunDilResim", {200, 210, 240, 160}, dil.OyunDilResimList.front());
   dil.OYunDilResim = flag.get<engine::Image>();
-  iconButton(ayarlar, "OyunDilDegis", {470, 240, 100, 100}, "ui/arrow_right", [&dil] { dil.OyunDilDegis(); });
+  addImageButton(ayarlar, "OyunDilDegis", {470, 240, 100, 100}, "ui/arrow_right", [&dil] { dil.OyunDilDegis(); });
   addSlotText(dil.Textler, ayarlar, "DilAdi", {40, 380, 560, 50}, tid::kLanguageName, "", 40, kGold);
   for (int i = 0; i < shell::kDilSayisi; ++i) {
     const engine::Rect r{44.0f + i * 144.0f, 450, 120, 80};
-    iconButton(ayarlar, "YeniDilDegis:" + std::to_string(i) + "#1", r, dil.OyunDilResimList[i],
+    addImageButton(ayarlar, "YeniDilDegis:" + std::to_string(i) + "#1", r, dil.OyunDilResimList[i],
                [&dil, i] { dil.YeniDilDegis(i); });
   }
 
   // Sound: one switch, two faces at the same place; each face's binding swaps them.
   addSlotText(dil.Textler, ayarlar, "SesBaslik", {40, 570, 560, 50}, tid::kSoundLabel, "", 38);
-  engine::Object& on = iconButton(ayarlar, "ONSesButton", {270, 630, 100, 100}, "ui/sound_on", {});
-  engine::Object& off = iconButton(ayarlar, "OFFSesButton", {270, 630, 100, 100}, "ui/sound_off", {});
+  engine::Object& on = addImageButton(ayarlar, "ONSesButton", {270, 630, 100, 100}, "ui/sound_on", {});
+  engine::Object& off = addImageButton(ayarlar, "OFFSesButton", {270, 630, 100, 100}, "ui/sound_off", {});
   addSlotText(dil.Textler, on, "ONSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOn, "", 32);
   addSlotText(dil.Textler, off, "OFFSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOff, "", 32);
   engine::ObjRef onRef = &on, offRef = &off;
@@ -125,7 +118,7 @@ void addShellParts(engine::Object& sistem) {
   // has this one. It clicks like every menu action. FIXME: it also remembers the language
   // (Tetikle.AyarlarPanelIlk) once the language-change hook of a running game exists.
   engine::ObjRef panel = &ayarlar;
-  iconButton(sistem, "BulVeAc:DonTLoad", {646, 14, 60, 60}, "ui/settings", [panel] {
+  addImageButton(sistem, "BulVeAc:DonTLoad", {646, 14, 60, 60}, "ui/settings", [panel] {
     shell::Sesler::SesOynat(shell::kSesTik);
     panel->show();
   });

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform.h"
+#include "engine/desktop/desktop_platform.h"
 #include "tests/support/test_runtime.h"
 
 namespace fs = std::filesystem;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/desktop/web_curl.h"
 #include "engine/runtime.h"
 #include "engine/web.h"
 #include "tests/support/test_runtime.h"

@@ -1,4 +1,4 @@
-// The real web client (see web.h): requests wait in a queue, a small pool of worker threads
+// The real web client (see engine/web.h): requests wait in a queue, a small pool of worker threads
 // runs each with libcurl, and finished requests wait in a list until the main loop calls
 // deliverCompleted(), which runs their completions on the main thread.
 //
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/web.h"
+#include "engine/desktop/web_curl.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-// Desktop platform services (see platform.h): opening an address with xdg-open, and the
+// Desktop platform services (see desktop_platform.h): opening an address with xdg-open, and the
 // installed-apps bridge over XDG desktop entries. Programs are started with fork and execve
 // (never through a shell), detached from the game in a session of their own, with their
 // standard streams on /dev/null.
 // Relies on: POSIX process calls; the XDG base-directory and desktop-entry conventions.
-#include "engine/platform.h"
+#include "engine/desktop/desktop_platform.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,7 +18,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/assets.h"
+#include "engine/assets.h"  // readFile
+
 
 extern char** environ;
 
@@ -161,11 +162,6 @@ class DesktopPlatform final : public Platform {
   }
 };
 
-class QuietPlatform final : public Platform {
- public:
-  void openUrl(const std::string&) override {}
-};
-
 // ---------------------------------------------------------------------------------------
 // [SECTION] Installed apps
 
@@ -271,15 +267,6 @@ class DesktopApps final : public InstalledApps {
   }
 };
 
-class NoApps final : public InstalledApps {
- public:
-  bool available() const override { return false; }
-  std::optional<LaunchIntent> launchIntentFor(const std::string&) const override {
-    return std::nullopt;
-  }
-  bool start(const LaunchIntent&) override { return false; }
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -363,8 +350,6 @@ std::optional<std::vector<std::string>> parseDesktopExec(std::string_view exec) 
 }
 
 std::unique_ptr<Platform> makeDesktopPlatform() { return std::make_unique<DesktopPlatform>(); }
-std::unique_ptr<Platform> makeQuietPlatform() { return std::make_unique<QuietPlatform>(); }
 std::unique_ptr<InstalledApps> makeDesktopApps() { return std::make_unique<DesktopApps>(); }
-std::unique_ptr<InstalledApps> makeNoApps() { return std::make_unique<NoApps>(); }
 
 }  // namespace engine

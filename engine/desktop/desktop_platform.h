@@ -1,0 +1,31 @@
+// The desktop's platform services behind the core's interfaces (engine/platform.h): opening
+// web addresses with xdg-open and the installed-apps bridge over XDG desktop entries.
+// Relies on: POSIX process calls (fork, execve), the XDG base-directory conventions.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform.h"
+
+namespace engine {
+
+// Opens addresses with xdg-open, detached from the game. Only http and https addresses are
+// handed on (the opener would also open local files); without xdg-open nothing happens.
+std::unique_ptr<Platform> makeDesktopPlatform();
+
+// The desktop bridge: a sibling app counts as installed when `<package>.desktop` exists in one
+// of the XDG applications folders ($XDG_DATA_HOME/applications, each $XDG_DATA_DIRS entry's
+// applications); starting it runs that entry's Exec line with each extra passed on as an
+// argument `--key=value` and an environment variable `key=value`.
+std::unique_ptr<InstalledApps> makeDesktopApps();
+
+// The words of a desktop entry's Exec value as written in the file: string escapes (\s, \\),
+// then double quotes and their escapes; field codes (%u, %F, ...) dropped, %% kept as %.
+// None when a quote is left open.
+std::optional<std::vector<std::string>> parseDesktopExec(std::string_view exec);
+
+}  // namespace engine
