@@ -5,7 +5,7 @@
 
 #include "engine/object.h"
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "progress/score_reporter.h"
 
 namespace progress {

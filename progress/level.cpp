@@ -6,7 +6,7 @@
 
 #include "engine/assets.h"
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 
 namespace progress {
 

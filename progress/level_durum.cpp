@@ -5,7 +5,7 @@
 
 #include "engine/runtime.h"
 #include "engine/ui.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "progress/tetikle.h"
 #include "progress/zorluk_button_deger.h"
 

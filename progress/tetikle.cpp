@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "progress/score_view.h"
 #include "shell/sesler.h"
 

@@ -2,7 +2,7 @@
 #include "progress/zorluk_button_deger.h"
 
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 
 namespace progress {
 

@@ -6,7 +6,7 @@
 
 #include "engine/object.h"
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "questions/question_set.h"
 
 namespace questions {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "shell/persistence.h"
 #include "shell/sesler.h"
 

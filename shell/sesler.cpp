@@ -2,7 +2,7 @@
 #include "shell/sesler.h"
 
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 
 namespace shell {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "progress/level.h"
 #include "tests/progress/progress_fixture.h"
 #include "tests/support/test_runtime.h"

@@ -9,7 +9,7 @@
 
 #include "engine/runtime.h"
 #include "engine/ui.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "progress/level.h"
 #include "progress/level_durum.h"
 #include "progress/tetikle.h"

@@ -14,7 +14,7 @@
 
 #include "engine/assets.h"
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "progress/level.h"
 #include "progress/score_view.h"
 #include "scenes/scenes.h"

@@ -11,7 +11,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "progress/altin_veri.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "progress/score_reporter.h"
 #include "tests/support/test_runtime.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/assets.h"
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "questions/json_data_oku.h"
 #include "tests/support/test_runtime.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "progress/altin_veri.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "services_fixture.h"
 #include "tests/support/test_runtime.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "scenes/scenes.h"
 #include "shell/oyun_dil_ayar.h"
 #include "tests/shell/shell_fixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "progress/altin_veri.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "questions/json_data_oku.h"
 #include "scenes/scenes.h"
 #include "shell/oyun_dil_ayar.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "scenes/scenes.h"
 #include "shell/sesler.h"
 #include "tests/shell/shell_fixture.h"
