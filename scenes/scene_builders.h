@@ -8,6 +8,7 @@ class Runtime;
 namespace scenes {
 
 void buildApps(engine::Runtime& rt);
+void buildPicture(engine::Runtime& rt);
 // Screens that are not built yet show their name only.
 void buildPlaceholder(engine::Runtime& rt, const char* title);
 

@@ -29,6 +29,7 @@ void registerAll(engine::Runtime& rt) {
     rt.registerScene(name, [name](engine::Runtime& r) { buildPlaceholder(r, name); });
   }
   rt.registerScene("Levels", buildLevels);
+  rt.registerScene("Picture", buildPicture);
 }
 
 }  // namespace scenes

@@ -966,6 +966,24 @@ def ui_trophy():
     ], defs)
 
 
+def mark_badge(glyph, top, bottom):
+    defs = lin("mk", [(0, top), (1, bottom)])
+    return icon([circle(64, 64, 56, fill="url(#mk)", stroke=WHITE, stroke_width=6)]
+                + [path(glyph, fill="none", stroke=OUT, stroke_width=22, stroke_linecap="round",
+                        stroke_linejoin="round"),
+                   path(glyph, fill="none", stroke=WHITE, stroke_width=13, stroke_linecap="round",
+                        stroke_linejoin="round")], defs)
+
+
+# The marks that say right and wrong by shape as well as by colour: a tick and a cross.
+def ui_mark_right():
+    return mark_badge("M36 66 L56 86 L94 44", "#3fd383", "#1f9e58")
+
+
+def ui_mark_wrong():
+    return mark_badge("M42 42 L86 86 M86 42 L42 86", "#f4666b", "#c7333a")
+
+
 def ui_letter_tile():
     defs = lin("lt", [(0, "#6a5ce8"), (1, "#463bbd")])
     return doc(96, 96, [
@@ -1114,6 +1132,8 @@ ASSETS = [
     ("assets/ui/arrow_right", 128, 128, ui_arrow_right),
     ("assets/ui/back", 128, 128, ui_back),
     ("assets/ui/trophy", 128, 128, ui_trophy),
+    ("assets/ui/mark_right", 128, 128, ui_mark_right),
+    ("assets/ui/mark_wrong", 128, 128, ui_mark_wrong),
     ("assets/ui/letter_tile", 96, 96, ui_letter_tile),
     ("assets/ui/letter_slot", 96, 96, ui_letter_slot),
     ("assets/ui/app_icon", 512, 512, ui_app_icon),

@@ -1,0 +1,382 @@
+// The picture mode's controller (see picture_mod.h).
+#include "modes/picture_mod.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/runtime.h"
+#include "progress/altin_veri.h"
+#include "progress/keys.h"
+#include "questions/json_data_oku.h"
+#include "questions/picture_rules.h"
+#include "questions/sorular.h"
+#include "questions/upper_case.h"
+#include "shell/persistence.h"
+#include "shell/sesler.h"
+
+namespace modes {
+
+namespace {
+
+// The slot pattern of an answer of n characters (spaces included) is kDesenler[n - 1]:
+// "1" switches the slot on. Short answers sit around the middle of the row.
+constexpr std::array<const char*, questions::kHarfSlotSayisi> kDesenler = {
+    "00000001000000", "00000001100000", "00000001110000", "00000011110000", "00000111110000",
+    "00001111110000", "00001111111000", "00011111111000", "00011111111100", "00111111111100",
+    "00111111111110", "01111111111110", "01111111111111", "11111111111111",
+};
+
+constexpr const char* kBosluk = " ";
+
+HarfSlot* harfOf(const engine::ObjRef& r) {
+  engine::Object* o = r.get();
+  return o ? o->get<HarfSlot>() : nullptr;
+}
+
+engine::Text* yaziOf(engine::Object& o) {
+  engine::Object* c = o.child(0);
+  return c ? c->get<engine::Text>() : nullptr;
+}
+
+nlohmann::json adlar(const std::vector<engine::ObjRef>& refs) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& r : refs) out.push_back(r ? nlohmann::json(r->name()) : nlohmann::json());
+  return out;
+}
+
+nlohmann::json adi(const engine::ObjRef& r) { return r ? nlohmann::json(r->name()) : nlohmann::json(); }
+
+size_t harfSayisi(const std::vector<std::string>& karakterler) {
+  return static_cast<size_t>(std::count_if(karakterler.begin(), karakterler.end(),
+                                           [](const std::string& c) { return c != kBosluk; }));
+}
+
+}  // namespace
+
+PictureMod::PictureMod() {
+  expose("SoruText", [this]() -> nlohmann::json {
+    if (auto* t = SoruText.get()) return t->text;
+    return nullptr;
+  });
+  expose("OyunResim", [this]() -> nlohmann::json {
+    if (auto* i = OyunResim.get()) return i->sprite;
+    return nullptr;
+  });
+  expose("Bulunan", [this] { return adi(Bulunan); });
+  expose("Harflerliste", [this] { return adlar(Harflerliste); });
+  expose("HarflerSlotliste", [this] { return adlar(HarflerSlotliste); });
+  expose("BenzersizSoruID", [this] { return BenzersizSoruID; });
+  expose("Harfs", [this] { return Harfs; });
+  expose("BoslukHarflerList", [this] { return adlar(BoslukHarflerList); });
+  expose("UzunlukKodlama", [this] { return UzunlukKodlama; });
+  expose("SoruId", [this] { return SoruId; });
+  expose("AktifButtons", [this] { return adlar(AktifButtons); });
+  expose("RasgeleIptal", [this] { return RasgeleIptal; });
+  expose("OncekiSoruIDm", [this] { return OncekiSoruIDm; });
+  expose("Rasgeles", [this] { return Rasgeles; });
+  expose("DogruSayisi", [this] { return DogruSayisi; });
+  expose("ToplamGirilen", [this] { return ToplamGirilen; });
+  expose("Renk", [this] { return nlohmann::json::array({Renk.r, Renk.g, Renk.b, Renk.a}); });
+  expose("OyunBittiPanel", [this] { return adi(OyunBittiPanel); });
+  expose("Buttonlar", [this] { return adi(Buttonlar); });
+  expose("YardimButton", [this] { return adi(YardimButton); });
+  expose("SonucIsareti", [this] { return adi(SonucIsareti); });
+}
+
+void PictureMod::onStart() {
+  if (engine::Object* sistem = runtime().findByTag(shell::kPersistentTag)) {
+    Bulunan = sistem;
+    JsonDatam = sistem->get<questions::JsonDataOku>();
+  }
+  BenzersizSoruID.clear();
+  for (int32_t n = questions::kIlkResimSoru; n <= questions::kSonResimSoru; ++n) BenzersizSoruID.push_back(n);
+  SoruOlustur();
+}
+
+void PictureMod::onFrame(double /*dt*/) {
+  if (runtime().input().wentDown(engine::Key::Space) && dogruHarfYerlestir()) TamamlamaKonturolEt();
+}
+
+int PictureMod::dil() { return runtime().prefs().getInt(keys::DilDeger); }
+
+progress::AltinVeri* PictureMod::cuzdan() const {
+  engine::Object* sistem = Bulunan.get();
+  return sistem ? sistem->get<progress::AltinVeri>() : nullptr;
+}
+
+bool PictureMod::soruSec() {
+  if (RasgeleIptal) {
+    SoruId = OncekiSoruIDm;
+    return true;
+  }
+  if (BenzersizSoruID.empty()) return false;
+  Rasgeles = runtime().random().range(0, static_cast<int>(BenzersizSoruID.size()));
+  SoruId = OncekiSoruIDm = BenzersizSoruID[static_cast<size_t>(Rasgeles)];
+  BenzersizSoruID.erase(BenzersizSoruID.begin() + Rasgeles);
+  return true;
+}
+
+const questions::Sorular* PictureMod::kurulabilirSoru() {
+  const questions::Sorular* q = JsonDatam ? JsonDatam->IdleBul(SoruId) : nullptr;
+  if (!q) {
+    runtime().log().write("Picture question " + std::to_string(SoruId) + " is missing; skipped");
+    return nullptr;
+  }
+  // An answer without a pattern of its own could never be completed: it is skipped rather
+  // than shown with the previous question's slots.
+  const std::vector<std::string> karakterler = questions::characters(q->DogruCevap);
+  if (karakterler.size() > kDesenler.size() || harfSayisi(karakterler) == 0) {
+    runtime().log().write("Picture question " + std::to_string(SoruId) + " has an answer of " +
+                          std::to_string(karakterler.size()) + " characters; skipped");
+    return nullptr;
+  }
+  return q;
+}
+
+void PictureMod::SoruOlustur() {
+  while (soruSec()) {
+    const questions::Sorular* q = kurulabilirSoru();
+    RasgeleIptal = false;
+    if (q) {
+      soruKur(*q);
+      return;
+    }
+  }
+  oyunuBitir();
+}
+
+void PictureMod::soruKur(const questions::Sorular& q) {
+  AktifButtons.clear();
+  if (auto* resim = OyunResim.get()) resim->sprite = "Resimler/" + std::to_string(SoruId);
+  if (auto* soru = SoruText.get()) soru->text = q.SoruTxt;
+
+  const std::vector<std::string> cevap = questions::characters(q.DogruCevap);
+  UzunlukKodlama = kDesenler[cevap.size() - 1];
+
+  // The pool keeps what an earlier deal left over; this question's letters join it.
+  const int language = dil();
+  for (const std::string& c : questions::characters(q.DogruCevap + q.YanlisCevapA))
+    if (c != kBosluk) Harfs.push_back(questions::toUpperFor(c, language));
+  harfleriDagit();
+
+  BoslukHarflerList.clear();
+  for (const auto& s : HarflerSlotliste)
+    if (s) s->hide();
+  for (size_t k = 0; k < HarflerSlotliste.size() && k < UzunlukKodlama.size(); ++k) {
+    engine::Object* slot = HarflerSlotliste[k].get();
+    if (!slot || UzunlukKodlama[k] == '0') continue;
+    slot->show();
+    AktifButtons.push_back(slot);
+  }
+  for (size_t k = 0; k < cevap.size() && k < AktifButtons.size(); ++k) {
+    engine::Object* slot = AktifButtons[k].get();
+    if (!slot) continue;
+    if (cevap[k] == kBosluk) {
+      slot->hide();  // the gap between two words
+      continue;
+    }
+    slot->show();
+    BoslukHarflerList.push_back(slot);
+    if (auto* h = slot->get<HarfSlot>()) h->HarfDogru = questions::toUpperFor(cevap[k], language);
+  }
+
+  // Rebuilt in another language, a hint letter of the old answer may no longer fit its slot;
+  // a fixed letter that does not fit would make the word impossible, so it becomes an
+  // ordinary letter that the player can send back.
+  for (const auto& r : HarflerSlotliste) {
+    engine::Object* slot = r.get();
+    HarfSlot* h = harfOf(r);
+    if (!slot || !h || tiklanabilir(*slot)) continue;
+    const bool yerinde = slot->shownSelf() && h->HARF == h->HarfDogru;
+    if (!yerinde)
+      if (auto* b = slot->get<engine::Button>()) b->usable = true;
+  }
+  RasgeleIptal = false;
+}
+
+void PictureMod::harfleriDagit() {
+  for (size_t j = 0; j < Harflerliste.size(); ++j) {
+    engine::Object* button = Harflerliste[j].get();
+    HarfSlot* h = harfOf(Harflerliste[j]);
+    if (!button || !h) continue;
+    h->SlotKonum = static_cast<int32_t>(j);
+    // Fewer letters than buttons: the buttons left over carry nothing and stay hidden.
+    if (Harfs.empty()) {
+      h->HARF.clear();
+      if (auto* t = yaziOf(*button)) t->text.clear();
+      button->hide();
+      continue;
+    }
+    const bool bostu = h->HARF.empty();
+    const int b = runtime().random().range(0, static_cast<int>(Harfs.size()));
+    h->HARF = Harfs[static_cast<size_t>(b)];
+    if (auto* t = yaziOf(*button)) t->text = h->HARF;
+    Harfs.erase(Harfs.begin() + b);
+    // A button that had no letter shows again; one whose letter sits in a slot stays hidden.
+    if (bostu) button->show();
+  }
+}
+
+void PictureMod::slotYaz(engine::Object& slot, const std::string& harf) {
+  if (auto* h = slot.get<HarfSlot>()) h->HARF = harf;
+  if (auto* t = yaziOf(slot)) t->text = harf;
+}
+
+bool PictureMod::tiklanabilir(const engine::Object& slot) const {
+  auto* b = slot.get<engine::Button>();
+  return b && b->usable;
+}
+
+void PictureMod::HarfeTikleSlot(HarfSlot& harfslot) {
+  shell::Sesler::SesOynat(shell::kSesTik);
+  for (const auto& r : BoslukHarflerList) {
+    engine::Object* slot = r.get();
+    HarfSlot* h = harfOf(r);
+    if (!slot || !h || !h->HARF.empty()) continue;
+    slotYaz(*slot, harfslot.HARF);
+    h->SlotKonum = harfslot.SlotKonum;
+    harfslot.object().hide();
+    TamamlamaKonturolEt();
+    return;
+  }
+}
+
+void PictureMod::GeriGonderSlota(HarfSlot& harfslot) {
+  if (harfslot.HARF.empty()) return;  // an empty slot has nothing to send back
+  shell::Sesler::SesOynat(shell::kSesTik);
+  if (harfslot.SlotKonum >= 0 && static_cast<size_t>(harfslot.SlotKonum) < Harflerliste.size())
+    if (engine::Object* button = Harflerliste[static_cast<size_t>(harfslot.SlotKonum)].get()) button->show();
+  slotYaz(harfslot.object(), "");
+}
+
+void PictureMod::TamamlamaKonturolEt() {
+  DogruSayisi = ToplamGirilen = 0;
+  for (const auto& r : BoslukHarflerList) {
+    HarfSlot* h = harfOf(r);
+    if (!h) continue;
+    if (h->HarfDogru == h->HARF) ++DogruSayisi;
+    if (!h->HARF.empty()) ++ToplamGirilen;
+  }
+  const auto n = static_cast<int32_t>(BoslukHarflerList.size());
+  // While a word flashes its letters can still be moved, but the word was judged already: a
+  // second judgement would pay the same word twice and run a second flash whose end would
+  // throw away the next question.
+  if (n == 0 || renkleniyor_) return;
+  const bool dogru = DogruSayisi == n;
+  if (!dogru && ToplamGirilen != n) return;
+
+  if (dogru) {
+    Renk = kYesil;
+    if (auto* c = cuzdan()) c->Altin(c->Altin() + kDogruOdul);
+    shell::Sesler::SesOynat(shell::kSesDogru);
+  } else {
+    Renk = kKirmizi;
+    runtime().log().write("Yanlis..");
+    shell::Sesler::SesOynat(shell::kSesYanlis);
+  }
+  slotRengi(Renk);
+  if (engine::Object* isaret = SonucIsareti.get()) {
+    if (auto* i = isaret->get<engine::Image>()) i->sprite = dogru ? DogruIsaretResim : YanlisIsaretResim;
+    isaret->show();
+  }
+  renkleniyor_ = true;
+  callLater(kRenkAdim, [this] { HarfleriRenklendirA(); });
+}
+
+void PictureMod::slotRengi(engine::Color c) {
+  for (const auto& r : BoslukHarflerList)
+    if (engine::Object* slot = r.get())
+      if (auto* t = yaziOf(*slot)) t->color = c;
+}
+
+void PictureMod::HarfleriRenklendirA() {
+  slotRengi(engine::kWhite);
+  callLater(kRenkAdim, [this] { HarfleriRenklendirB(); });
+}
+
+void PictureMod::HarfleriRenklendirB() {
+  slotRengi(Renk);
+  callLater(kRenkBekle, [this] { HarfleriRenklendirC(); });
+}
+
+void PictureMod::HarfleriRenklendirC() {
+  slotRengi(engine::kWhite);
+  renkleniyor_ = false;
+  if (engine::Object* isaret = SonucIsareti.get()) isaret->hide();
+  if (Renk != kKirmizi) {
+    harfButonlariniGoster();
+    for (const auto& r : HarflerSlotliste) {
+      engine::Object* slot = r.get();
+      if (!slot) continue;
+      if (auto* b = slot->get<engine::Button>()) b->usable = true;
+      slotYaz(*slot, "");
+    }
+    if (!BenzersizSoruID.empty())
+      SoruOlustur();
+    else
+      oyunuBitir();
+    return;
+  }
+  // A wrong word: the player's letters go back, letters placed by a hint stay.
+  for (const auto& r : HarflerSlotliste)
+    if (engine::Object* slot = r.get())
+      if (tiklanabilir(*slot)) slotYaz(*slot, "");
+  harfButonlariniGoster();
+}
+
+void PictureMod::harfButonlariniGoster() {
+  for (const auto& r : Harflerliste) {
+    engine::Object* button = r.get();
+    HarfSlot* h = harfOf(r);
+    if (button && h && !h->HARF.empty()) button->show();
+  }
+}
+
+void PictureMod::oyunuBitir() {
+  if (engine::Object* alan = Buttonlar.get()) alan->hide();
+  if (engine::Object* panel = OyunBittiPanel.get()) panel->show();
+  runtime().log().write("Soru Bitti");
+}
+
+bool PictureMod::dogruHarfYerlestir() {
+  for (const auto& r : HarflerSlotliste) {
+    engine::Object* slot = r.get();
+    HarfSlot* h = harfOf(r);
+    if (!slot || !h || !slot->shown() || !h->HARF.empty()) continue;
+    for (size_t j = 0; j < Harflerliste.size(); ++j) {
+      engine::Object* button = Harflerliste[j].get();
+      HarfSlot* harf = harfOf(Harflerliste[j]);
+      if (!button || !harf || !button->shown() || harf->HARF.empty() || harf->HARF != h->HarfDogru) continue;
+      slotYaz(*slot, harf->HARF);
+      h->SlotKonum = static_cast<int32_t>(j);
+      button->hide();
+      if (auto* b = slot->get<engine::Button>()) b->usable = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+void PictureMod::YardimET() {
+  progress::AltinVeri* c = cuzdan();
+  if (!c || c->Altin() - kYardimUcret < 0) {
+    shell::Sesler::SesOynat(shell::kSesYanlis);
+    callLater(kYardimRet, [this] { TekrarAc(); });
+    return;
+  }
+  callLater(kYardimAcik, [this] { TekrarAc(); });
+  if (!dogruHarfYerlestir()) return;  // no slot can take a letter: nothing is taken
+  c->Altin(c->Altin() - kYardimUcret);
+  shell::Sesler::SesOynat(shell::kSesTik);
+  TamamlamaKonturolEt();
+}
+
+void PictureMod::TekrarAc() {
+  if (engine::Object* b = YardimButton.get()) b->show();
+}
+
+void PictureMod::OyunTekrarEtButton() { runtime().loadScene("Picture"); }
+
+void PictureMod::OyunGeriButton() { runtime().loadScene("Mod"); }
+
+}  // namespace modes

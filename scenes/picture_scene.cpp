@@ -1,0 +1,165 @@
+// Scene "Picture": the picture mode. A picture and its question, a row of fourteen answer
+// slots, eighteen letter buttons, the hint button with its cost, and the end panel once all
+// ten pictures are solved. The controller PictureMod (modes/picture_mod.h) sits on the object
+// "GameManager"; the fixed texts come from the text table through the scene's SadeceKamera.
+//
+// Driver-visible names:
+//   Baslik                          the title "Picture Quiz"
+//   GameManager                     carries PictureMod
+//   Buttonlar                       the play area, hidden at the end
+//     OyunResim                     the picture ("Resimler/241" ... "Resimler/250")
+//     SoruText                      the question
+//     HarflerSlotliste#0 … #13      the answer slots, left to right (HarfSlot); pressed:
+//                                   GeriGonderSlota; child 0 SlotTxt#k shows the letter
+//     SonucIsareti                  the tick or cross shown while a finished word flashes
+//     Harflerliste#0 … #17          the letter buttons (HarfSlot); pressed: HarfeTikleSlot;
+//                                   child 0 HarfTxt#j shows the letter
+//     OyunGeriButton                back to the mode choice
+//       GeriResim, GeriTxt
+//     YardimButton                  the hint: hides itself, then YardimET
+//       YardimButtonTxt             "Hint"
+//       YardimUcret                 the cost: YardimAltin (the coin), YardimUcretTxt "10"
+//   OyunBittiPanel                  the end panel, hidden until every picture is solved
+//     OyunBittiZemin                the panel's picture
+//     OyunBittiBaslik               "All pictures solved!"
+//     OyunTekrarEtButton            play again (OyunTekrarEtButtonTxt "Play again")
+//     OyunGeriButton#1              back to the mode choice (OyunGeriButton#1Txt "Back")
+//   Kamera                          SadeceKamera
+#include <string>
+
+#include "engine/runtime.h"
+#include "engine/ui.h"
+#include "modes/harf_slot.h"
+#include "modes/picture_mod.h"
+#include "questions/picture_rules.h"
+#include "scenes/layout.h"
+#include "scenes/scene_builders.h"
+#include "scenes/text_slots.h"
+#include "shell/oyun_dil_ayar.h"
+#include "shell/sesler.h"
+#include "shell/text_ids.h"
+
+namespace scenes {
+
+namespace {
+
+namespace tid = shell::text_id;
+
+// The slot row spans the canvas: 14 slots of 47 with gaps of 3.
+constexpr float kSlotW = 47, kSlotH = 68, kSlotGap = 3, kSlotY = 566;
+// The letter buttons: three rows of six.
+constexpr int kHarfSutun = 6;
+constexpr float kHarfW = 96, kHarfGap = 14, kHarfY = 732;
+
+engine::Rect slotRect(int k) {
+  const float rowW = questions::kHarfSlotSayisi * kSlotW + (questions::kHarfSlotSayisi - 1) * kSlotGap;
+  return {(engine::kCanvasWidth - rowW) / 2 + static_cast<float>(k) * (kSlotW + kSlotGap), kSlotY, kSlotW, kSlotH};
+}
+
+engine::Rect harfRect(int j) {
+  const float rowW = kHarfSutun * kHarfW + (kHarfSutun - 1) * kHarfGap;
+  return {(engine::kCanvasWidth - rowW) / 2 + static_cast<float>(j % kHarfSutun) * (kHarfW + kHarfGap),
+          kHarfY + static_cast<float>(j / kHarfSutun) * (kHarfW + kHarfGap), kHarfW, kHarfW};
+}
+
+// A letter button or an answer slot: a button whose child 0 shows the letter, bound to the
+// controller's operation with the object's own HarfSlot.
+engine::Object& harfKutusu(engine::Object& parent, std::string name, std::string txtName, engine::Rect r,
+                           std::string sprite, float letterSize, engine::Ref<modes::PictureMod> mod,
+                           void (modes::PictureMod::*op)(modes::HarfSlot&)) {
+  engine::Object& o = addImage(parent, std::move(name), r, std::move(sprite));
+  addText(o, std::move(txtName), {0, 0, r.w, r.h}, "", letterSize, engine::kWhite).get<engine::Text>()->bold = true;
+  engine::Ref<modes::HarfSlot> h = &o.add<modes::HarfSlot>();
+  o.add<engine::Button>([mod, h, op] {
+    if (mod && h) (mod.get()->*op)(*h);
+  });
+  return o;
+}
+
+// A back control like the level screen's: the arrow and the caption.
+engine::Object& geriButonu(engine::Object& parent, shell::SadeceKamera& kamera, std::string name, engine::Rect r,
+                           std::function<void()> onPress) {
+  engine::Object& geri = addImage(parent, name, r, "ui/button_menu");
+  geri.add<engine::Button>(std::move(onPress));
+  addImage(geri, "GeriResim", {24, (r.h - 60) / 2, 60, 60}, "ui/back");
+  addSlotText(kamera.Textler, geri, "GeriTxt", {90, 0, r.w - 110, r.h}, tid::kBack, "Back", 42);
+  return geri;
+}
+
+}  // namespace
+
+void buildPicture(engine::Runtime& rt) {
+  auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
+  engine::Object& baslik = place(rt.create("Baslik"), {246, 22, 390, 60});
+  auto& baslikTxt = baslik.add<engine::Text>("Picture Quiz", 40.0f, kGold);
+  baslikTxt.bold = true;
+  translate(kamera.Textler, baslik, tid::kTitlePicture);
+
+  auto& mod = rt.create("GameManager").add<modes::PictureMod>();
+  engine::Ref<modes::PictureMod> modRef = &mod;
+  mod.DogruIsaretResim = "ui/mark_right";
+  mod.YanlisIsaretResim = "ui/mark_wrong";
+
+  engine::Object& alan = place(rt.create("Buttonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  mod.Buttonlar = &alan;
+  mod.OyunResim = addImage(alan, "OyunResim", {190, 100, 340, 340}, "").get<engine::Image>();
+  engine::Object& soru = addText(alan, "SoruText", {40, 452, 640, 96}, "", 38);
+  mod.SoruText = soru.get<engine::Text>();
+
+  for (int k = 0; k < questions::kHarfSlotSayisi; ++k) {
+    const std::string n = "#" + std::to_string(k);
+    engine::Object& slot = harfKutusu(alan, "HarflerSlotliste" + n, "SlotTxt" + n, slotRect(k), "ui/letter_slot", 40,
+                                      modRef, &modes::PictureMod::GeriGonderSlota);
+    slot.hide();
+    mod.HarflerSlotliste.push_back(&slot);
+  }
+
+  engine::Object& isaret = addImage(alan, "SonucIsareti", {326, kSlotY + kSlotH + 10, 68, 68}, "ui/mark_right");
+  isaret.hide();
+  mod.SonucIsareti = &isaret;
+
+  for (int j = 0; j < questions::kHarfButonSayisi; ++j) {
+    const std::string n = "#" + std::to_string(j);
+    engine::Object& harf = harfKutusu(alan, "Harflerliste" + n, "HarfTxt" + n, harfRect(j), "ui/letter_tile", 54,
+                                      modRef, &modes::PictureMod::HarfeTikleSlot);
+    mod.Harflerliste.push_back(&harf);
+  }
+
+  auto geri = [modRef] {
+    shell::Sesler::SesOynat(shell::kSesTik);
+    if (modRef) modRef->OyunGeriButton();
+  };
+  geriButonu(alan, kamera, "OyunGeriButton", {40, 1090, 300, 110}, geri);
+
+  engine::Object& yardim = addImage(alan, "YardimButton", {380, 1090, 300, 110}, "ui/button_menu");
+  engine::ObjRef yardimRef = &yardim;
+  yardim.add<engine::Button>([modRef, yardimRef] {
+    if (yardimRef) yardimRef->hide();  // shown again by TekrarAc, 1 s or 2 s later
+    if (modRef) modRef->YardimET();
+  });
+  addSlotText(kamera.Textler, yardim, "YardimButtonTxt", {16, 0, 170, 110}, tid::kHint, "Hint", 42)
+      .get<engine::Text>()->bold = true;
+  engine::Object& ucret = place(yardim.createChild("YardimUcret"), {186, 0, 114, 110});
+  addImage(ucret, "YardimAltin", {0, 29, 52, 52}, "ui/coin");
+  addText(ucret, "YardimUcretTxt", {50, 0, 64, 110}, std::to_string(modes::PictureMod::kYardimUcret), 40, kGold)
+      .get<engine::Text>()->bold = true;
+  mod.YardimButton = &yardim;
+
+  engine::Object& panel = place(rt.create("OyunBittiPanel"), {60, 330, 600, 620});
+  panel.hide();
+  mod.OyunBittiPanel = &panel;
+  addImage(panel, "OyunBittiZemin", {0, 0, 600, 620}, "ui/panel");
+  addSlotText(kamera.Textler, panel, "OyunBittiBaslik", {40, 60, 520, 150}, tid::kAllPicturesSolved,
+              "All pictures solved!", 52, kGold)
+      .get<engine::Text>()->bold = true;
+  engine::Object& tekrar = addButton(panel, "OyunTekrarEtButton", {60, 270, 480, 110}, "ui/button_normal", "",
+                                     [modRef] {
+                                       shell::Sesler::SesOynat(shell::kSesTik);
+                                       if (modRef) modRef->OyunTekrarEtButton();
+                                     }, 42);
+  translate(kamera.Textler, *tekrar.child(0), tid::kPlayAgain);
+  engine::Object& bitisGeri = addButton(panel, "OyunGeriButton#1", {60, 430, 480, 110}, "ui/button_menu", "", geri, 42);
+  translate(kamera.Textler, *bitisGeri.child(0), tid::kBack);
+}
+
+}  // namespace scenes
