@@ -67,20 +67,19 @@ engine::Rect harfRect(int j) {
 engine::Object& harfKutusu(engine::Object& parent, std::string name, std::string txtName, engine::Rect r,
                            std::string sprite, float letterSize, engine::Ref<modes::PictureMod> mod,
                            void (modes::PictureMod::*op)(modes::HarfSlot&)) {
-  engine::Object& o = addImage(parent, std::move(name), r, std::move(sprite));
+  engine::Object& o = addImageButton(parent, std::move(name), r, std::move(sprite), {});
   addText(o, std::move(txtName), {0, 0, r.w, r.h}, "", letterSize, engine::kWhite).get<engine::Text>()->bold = true;
   engine::Ref<modes::HarfSlot> h = &o.add<modes::HarfSlot>();
-  o.add<engine::Button>([mod, h, op] {
+  o.get<engine::Button>()->onPress = [mod, h, op] {
     if (mod && h) (mod.get()->*op)(*h);
-  });
+  };
   return o;
 }
 
 // A back control like the level screen's: the arrow and the caption.
 engine::Object& geriButonu(engine::Object& parent, shell::SadeceKamera& kamera, std::string name, engine::Rect r,
                            std::function<void()> onPress) {
-  engine::Object& geri = addImage(parent, name, r, "ui/button_menu");
-  geri.add<engine::Button>(std::move(onPress));
+  engine::Object& geri = addImageButton(parent, std::move(name), r, "ui/button_menu", std::move(onPress));
   addImage(geri, "GeriResim", {24, (r.h - 60) / 2, 60, 60}, "ui/back");
   addSlotText(kamera.Textler, geri, "GeriTxt", {90, 0, r.w - 110, r.h}, tid::kBack, "Back", 42);
   return geri;
@@ -90,8 +89,8 @@ engine::Object& geriButonu(engine::Object& parent, shell::SadeceKamera& kamera, 
 
 void buildPicture(engine::Runtime& rt) {
   auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
-  engine::Object& baslik = place(rt.create("Baslik"), {246, 22, 390, 60});
-  auto& baslikTxt = baslik.add<engine::Text>("Picture Quiz", 40.0f, kGold);
+  engine::Object& baslik = place(rt.create("Baslik"), {242, 26, 398, 52});
+  auto& baslikTxt = baslik.add<engine::Text>("Picture Quiz", 34.0f, kGold);
   baslikTxt.bold = true;
   translate(kamera.Textler, baslik, tid::kTitlePicture);
 
@@ -108,7 +107,7 @@ void buildPicture(engine::Runtime& rt) {
 
   for (int k = 0; k < questions::kHarfSlotSayisi; ++k) {
     const std::string n = "#" + std::to_string(k);
-    engine::Object& slot = harfKutusu(alan, "HarflerSlotliste" + n, "SlotTxt" + n, slotRect(k), "ui/letter_slot", 40,
+    engine::Object& slot = harfKutusu(alan, "HarflerSlotliste" + n, "SlotTxt" + n, slotRect(k), "ui/letter_slot", 36,
                                       modRef, &modes::PictureMod::GeriGonderSlota);
     slot.hide();
     mod.HarflerSlotliste.push_back(&slot);
@@ -131,12 +130,12 @@ void buildPicture(engine::Runtime& rt) {
   };
   geriButonu(alan, kamera, "OyunGeriButton", {40, 1090, 300, 110}, geri);
 
-  engine::Object& yardim = addImage(alan, "YardimButton", {380, 1090, 300, 110}, "ui/button_menu");
+  engine::Object& yardim = addImageButton(alan, "YardimButton", {380, 1090, 300, 110}, "ui/button_menu", {});
   engine::ObjRef yardimRef = &yardim;
-  yardim.add<engine::Button>([modRef, yardimRef] {
+  yardim.get<engine::Button>()->onPress = [modRef, yardimRef] {
     if (yardimRef) yardimRef->hide();  // shown again by TekrarAc, 1 s or 2 s later
     if (modRef) modRef->YardimET();
-  });
+  };
   addSlotText(kamera.Textler, yardim, "YardimButtonTxt", {16, 0, 170, 110}, tid::kHint, "Hint", 42)
       .get<engine::Text>()->bold = true;
   engine::Object& ucret = place(yardim.createChild("YardimUcret"), {186, 0, 114, 110});
