@@ -5,8 +5,8 @@
 #include <array>
 
 #include "engine/runtime.h"
+#include "keys/keys.h"
 #include "progress/altin_veri.h"
-#include "progress/keys.h"
 #include "questions/json_data_oku.h"
 #include "questions/picture_rules.h"
 #include "questions/sorular.h"

@@ -17,10 +17,10 @@
 
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "keys/keys.h"
 #include "modes/harf_slot.h"
 #include "modes/picture_mod.h"
 #include "progress/altin_veri.h"
-#include "progress/keys.h"
 #include "questions/json_data_oku.h"
 #include "questions/question_set.h"
 #include "questions/upper_case.h"
