@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Prints the editor's statistics of the question sources, per language.
+
+For the 240 level questions (1-240) of each language it shows:
+- how often the right answer is the longest and the shortest of the four, with ties shared
+  out (a right answer tied with one wrong answer for the longest counts one half);
+- the questions whose right answer is at least 30% and 4 characters longer than every wrong
+  one, and those where the right answer is the only one of several words or the only one
+  that starts with an article;
+- questions with the same four options, and an option of one question named in another's
+  text;
+- the quotation marks and no-break spaces each language uses, and the French punctuation
+  without its no-break space.
+
+Run from anywhere: tools/questions/analyse.py [--all] (--all lists every finding, not only
+the first ten of each kind).
+"""
+import json
+import pathlib
+import re
+import sys
+import unicodedata
+
+HERE = pathlib.Path(__file__).resolve().parent
+LANGS = ["EN", "ES", "FR", "TR"]
+ANSWERS = ["DogruCevap", "YanlisCevapA", "YanlisCevapB", "YanlisCevapC"]
+LAST_LEVEL_QUESTION = 240
+NBSP = "\u00a0"
+
+# Words that open an answer as an article, per language (lower case).
+ARTICLES = {
+    "EN": {"the", "a", "an"},
+    "ES": {"el", "la", "los", "las", "un", "una", "unos", "unas"},
+    "FR": {"le", "la", "les", "l'", "un", "une", "des", "du"},
+    "TR": set(),
+}
+
+
+def load():
+    questions = []
+    for src in sorted((HERE / "src").glob("*.json")):
+        questions.extend(json.loads(src.read_text(encoding="utf-8")))
+    questions.sort(key=lambda q: q["SoruID"])
+    return questions
+
+
+def fold(s):
+    """Case, accents and outer spaces left out, for comparing texts."""
+    s = unicodedata.normalize("NFKD", s.replace(NBSP, " ").strip().casefold())
+    return "".join(c for c in s if not unicodedata.combining(c))
+
+
+def words(s):
+    return [w for w in re.split(r"[ \u00a0]+", s.strip()) if w]
+
+
+def starts_with_article(s, lang):
+    w = words(s)
+    if not w:
+        return False
+    first = w[0].casefold()
+    if lang == "FR" and (first.startswith("l'") or first.startswith("l’")):
+        return True
+    return first in ARTICLES[lang]
+
+
+def length_shares(q, lang):
+    """(longest share, shortest share) of the right answer, ties shared out."""
+    lengths = [len(q[lang][a]) for a in ANSWERS]
+    right = lengths[0]
+    longest = 0.0
+    if right == max(lengths):
+        longest = 1 / lengths.count(right)
+    shortest = 0.0
+    if right == min(lengths):
+        shortest = 1 / lengths.count(right)
+    return longest, shortest
+
+
+def stands_out(q, lang):
+    right = len(q[lang]["DogruCevap"])
+    wrong = max(len(q[lang][a]) for a in ANSWERS[1:])
+    return right >= 1.3 * wrong and right - wrong >= 4
+
+
+def only_multiword(q, lang):
+    return len(words(q[lang]["DogruCevap"])) > 1 and all(len(words(q[lang][a])) == 1 for a in ANSWERS[1:])
+
+
+def only_article(q, lang):
+    return starts_with_article(q[lang]["DogruCevap"], lang) and not any(
+        starts_with_article(q[lang][a], lang) for a in ANSWERS[1:])
+
+
+def named_in(option, text):
+    """An option counts as named in a text when it stands there as whole words."""
+    o = fold(option)
+    if len(o) < 3:
+        return False
+    return re.search(r"(?<!\w)" + re.escape(o) + r"(?!\w)", fold(text)) is not None
+
+
+def quoted(text):
+    """The titles a text quotes, folded."""
+    return {fold(t) for t in re.findall(r'"([^"]+)"|«([^»]+)»', text) for t in t if t}
+
+
+def gives_away(option, text):
+    """The kind of naming the content check refuses: a name of several words, or the whole of a
+    quoted title, tells the player what that option is."""
+    return fold(option) in quoted(text) or len(words(option)) > 1 and named_in(option, text)
+
+
+def report(title, items, show_all):
+    print(f"  {title}: {len(items)}")
+    for line in items if show_all else items[:10]:
+        print(f"    {line}")
+    if not show_all and len(items) > 10:
+        print(f"    ... and {len(items) - 10} more (--all)")
+
+
+def main():
+    show_all = "--all" in sys.argv[1:]
+    questions = load()
+    level = [q for q in questions if q["SoruID"] <= LAST_LEVEL_QUESTION]
+    for lang in LANGS:
+        print(f"{lang}:")
+        longest = sum(length_shares(q, lang)[0] for q in level)
+        shortest = sum(length_shares(q, lang)[1] for q in level)
+        print(f"  right answer the longest: {100 * longest / len(level):.1f}%, "
+              f"the shortest: {100 * shortest / len(level):.1f}% of {len(level)}")
+        report("right answer 30% and 4 characters longer than every wrong one",
+               [f"{q['SoruID']}: {q[lang]['DogruCevap']!r} vs {[q[lang][a] for a in ANSWERS[1:]]}"
+                for q in level if stands_out(q, lang)], show_all)
+        report("right answer the only one of several words",
+               [f"{q['SoruID']}: {q[lang]['DogruCevap']!r}" for q in level if only_multiword(q, lang)], show_all)
+        report("right answer the only one with an article",
+               [f"{q['SoruID']}: {q[lang]['DogruCevap']!r}" for q in level if only_article(q, lang)], show_all)
+
+        seen = {}
+        same = []
+        for q in questions:
+            key = frozenset(fold(q[lang][a]) for a in ANSWERS)
+            if key in seen:
+                same.append(f"{seen[key]} and {q['SoruID']}: {sorted(key)}")
+            seen.setdefault(key, q["SoruID"])
+        report("questions with the same four options", same, show_all)
+
+        strict, loose = [], []
+        for q in level:
+            for other in level:
+                if other is q:
+                    continue
+                for a in ANSWERS:
+                    option, text = q[lang][a], other[lang]["SoruTxt"]
+                    line = f"option {option!r} of {q['SoruID']} in the text of {other['SoruID']}: {text}"
+                    if gives_away(option, text):
+                        strict.append(line)
+                    elif named_in(option, text):
+                        loose.append(line)
+        report("an option of one question named in another's text (a name of several words or a "
+               "quoted title; the content check refuses these)", strict, show_all)
+        report("a single word of an option in another's text (to read through)", loose, show_all)
+
+        marks = {}
+        for q in questions:
+            for m in ["SoruTxt"] + ANSWERS:
+                for c in q[lang][m]:
+                    if c in "\"'«»“”‘’„" or c == NBSP or c == "\u202f":
+                        name = "no-break space" if c == NBSP else "narrow no-break space" if c == "\u202f" else c
+                        marks[name] = marks.get(name, 0) + 1
+        print(f"  quotes and no-break spaces: {marks}")
+        if lang == "FR":
+            bad = []
+            for q in questions:
+                for m in ["SoruTxt"] + ANSWERS:
+                    t = q[lang][m]
+                    if re.search(r"(^|[^\u00a0\d])[?!:;»]", t) or re.search(r"«(?!\u00a0)", t) or re.search(
+                            r"(?<!\u00a0)»", t):
+                        bad.append(f"{q['SoruID']} {m}: {t}")
+            report("French punctuation without its no-break space", bad, show_all)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
