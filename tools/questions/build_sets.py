@@ -18,6 +18,8 @@ HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 LANGS = ["EN", "ES", "FR", "TR"]
 MEMBERS = ["SoruTxt", "DogruCevap", "YanlisCevapA", "YanlisCevapB", "YanlisCevapC"]
+TIERS = ["easy", "medium", "hard"]
+LAST_LEVEL_QUESTION = 240
 
 
 def main() -> int:
@@ -31,6 +33,14 @@ def main() -> int:
     if len(ids) != len(set(ids)):
         dup = sorted({i for i in ids if ids.count(i) > 1})
         print(f"repeated question numbers: {dup}", file=sys.stderr)
+        return 1
+    # A level question's tier is the place its number gives it: level n asks 30(n-1)+1 to 30n,
+    # the first ten easy, the next ten medium, the last ten hard.
+    misplaced = [q["SoruID"] for q in questions
+                 if q["SoruID"] <= LAST_LEVEL_QUESTION and q.get("tier") != TIERS[(q["SoruID"] - 1) % 30 // 10]]
+    if misplaced:
+        print(f"tier does not match the number (easy 1-10, medium 11-20, hard 21-30 of each level): {misplaced}",
+              file=sys.stderr)
         return 1
     for lang in LANGS:
         rows = []
