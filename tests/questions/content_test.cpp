@@ -17,6 +17,7 @@
 #include "questions/question_set.h"
 #include "questions/upper_case.h"
 #include "scenes/scenes.h"
+#include "tests/questions/editorial_rules.h"
 #include "tests/support/test_runtime.h"
 
 using nlohmann::json;
@@ -81,6 +82,35 @@ TEST(QuestionSets, EveryNumberOnceWithFourUsableAnswersInEveryLanguage) {
     }
     for (int id = 1; id <= 250; ++id) EXPECT_EQ(seen[id], 1) << "number " << id;
     EXPECT_EQ(seen.size(), 250u);
+  }
+}
+
+// What a player could use instead of knowing the answer: the right answer's length or form,
+// two questions with the same options, one question naming another's option; and the
+// typography of each language.
+TEST(QuestionSets, KeepTheEditorialRulesInEveryLanguage) {
+  for (int lang = 0; lang < 4; ++lang) {
+    SCOPED_TRACE(kLang[lang]);
+    const auto language = static_cast<editorial::Language>(lang);
+    const std::vector<Sorular> all = loadSet(lang);
+    std::vector<Sorular> level;
+    for (const auto& q : all)
+      if (q.SoruID < questions::kIlkResimSoru) level.push_back(q);
+    ASSERT_EQ(level.size(), 240u);
+
+    // By chance the right answer is the longest of four in a quarter of the questions.
+    const double share = editorial::rightAnswerLongestShare(level);
+    EXPECT_GE(share, 0.22);
+    EXPECT_LE(share, 0.28);
+    auto listed = [](const editorial::Findings& f) {
+      std::string all;
+      for (const auto& line : f) all += "\n  " + line;
+      return all;
+    };
+    EXPECT_EQ(listed(editorial::lengthAndFormGiveaways(level, language)), "");
+    EXPECT_EQ(listed(editorial::typographyFaults(all, language)), "");
+    EXPECT_EQ(listed(editorial::sameFourOptions(all, language)), "");
+    EXPECT_EQ(listed(editorial::optionsNamedInOtherTexts(level)), "");
   }
 }
 
