@@ -1,18 +1,22 @@
 // HttpServer on libmicrohttpd 0.9.7x. A request's life: the URI callback creates its
 // context (keeping the raw URI, which the library would otherwise hand over already
 // decoded), the access callback sees the headers, then the body in pieces, then the end,
-// and the completion callback logs the request and frees the context.
+// and the completion callback logs the request and frees the context. Each connection is
+// also followed by a ConnectionWatch, which holds it to the request deadlines.
 #include "http_server.h"
 
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "log.h"
 #include "text.h"
@@ -44,6 +48,7 @@ struct RequestContext {
 // the access callback (a broken header, a time-out) is still freed.
 struct ConnectionState {
   RequestContext* current = nullptr;
+  ConnectionWatch::Id watch_id = 0;
 };
 
 ConnectionState* state_of(MHD_Connection* connection) {
@@ -110,6 +115,57 @@ MHD_Result queue_reply(MHD_Connection* connection, RequestContext& context, Repl
   return result;
 }
 
+// The headers that say where a request's body ends. Two of them that disagree let a
+// proxy in front and this server see different requests in the same bytes, so such a
+// request is refused and its connection closed.
+struct BodyFraming {
+  unsigned lengths = 0;
+  std::optional<std::uint64_t> length;
+  bool lengths_agree = true;
+  unsigned codings = 0;
+  bool chunked_only = true;
+};
+
+MHD_Result note_framing(void* cls, MHD_ValueKind, const char* name, const char* value) {
+  auto& framing = *static_cast<BodyFraming*>(cls);
+  if (!name) return MHD_YES;
+  const char* text = value ? value : "";
+  if (strcasecmp(name, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) {
+    const auto size = parse_unsigned_decimal(text);
+    if (!size || (framing.length && *framing.length != *size)) framing.lengths_agree = false;
+    if (size) framing.length = size;
+    ++framing.lengths;
+  } else if (strcasecmp(name, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) {
+    // Only "chunked" is understood; any other coding, or a list of them, is not.
+    if (strcasecmp(text, "chunked") != 0) framing.chunked_only = false;
+    ++framing.codings;
+  }
+  return MHD_YES;
+}
+
+// Why the request's body framing is refused; nothing when it is sound.
+std::optional<std::string> framing_fault(MHD_Connection* connection) {
+  BodyFraming framing;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, &note_framing, &framing);
+  if (framing.codings > 0 && framing.lengths > 0) return "Transfer-Encoding with Content-Length";
+  if (framing.codings > 1) return "more than one Transfer-Encoding";
+  if (!framing.chunked_only) return "unsupported Transfer-Encoding";
+  if (!framing.lengths_agree) return "conflicting or malformed Content-Length";
+  return std::nullopt;
+}
+
+// A refusal after which the connection is closed: what follows on it cannot be trusted
+// to start a new request.
+Reply closing(Reply reply) {
+  reply.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
+  return reply;
+}
+
+ConnectionState* watched_state(MHD_Connection* connection) {
+  ConnectionState* state = state_of(connection);
+  return state && state->watch_id != 0 ? state : nullptr;
+}
+
 }  // namespace
 
 struct HttpServer::Callbacks {
@@ -120,14 +176,28 @@ struct HttpServer::Callbacks {
     return static_cast<HttpServer*>(cls)->accepting_.load(std::memory_order_acquire) ? MHD_YES : MHD_NO;
   }
 
-  static void on_connection(void*, MHD_Connection*, void** socket_context,
+  static void on_connection(void* cls, MHD_Connection* connection, void** socket_context,
                             MHD_ConnectionNotificationCode code) {
+    auto& server = *static_cast<HttpServer*>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-      *socket_context = new ConnectionState;
+      auto* state = new ConnectionState;
+      const MHD_ConnectionInfo* socket =
+          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      // The worker thread that serves the connection: each has its share of the limit.
+      const MHD_ConnectionInfo* worker =
+          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_DAEMON);
+      if (socket) {
+        state->watch_id = server.watch_.opened(socket->connect_fd, worker ? worker->daemon : nullptr,
+                                               std::chrono::steady_clock::now());
+      }
+      *socket_context = state;
       return;
     }
     auto* state = static_cast<ConnectionState*>(*socket_context);
-    if (state) delete state->current;
+    if (state) {
+      if (state->watch_id != 0) server.watch_.closed(state->watch_id);
+      delete state->current;
+    }
     delete state;
     *socket_context = nullptr;
   }
@@ -153,13 +223,19 @@ struct HttpServer::Callbacks {
       context->started = true;
       context->method = method;
       server.begin_request();
+      if (ConnectionState* state = watched_state(connection)) {
+        server.watch_.headers_received(state->watch_id, std::chrono::steady_clock::now());
+      }
+      if (const auto fault = framing_fault(connection)) {
+        return queue_reply(connection, *context, closing(Reply::text(400, "refused: " + *fault)));
+      }
       // Refuse an announced body over the limit before reading any of it.
       const char* length =
           MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
       if (length) {
         const auto size = parse_unsigned_decimal(length);
         if (!size || *size > server.settings_.body_limit) {
-          return queue_reply(connection, *context, too_large_reply(server));
+          return queue_reply(connection, *context, closing(too_large_reply(server)));
         }
       }
       return MHD_YES;
@@ -184,7 +260,10 @@ struct HttpServer::Callbacks {
     }
 
     if (context->replied) return MHD_YES;
-    if (context->too_large) return queue_reply(connection, *context, too_large_reply(server));
+    if (ConnectionState* state = watched_state(connection)) {
+      server.watch_.request_received(state->watch_id);
+    }
+    if (context->too_large) return queue_reply(connection, *context, closing(too_large_reply(server)));
 
     const std::string_view uri = context->raw_uri;
     const std::size_t question = uri.find('?');
@@ -213,8 +292,11 @@ struct HttpServer::Callbacks {
     auto* context = static_cast<RequestContext*>(*request_context);
     if (!context) return;
     *request_context = nullptr;
-    if (ConnectionState* state = state_of(connection); state && state->current == context) {
-      state->current = nullptr;
+    if (ConnectionState* state = state_of(connection)) {
+      if (state->current == context) state->current = nullptr;
+      if (state->watch_id != 0) {
+        server.watch_.request_completed(state->watch_id, std::chrono::steady_clock::now());
+      }
     }
     const auto elapsed = std::chrono::duration<double, std::milli>(
         std::chrono::steady_clock::now() - context->start);
@@ -244,7 +326,24 @@ struct HttpServer::Callbacks {
   }
 };
 
-HttpServer::HttpServer(HttpSettings settings) : settings_(settings) {}
+namespace {
+
+// The connection limit is shared out among the worker threads, each of which refuses
+// new connections at its share. Shedding starts a sixteenth below a share, so that a new
+// client finds a place while the longest-waiting connections are closed.
+ConnectionWatch::Limits watch_limits(const HttpSettings& settings) {
+  ConnectionWatch::Limits limits;
+  limits.header_deadline = settings.header_deadline;
+  limits.body_deadline = settings.body_deadline;
+  const std::size_t share = settings.connection_limit / std::max(1u, settings.threads);
+  limits.shed_above = share > 16 ? share - share / 16 : (share > 1 ? share - 1 : 1);
+  return limits;
+}
+
+}  // namespace
+
+HttpServer::HttpServer(HttpSettings settings)
+    : settings_(settings), watch_(watch_limits(settings)) {}
 
 HttpServer::~HttpServer() {
   stop();
@@ -292,6 +391,7 @@ bool HttpServer::start(Handler handler, std::string& error) {
       MHD_OPTION_LISTEN_SOCKET, listener_,
       MHD_OPTION_THREAD_POOL_SIZE, threads,
       MHD_OPTION_CONNECTION_LIMIT, settings_.connection_limit,
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, settings_.per_address_limit,
       MHD_OPTION_CONNECTION_TIMEOUT, settings_.idle_timeout_seconds,
       MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::on_connection, this,
       MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::on_uri, this,
@@ -303,6 +403,7 @@ bool HttpServer::start(Handler handler, std::string& error) {
     return false;
   }
   listener_ = -1;  // the daemon closes it
+  watch_.start();
   return true;
 }
 
@@ -316,6 +417,7 @@ void HttpServer::stop() {
   }
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
+  watch_.stop();
 }
 
 void HttpServer::begin_request() { in_flight_.fetch_add(1, std::memory_order_relaxed); }

@@ -1,7 +1,9 @@
 // The HTTP transport on libmicrohttpd: an internal pool of a few threads, each with its
 // own epoll loop, so that a slow or idle connection costs a socket and not a thread.
-// It bounds the number of connections, their idle time and the size of request bodies,
-// hands complete requests to a handler and logs one line per request to stderr.
+// It bounds the number of connections (in all and per client address), their idle time,
+// the time a request may take to arrive and the size of request bodies, refuses requests
+// whose body framing is ambiguous, hands complete requests to a handler and logs one line
+// per request to stderr.
 #pragma once
 
 #include <sys/socket.h>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "connection_watch.h"
 #include "reply.h"
 
 struct MHD_Daemon;
@@ -24,7 +27,14 @@ struct HttpSettings {
   sockaddr_storage address{};  // where to listen; the port may be 0 for any free port
   unsigned threads = 4;
   unsigned connection_limit = 1024;
+  // Connections one client address may hold; 0 for no limit (behind a proxy every
+  // client has the proxy's address).
+  unsigned per_address_limit = 256;
   unsigned idle_timeout_seconds = 10;
+  // A request's headers must be in within this time of the connection's start or of the
+  // end of the previous request, its body within the second after the headers.
+  std::chrono::seconds header_deadline{10};
+  std::chrono::seconds body_deadline{20};
   std::size_t body_limit = 16 * 1024;
   std::chrono::seconds drain_limit{10};  // longest wait for requests in flight on stop
 };
@@ -61,6 +71,7 @@ class HttpServer {
   Handler handler_;
   MHD_Daemon* daemon_ = nullptr;
   int listener_ = -1;  // owned until the daemon takes it
+  ConnectionWatch watch_;
   std::uint16_t port_ = 0;
 
   // False from the start of stop(): new connections are closed at once.

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   HttpSettings settings;
   settings.address = *listen_address(options->listen, options->port);
   settings.threads = options->threads;
+  settings.per_address_limit = options->per_address_limit;
 
   HttpServer http(settings);
   if (!http.bind(error)) {

@@ -13,6 +13,7 @@ namespace quillmere::server {
 const char* const kUsage =
     "usage: quillmere-server --port P --db FILE --public DIR [--listen ADDR]\n"
     "                        [--public-base HOST:PORT] [--threads N]\n"
+    "                        [--per-address-limit N]\n"
     "\n"
     "  --port P             TCP port to listen on; 0 picks a free one\n"
     "  --db FILE            SQLite database, created on first start\n"
@@ -21,6 +22,9 @@ const char* const kUsage =
     "  --public-base H:P    address written into the catalogue for {base}\n"
     "                       (default 127.0.0.1:<port>)\n"
     "  --threads N          worker threads (default 4)\n"
+    "  --per-address-limit N\n"
+    "                       connections one client address may hold (default 256; 0: no\n"
+    "                       limit, e.g. behind a proxy, whose address every client has)\n"
     "  --help               show this text\n"
     "\n"
     "On start the server prints \"listening on ADDR:PORT\" to stdout; it logs one line per\n"
@@ -68,6 +72,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments,
         return std::nullopt;
       }
       options.threads = static_cast<unsigned>(*threads);
+    } else if (name == "--per-address-limit") {
+      const auto limit = parse_decimal(value, Sign::unsigned_only, 0, 65535);
+      if (!limit) {
+        error = "--per-address-limit must be 0 to 65535";
+        return std::nullopt;
+      }
+      options.per_address_limit = static_cast<unsigned>(*limit);
     } else {
       error = "unknown argument " + name;
       return std::nullopt;

@@ -62,9 +62,23 @@ std::optional<HttpResponse> parse_response(const std::string& raw) {
 }  // namespace
 
 int connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout) {
+  return connect_loopback_from(nullptr, port, timeout);
+}
+
+int connect_loopback_from(const char* source, std::uint16_t port,
+                          std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (source) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (inet_pton(AF_INET, source, &local.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);

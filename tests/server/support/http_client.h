@@ -30,6 +30,10 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // Connects to 127.0.0.1:`port`; -1 when that fails within `timeout`.
 int connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout = 2s);
+// The same from the loopback address `source` ("127.0.0.2"), so that a test can play
+// several client addresses.
+int connect_loopback_from(const char* source, std::uint16_t port,
+                          std::chrono::milliseconds timeout = 2s);
 
 // Sends `raw` as it stands and reads until the server closes the connection; everything
 // received. Nothing when the connection fails or the deadline passes.

@@ -1,0 +1,146 @@
+// The server's log when its output blocks (a pipe nobody reads): lines past the queue's
+// bound are dropped and counted, nothing waits on the output for long, and the server
+// still serves and stops on SIGTERM.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "fixture.h"
+#include "log.h"
+
+namespace quillmere::test {
+namespace {
+
+// While it lives, stderr is the write end of a small pipe.
+class StderrPipe {
+ public:
+  StderrPipe() {
+    saved_ = dup(STDERR_FILENO);
+    if (pipe(fds_) != 0) return;
+    fcntl(fds_[0], F_SETPIPE_SZ, 4096);
+    dup2(fds_[1], STDERR_FILENO);
+  }
+  ~StderrPipe() {
+    restore();
+    if (reader_.joinable()) reader_.join();
+    close(fds_[0]);
+  }
+  // Reads everything until the write end is closed, on a thread.
+  void drain() {
+    reader_ = std::thread([this] {
+      char buffer[65536];
+      for (ssize_t got; (got = read(fds_[0], buffer, sizeof buffer)) > 0;) {
+        received_.append(buffer, static_cast<std::size_t>(got));
+      }
+    });
+  }
+  // stderr back as it was; the pipe's write end closed.
+  void restore() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    close(fds_[1]);
+    saved_ = -1;
+  }
+  std::string received() {
+    restore();
+    if (reader_.joinable()) reader_.join();
+    return received_;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  int saved_ = -1;
+  std::thread reader_;
+  std::string received_;
+};
+
+// Runs `call` on a thread and tells whether it returned within `limit`; the thread is
+// left to finish (the process ends with the test) when it did not.
+template <typename Call>
+bool returns_within(std::chrono::seconds limit, Call call) {
+  auto done = std::async(std::launch::async, call);
+  const bool in_time = done.wait_for(limit) == std::future_status::ready;
+  if (!in_time) std::thread([done = std::move(done)]() mutable { done.wait(); }).detach();
+  return in_time;
+}
+
+TEST(ServerLog, LinesPastTheBoundAreDroppedAndCountedWhileTheOutputIsBlocked) {
+  constexpr int kLines = 100000;  // about 4 MB: most cannot wait in the queue
+  StderrPipe output;
+  server::start_request_log();
+  for (int i = 0; i < kLines; ++i) {
+    server::log_line("request line " + std::to_string(i) + " padded to some forty bytes");
+  }
+  output.drain();
+  ASSERT_TRUE(returns_within(std::chrono::seconds(10), [] { server::stop_request_log(); }));
+  server::log_line("after the output drained");
+  const std::string text = output.received();
+
+  // Every line either came out whole and in order, or is in a count of dropped lines.
+  std::istringstream lines(text);
+  std::string line;
+  long kept = 0;
+  long dropped = 0;
+  long last_number = -1;
+  std::string last;
+  while (std::getline(lines, line)) {
+    last = line;
+    long number = 0;
+    long count = 0;
+    if (std::sscanf(line.c_str(), "request line %ld padded to some forty bytes", &number) == 1) {
+      EXPECT_GT(number, last_number) << line;
+      last_number = number;
+      ++kept;
+    } else if (std::sscanf(line.c_str(), "log: %ld lines dropped", &count) == 1) {
+      dropped += count;
+    } else if (line != "after the output drained") {
+      ADD_FAILURE() << "unexpected line: " << line;
+    }
+  }
+  EXPECT_GT(dropped, 0);
+  EXPECT_EQ(kept + dropped, kLines);
+  EXPECT_EQ(last, "after the output drained");
+  EXPECT_LE(text.size(), server::kLogQueueLimit + 64 * 1024);
+}
+
+TEST(ServerLog, NothingWaitsLongOnAnOutputThatNeverDrains) {
+  StderrPipe output;  // never read
+  server::start_request_log();
+  for (int i = 0; i < 20000; ++i) server::log_line("line " + std::to_string(i));
+  EXPECT_TRUE(returns_within(std::chrono::seconds(10), [] { server::stop_request_log(); }));
+  EXPECT_TRUE(returns_within(std::chrono::seconds(10), [] { server::log_line("written directly"); }));
+}
+
+// The real server with its log going into a FIFO that the test holds open and never reads.
+class BlockedLog : public ServerTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkfifo(log_file().c_str(), 0600), 0);
+    reader_ = open(log_file().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader_, 0);
+    fcntl(reader_, F_SETPIPE_SZ, 4096);
+    ServerTest::SetUp();
+  }
+  void TearDown() override { close(reader_); }
+  int reader_ = -1;
+};
+
+TEST_F(BlockedLog, ServerKeepsServingAndStopsOnSigtermWhileItsOutputIsBlocked) {
+  register_room("Waiting");
+  for (int i = 0; i < 400; ++i) {
+    const auto answer = post(port(), "/Quillmere/OnlineSorgula.php", "OnlineDurumu=1",
+                             "application/x-www-form-urlencoded", std::chrono::seconds(1));
+    ASSERT_TRUE(answer && answer->body == "Waiting;") << "request " << i;
+  }
+  stop();
+}
+
+}  // namespace
+}  // namespace quillmere::test
