@@ -90,8 +90,8 @@ bool parseNumber(const std::string& s, double& out) {
 
 }  // namespace
 
-Driver::Driver(engine::Runtime& runtime, engine::Backend& backend, std::ostream& out)
-    : rt_(runtime), backend_(backend), out_(out) {}
+Driver::Driver(engine::Runtime& runtime, engine::Backend& backend, Recorders recorders, std::ostream& out)
+    : rt_(runtime), backend_(backend), recorders_(recorders), out_(out) {}
 
 // Texts that are not valid UTF-8 are answered with replacement characters, never dropped.
 void Driver::answer(const nlohmann::ordered_json& j) {
@@ -246,7 +246,7 @@ bool Driver::runLine(const std::string& raw) {
   } else if (cmd == "sounds") {
     // Effects are numbered as the game plays them: clip "Sesler/N" is effect N-1.
     json list = json::array();
-    for (const auto& clip : rt_.takeSounds()) {
+    for (const auto& clip : recorders_.audio->takePlayed()) {
       const std::string prefix = "Sesler/";
       int n = 0;
       const char* digits = clip.c_str() + prefix.size();
@@ -256,10 +256,10 @@ bool Driver::runLine(const std::string& raw) {
     }
     answer(json{{"sounds", list}});
   } else if (cmd == "opened") {
-    answer(json{{"opened", rt_.takeOpened()}});
+    answer(json{{"opened", recorders_.platform->takeOpened()}});
   } else if (cmd == "requests") {
     json list = json::array();
-    for (const auto& r : rt_.takeRequests()) {
+    for (const auto& r : recorders_.web->takeRequests()) {
       json form = json::array();
       for (const auto& [k, v] : r.form) form.push_back(json::array({k, v}));
       list.push_back({{"method", r.method == engine::WebRequest::Method::Get ? "GET" : "POST"},

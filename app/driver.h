@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/recorders.h"
 #include "engine/backend.h"
 #include "engine/runtime.h"
 
@@ -16,7 +17,8 @@ namespace app {
 
 class Driver {
  public:
-  Driver(engine::Runtime& runtime, engine::Backend& backend, std::ostream& out);
+  // `recorders` are the decorators the run's services were wrapped in (wrapInRecorders).
+  Driver(engine::Runtime& runtime, engine::Backend& backend, Recorders recorders, std::ostream& out);
 
   // Runs one line; false when the run should end (the command `quit`, or the game quit).
   bool runLine(const std::string& line);
@@ -32,6 +34,7 @@ class Driver {
 
   engine::Runtime& rt_;
   engine::Backend& backend_;
+  Recorders recorders_;
   std::ostream& out_;
   bool failed_ = false;
 };

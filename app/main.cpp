@@ -147,6 +147,9 @@ int main(int argc, char** argv) {
     s.platform = engine::makeDesktopPlatform();
   }
   s.apps = engine::makeDesktopApps();
+  // Only a scripted run records what it opens, sends and plays, for the driver's queries.
+  app::Recorders recorders;
+  if (opt.script) recorders = app::wrapInRecorders(s);
 
   engine::Runtime rt(std::move(s));
   rt.setReachable(!opt.offline);
@@ -165,7 +168,7 @@ int main(int argc, char** argv) {
 
   if (opt.script) {
     if (!opt.headless) rt.setWebWait(10.0);
-    app::Driver driver(rt, *backend, std::cout);
+    app::Driver driver(rt, *backend, recorders, std::cout);
     if (*opt.script == "-") {
       driver.runAll(std::cin);
     } else {

@@ -59,7 +59,6 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class Object;
   Object* object_ = nullptr;
-  bool created_ = false;
   bool started_ = false;
   std::vector<std::pair<std::string, std::function<nlohmann::json()>>> fields_;
 };

@@ -33,7 +33,7 @@ void WaitWeb::await_suspend(Routine::Handle h) {
   // The completion finds the task again through the runtime's list: a task that has ended
   // (stopped, or its object removed) is no longer there and the answer is dropped.
   std::weak_ptr<RoutineTask> weak = task->self;
-  rt->sendWeb(std::move(request), [rt, weak](WebResponse response) {
+  rt->web().send(std::move(request), [rt, weak](WebResponse response) {
     auto t = weak.lock();
     if (!t || t->cancelled || t->wait != RoutineTask::Wait::Web) return;
     if (t->owner->removed()) return;

@@ -86,7 +86,7 @@ void Runtime::applyPendingLoad() {
     building_ = true;
     scenes_.find(name)->second(*this);
     building_ = false;
-    createAndStartPending(true);
+    createAndStartPending();
     flushRemovals();
   }
   loading_ = false;
@@ -114,13 +114,12 @@ void Runtime::registerComponent(Component* c) {
 
 // Creation steps of everything built, then start steps: within one scene load every creation
 // step comes before any start step. Components that a creation step adds join the same round.
-void Runtime::createAndStartPending(bool /*sceneBuild*/) {
+void Runtime::createAndStartPending() {
   std::vector<Component*> created;
   while (!pendingCreate_.empty()) {
     auto batch = std::exchange(pendingCreate_, {});
     for (Component* c : batch) {
       if (c->removed()) continue;
-      c->created_ = true;
       c->onCreate();
       created.push_back(c);
     }
@@ -199,7 +198,7 @@ void Runtime::tick(double dt) {
   inFrame_ = true;
   ++frame_;
   time_ += dt;
-  createAndStartPending(false);
+  createAndStartPending();
   stepInput();
   stepFixed(dt);
   stepFrameHooks(dt);
@@ -391,29 +390,11 @@ void Runtime::flushRemovals() {
 }
 
 // ---------------------------------------------------------------------------------------
-// [SECTION] Platform, recorded for the driver
-
-void Runtime::openUrl(const std::string& url) {
-  opened_.push_back(url);
-  s_.platform->openUrl(url);
-}
-
-std::vector<std::string> Runtime::takeOpened() { return std::exchange(opened_, {}); }
+// [SECTION] Platform
 
 void Runtime::quit() {
   if (!quit_) log().write("Quit");
   quit_ = true;
 }
-
-std::string Runtime::packageId() const { return s_.settings->getString("packageId"); }
-
-void Runtime::sendWeb(WebRequest request, WebClient::Completion done) {
-  requests_.push_back(request);
-  s_.web->send(std::move(request), std::move(done));
-}
-
-std::vector<WebRequest> Runtime::takeRequests() { return std::exchange(requests_, {}); }
-
-std::vector<std::string> Runtime::takeSounds() { return std::exchange(sounds_, {}); }
 
 }  // namespace engine

@@ -41,11 +41,6 @@ struct Services {
 
 using SceneBuilder = std::function<void(class Runtime&)>;
 
-// What a frame recorded for the automation driver.
-struct RecordedRequest {
-  WebRequest request;
-};
-
 class Runtime {
  public:
   static constexpr double kFixedStep = 0.02;
@@ -111,18 +106,12 @@ class Runtime {
   void setPaused(bool paused);
   bool paused() const { return paused_; }
 
-  // ---- platform, recorded for the automation driver
-  void openUrl(const std::string& url);
-  std::vector<std::string> takeOpened();
+  // ---- platform
+  void openUrl(const std::string& url) { s_.platform->openUrl(url); }
   bool reachable() const { return reachable_; }
   void setReachable(bool reachable) { reachable_ = reachable; }
   void quit();
   bool quitRequested() const { return quit_; }
-  std::string packageId() const;
-  void sendWeb(WebRequest request, WebClient::Completion done);
-  std::vector<WebRequest> takeRequests();
-  void recordSound(const std::string& clip) { sounds_.push_back(clip); }
-  std::vector<std::string> takeSounds();
   // Headless runs: every frame waits (up to this many wall seconds) for requests in flight,
   // so that a scripted run sees each answer in the frame after its request. 0 turns it off.
   void setWebWait(double seconds) { webWait_ = seconds; }
@@ -143,7 +132,7 @@ class Runtime {
 
   uint64_t nextObjectId() { return ++lastObjectId_; }
   void registerComponent(Component* c);
-  void createAndStartPending(bool sceneBuild);
+  void createAndStartPending();
   void scheduleCall(Component& owner, double seconds, std::function<void()> op);
   void startTask(Component& owner, Routine routine);
   void stopTasks(Component& owner);
@@ -188,9 +177,6 @@ class Runtime {
   bool reachable_ = true;
   bool quit_ = false;
   double webWait_ = 0.0;
-  std::vector<std::string> opened_;
-  std::vector<WebRequest> requests_;
-  std::vector<std::string> sounds_;
 };
 
 }  // namespace engine

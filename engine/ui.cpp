@@ -14,7 +14,6 @@ void Image::setDownloaded(std::string sourceUrl, std::string bytes) {
 
 void AudioSource::playOneShot(const std::string& clipAssetPath) {
   if (muted) return;
-  runtime().recordSound(clipAssetPath);
   runtime().audio().play(clipAssetPath);
 }
 

@@ -1,5 +1,5 @@
-// Web requests: GET, GET of an image, and form POST (application/x-www-form-urlencoded,
-// fields in the given order). Requests run off the main thread; their completions are handed
+// Web requests: GET (a page, a list or a picture's bytes) and form POST
+// (application/x-www-form-urlencoded, fields in the given order). Requests run off the main thread; their completions are handed
 // back on the main loop by `deliverCompleted`. A failed connection completes with an empty
 // body; the body is used whatever the HTTP status.
 #pragma once
@@ -19,13 +19,11 @@ struct WebRequest {
   enum class Method { Get, Post };
   Method method = Method::Get;
   std::string url;
-  FormFields form;     // POST only, sent in this order
-  bool image = false;  // GET of a picture: the body is the picture's bytes
+  FormFields form;  // POST only, sent in this order
 
-  static WebRequest get(std::string url) { return {Method::Get, std::move(url), {}, false}; }
-  static WebRequest getImage(std::string url) { return {Method::Get, std::move(url), {}, true}; }
+  static WebRequest get(std::string url) { return {Method::Get, std::move(url), {}}; }
   static WebRequest post(std::string url, FormFields form) {
-    return {Method::Post, std::move(url), std::move(form), false};
+    return {Method::Post, std::move(url), std::move(form)};
   }
 };
 

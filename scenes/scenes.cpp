@@ -24,12 +24,11 @@ void buildPlaceholder(engine::Runtime& rt, const char* title) {
 
 void registerAll(engine::Runtime& rt) {
   rt.registerScene("Apps", buildApps);
-  for (const char* name : kSceneNames) {
-    if (std::string(name) == "Apps") continue;
-    rt.registerScene(name, [name](engine::Runtime& r) { buildPlaceholder(r, name); });
-  }
   rt.registerScene("Levels", buildLevels);
   rt.registerScene("Picture", buildPicture);
+  // Every scene of the game that has no screen of its own yet shows its title.
+  for (const char* name : kSceneNames)
+    if (!rt.hasScene(name)) rt.registerScene(name, [name](engine::Runtime& r) { buildPlaceholder(r, name); });
 }
 
 }  // namespace scenes

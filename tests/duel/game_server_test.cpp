@@ -100,15 +100,15 @@ TEST_F(GameServerTest, RegistrationThenPlayerListThenRoomQueryRoundTrip) {
   EXPECT_EQ(mod->RakipListem.size(), 1u);
 
   // No opponent yet: the server refuses the empty name, and Rakibim stays unset.
-  t->takeRequests();
+  t.takeRequests();
   run(mod->Rakibim_KontruolEt());
-  EXPECT_EQ(t->takeRequests().size(), 1u);
+  EXPECT_EQ(t.takeRequests().size(), 1u);
   EXPECT_FALSE(mod->Rakibim.has_value());
 }
 
 TEST_F(GameServerTest, ThePacketFor5To233WithSeed3IsSentAndReadBack) {
   registerAs("User5", kDrawn, 3);
-  const auto requests = t->takeRequests();
+  const auto requests = t.takeRequests();
   ASSERT_EQ(requests.size(), 1u);
   const engine::FormFields& form = requests[0].form;
   ASSERT_EQ(form.size(), 9u);

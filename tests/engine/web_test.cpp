@@ -285,7 +285,7 @@ TEST_F(WebClientTest, ErrorStatusesStillDeliverTheirBody) {
 
 TEST_F(WebClientTest, AnImageBodyArrivesByteForByte) {
   std::vector<WebResponse> got;
-  send(WebRequest::getImage(server.url("/picture")), got);
+  send(WebRequest::get(server.url("/picture")), got);
   ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
   client->deliverCompleted();
   ASSERT_EQ(got.size(), 1u);
@@ -402,7 +402,7 @@ TEST(WebInTheLoop, ARefusedRequestResumesItsRoutineEmptyAndTheLoopRunsOn) {
   ASSERT_TRUE(asker->answered);
   EXPECT_FALSE(asker->answer.connected);
   EXPECT_EQ(asker->answer.body, "");
-  auto sent = t->takeRequests();
+  auto sent = t.takeRequests();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].url, url);
 

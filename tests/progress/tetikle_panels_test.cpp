@@ -143,20 +143,20 @@ TEST_F(TetiklePanelsTest, AHiddenTaggedObjectIsNotFound) {
 }
 
 TEST_F(TetiklePanelsTest, SesTekSeferPlaysTheClick) {
-  g.rt().takeSounds();
+  g.t->takeSounds();
   tetikle().SesTekSefer();
-  EXPECT_EQ(g.rt().takeSounds(), std::vector<std::string>{"Sesler/1"});
+  EXPECT_EQ(g.t->takeSounds(), std::vector<std::string>{"Sesler/1"});
 }
 
 TEST_F(TetiklePanelsTest, DatACOpensTheMakersSiteFromTheSettings) {
   g.rt().settings().set("makerSite", "https://maker.example.org");
-  g.rt().takeOpened();
+  g.t->takeOpened();
   tetikle().DatAC();
-  EXPECT_EQ(g.rt().takeOpened(), std::vector<std::string>{"https://maker.example.org"});
+  EXPECT_EQ(g.t->takeOpened(), std::vector<std::string>{"https://maker.example.org"});
 
   g.rt().settings().set("makerSite", "");
   tetikle().DatAC();
-  EXPECT_TRUE(g.rt().takeOpened().empty());
+  EXPECT_TRUE(g.t->takeOpened().empty());
 }
 
 }  // namespace

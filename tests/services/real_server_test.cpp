@@ -47,7 +47,7 @@ struct Player {
   // not come within one frame.
   std::optional<engine::WebResponse> send(engine::WebRequest request) {
     auto answer = std::make_shared<std::optional<engine::WebResponse>>();
-    rt().sendWeb(std::move(request), [answer](engine::WebResponse r) { *answer = std::move(r); });
+    rt().web().send(std::move(request), [answer](engine::WebResponse r) { *answer = std::move(r); });
     t->frames(1);
     return *answer;
   }
@@ -98,11 +98,11 @@ TEST_F(RealServer, SignInReportANewBestAndReadItBackOnTheLeaderboard) {
 TEST_F(RealServer, RefusesAnotherKeysReportAReplayAndASecondKeyForTheSameName) {
   Player alice(port(), "alice");
   ASSERT_EQ(alice.lines(), std::vector<std::string>{"Login Sucess"}) << server_->log();
-  alice.rt().takeRequests();
+  alice.t->takeRequests();
   alice.b().OnAddScoreToLeaderBorad(300);
   alice.t->frames(1);
   ASSERT_EQ(alice.lines(), std::vector<std::string>{"Update Score Success"}) << server_->log();
-  auto reports = requestsTo(alice.rt().takeRequests(), "/games/score");
+  auto reports = requestsTo(alice.t->takeRequests(), "/games/score");
   ASSERT_EQ(reports.size(), 1u);
   const engine::WebRequest accepted = reports[0];
 

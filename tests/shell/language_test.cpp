@@ -93,12 +93,12 @@ TEST_F(LanguageTest, ArrowsWalkTheLanguagesInOrderAndStoreAtOnce) {
     store->setInt(keys::DilDeger, c.from);
     m.dil->OyunDilUygula();
     sonraShown->show();
-    (*t)->takeSounds();
+    t->takeSounds();
 
     c.forward ? m.dil->OyunDilDegis() : m.dil->OyunDilDegisGeri();
     EXPECT_EQ(store->getInt(keys::DilDeger), c.to);
     expectShowing(c.to);
-    EXPECT_TRUE((*t)->takeSounds().empty());
+    EXPECT_TRUE(t->takeSounds().empty());
     EXPECT_TRUE(sonraShown->shownSelf());
   }
 }
@@ -116,14 +116,14 @@ TEST_F(LanguageTest, ArrowsStartFromTheLanguageInMemory) {
 TEST_F(LanguageTest, DirectChoiceStoresWritesHidesTheShownSonraKapatAndClicks) {
   start();
   sonraShown->show();  // the scene's start applied the language, which hid it once already
-  (*t)->takeSounds();
+  t->takeSounds();
 
   m.dil->YeniDilDegis(2);
   EXPECT_EQ(store->getInt(keys::DilDeger), 2);
   expectShowing(2);
   EXPECT_FALSE(sonraShown->shownSelf());
   EXPECT_TRUE(sonraUnderHidden->shownSelf()) << "only objects that are shown at the moment are hidden";
-  EXPECT_EQ((*t)->takeSounds(), Clips{"Sesler/1"});
+  EXPECT_EQ(t->takeSounds(), Clips{"Sesler/1"});
 }
 
 // Which "SonraKapat" objects are shown is taken before any is hidden: a tagged object inside
@@ -145,13 +145,13 @@ TEST_F(LanguageTest, NestedSonraKapatObjectsAreAllHidden) {
 TEST_F(LanguageTest, DirectChoiceOfNoLanguageChangesNothing) {
   start();
   sonraShown->show();
-  (*t)->takeSounds();
+  t->takeSounds();
   t->logLines();
   m.dil->YeniDilDegis(4);
   EXPECT_EQ(store->getInt(keys::DilDeger), 0);
   expectShowing(0);
   EXPECT_TRUE(sonraShown->shownSelf());
-  EXPECT_TRUE((*t)->takeSounds().empty());
+  EXPECT_TRUE(t->takeSounds().empty());
   EXPECT_EQ(t->logLines().size(), 1u);
 }
 
@@ -303,11 +303,11 @@ TEST_F(FirstRunPanelTest, ShowsOnTheFirstRunOnlyEvenWhenClosedWhileOpen) {
 TEST_F(FirstRunPanelTest, ALanguageButtonChoosesAndClosesThePanel) {
   auto t = startGame();
   t->frames(1);
-  (*t)->takeSounds();
+  t->takeSounds();
   (*t)->input().queuePress((*t)->findByName("YeniDilDegis:3"));
   t->frames(1);
   EXPECT_EQ(store->getInt(keys::DilDeger), 3);
-  EXPECT_EQ((*t)->takeSounds(), Clips{"Sesler/1"});
+  EXPECT_EQ(t->takeSounds(), Clips{"Sesler/1"});
   EXPECT_FALSE(shown(*t, "TekSeferSorPanel"));
   EXPECT_TRUE(shown(*t, "AnaSahneObjesi"));
   EXPECT_EQ((*t)->findByName("AyarlarBaslik")->get<engine::Text>()->text, "Ayarlar");

@@ -48,12 +48,12 @@ TEST_F(SoundTest, MutingClicksFirstAndSurvivesARestart) {
   {
     auto t = startRun();
     m.ses->SesAcKapat(false);
-    EXPECT_EQ((*t)->takeSounds(), Clips{"Sesler/1"}) << "the click is heard before the sound goes off";
+    EXPECT_EQ(t->takeSounds(), Clips{"Sesler/1"}) << "the click is heard before the sound goes off";
     EXPECT_EQ(store->getInt(keys::SesDurum), 1);
     EXPECT_TRUE(muted(0));
     EXPECT_TRUE(muted(1));
     Sesler::SesOynat(shell::kSesDogru);
-    EXPECT_TRUE((*t)->takeSounds().empty());
+    EXPECT_TRUE(t->takeSounds().empty());
   }
   // The game starts again over the same stored preferences.
   auto t = startRun();
@@ -62,15 +62,15 @@ TEST_F(SoundTest, MutingClicksFirstAndSurvivesARestart) {
   EXPECT_TRUE(muted(0));
   EXPECT_TRUE(muted(1));
   Sesler::SesOynat(shell::kSesTik);
-  EXPECT_TRUE((*t)->takeSounds().empty()) << "effects played while muted are silent";
+  EXPECT_TRUE(t->takeSounds().empty()) << "effects played while muted are silent";
 
   m.ses->SesAcKapat(true);
-  EXPECT_TRUE((*t)->takeSounds().empty()) << "the click comes before unmuting, so it is not heard";
+  EXPECT_TRUE(t->takeSounds().empty()) << "the click comes before unmuting, so it is not heard";
   EXPECT_EQ(store->getInt(keys::SesDurum), 0);
   EXPECT_FALSE(muted(0));
   EXPECT_FALSE(muted(1));
   Sesler::SesOynat(shell::kSesYanlis);
-  EXPECT_EQ((*t)->takeSounds(), Clips{"Sesler/4"});
+  EXPECT_EQ(t->takeSounds(), Clips{"Sesler/4"});
 }
 
 // Two effects started in the same frame both play: the second does not stop or replace the first.
@@ -81,7 +81,7 @@ TEST_F(SoundTest, EffectsStartedInOneFrameOverlap) {
     Sesler::SesOynat(shell::kSesOyunSonu);
   });
   t->frames(2);
-  EXPECT_EQ((*t)->takeSounds(), (Clips{"Sesler/3", "Sesler/2"}));
+  EXPECT_EQ(t->takeSounds(), (Clips{"Sesler/3", "Sesler/2"}));
 }
 
 // The list is shared by the whole process; every start must leave exactly the four effects, so
@@ -92,7 +92,7 @@ TEST_F(SoundTest, OnlyTheFourEffectsPlayAfterEveryStart) {
   auto t = startRun();
   EXPECT_EQ(Sesler::Seslerim.size(), 4u);
   for (int outside : {-1, 4, 7}) Sesler::SesOynat(outside);
-  EXPECT_TRUE((*t)->takeSounds().empty());
+  EXPECT_TRUE(t->takeSounds().empty());
   t.reset();
   EXPECT_EQ(Sesler::SesCalar.get(), nullptr);
   Sesler::SesOynat(shell::kSesTik);  // no player left: nothing, and no crash
@@ -111,14 +111,14 @@ TEST_F(SoundTest, TheSettingsPanelSwitchSwapsItsFaces) {
     t->frames(1);
   };
   press("BulVeAc:DonTLoad");
-  (*t)->takeSounds();
+  t->takeSounds();
   engine::Object* on = (*t)->findByName("ONSesButton");
   engine::Object* off = (*t)->findByName("OFFSesButton");
   ASSERT_TRUE(on->shown());
   ASSERT_FALSE(off->shown());
 
   press("ONSesButton");
-  EXPECT_EQ((*t)->takeSounds(), Clips{"Sesler/1"});
+  EXPECT_EQ(t->takeSounds(), Clips{"Sesler/1"});
   EXPECT_EQ(store->getInt(keys::SesDurum), 1);
   EXPECT_FALSE(on->shown());
   EXPECT_TRUE(off->shown());
@@ -129,16 +129,16 @@ TEST_F(SoundTest, TheSettingsPanelSwitchSwapsItsFaces) {
   EXPECT_FALSE(off->shown());
 
   // A tap on the switch acts once, though the face and the button over it are both buttons.
-  (*t)->takeSounds();
+  t->takeSounds();
   const engine::Rect r = on->worldRect();
   (*t)->input().queueTap({r.x + r.w / 2, r.y + r.h / 2});
   t->frames(1);
-  EXPECT_EQ((*t)->takeSounds(), Clips{"Sesler/1"});
+  EXPECT_EQ(t->takeSounds(), Clips{"Sesler/1"});
   EXPECT_EQ(store->getInt(keys::SesDurum), 1);
   EXPECT_TRUE(off->shown());
   (*t)->input().queueTap({r.x + r.w / 2, r.y + r.h / 2});
   t->frames(1);
-  EXPECT_EQ((*t)->takeSounds(), Clips{}) << "muted: the click before unmuting is silent";
+  EXPECT_EQ(t->takeSounds(), Clips{}) << "muted: the click before unmuting is silent";
   EXPECT_EQ(store->getInt(keys::SesDurum), 0);
   EXPECT_TRUE(on->shown());
 }

@@ -58,6 +58,7 @@ TestRuntime::TestRuntime(TestRuntimeOptions options) {
   s.audio = engine::makeSilentAudio(*s.assets);
   s.settings = std::make_unique<engine::Settings>();
   s.dataDir = data_.path();
+  recorders_ = app::wrapInRecorders(s);
   rt_ = std::make_unique<engine::Runtime>(std::move(s));
 }
 

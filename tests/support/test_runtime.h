@@ -1,6 +1,8 @@
 // A runtime for tests: in-memory preferences, the real assets folder (or another), a web
 // client with canned answers that completes at the next web-completion step, silent audio,
-// and a temporary data folder. Time moves only by frames that the test runs.
+// and a temporary data folder. Time moves only by frames that the test runs. The platform,
+// web client and audio device are wrapped in the driver's recorders, so that a test can ask
+// what was opened, sent and played.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recorders.h"
 #include "engine/runtime.h"
 
 namespace testing_support {
@@ -67,10 +70,15 @@ class TestRuntime {
   void frames(int n);
   // Every log line written since the previous call.
   std::vector<std::string> logLines() { return rt_->log().takeLines(); }
+  // What was opened, sent and played since the previous call of each.
+  std::vector<std::string> takeOpened() { return recorders_.platform->takeOpened(); }
+  std::vector<engine::WebRequest> takeRequests() { return recorders_.web->takeRequests(); }
+  std::vector<std::string> takeSounds() { return recorders_.audio->takePlayed(); }
 
  private:
   TempDir data_;
   FakeWeb* fakeWeb_ = nullptr;
+  app::Recorders recorders_;
   std::unique_ptr<engine::Runtime> rt_;
 };
 
