@@ -87,7 +87,7 @@ class PictureGame {
     rt().loadScene("Picture");
     t->frames(1);
     startLog = t->logLines();
-    rt().takeSounds();
+    t->takeSounds();
   }
 
   engine::Runtime& rt() { return t->rt(); }
@@ -173,7 +173,7 @@ class PictureGame {
   }
   std::vector<int> sounds() {
     std::vector<int> out;
-    for (const std::string& clip : rt().takeSounds()) out.push_back(clip.back() - '1');
+    for (const std::string& clip : t->takeSounds()) out.push_back(clip.back() - '1');
     return out;
   }
 
