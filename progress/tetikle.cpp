@@ -5,6 +5,7 @@
 
 #include "engine/runtime.h"
 #include "keys/keys.h"
+#include "progress/question_reshow.h"
 #include "progress/score_view.h"
 #include "shell/sesler.h"
 
@@ -39,6 +40,7 @@ Tetikle::Tetikle() {
     if (auto* o = bulunanobje.get()) return o->name();
     return nullptr;
   });
+  expose("Oyundili", [this] { return Oyundili; });
 }
 
 void Tetikle::DahaOncedenBuyukmu(int32_t GelenSkor, ScoreView& manager) {
@@ -108,6 +110,17 @@ void Tetikle::DatAC() {
     return;
   }
   runtime().openUrl(site);
+}
+
+void Tetikle::AyarlarPanelIlk() { Oyundili = runtime().prefs().getInt(keys::DilDeger); }
+
+void Tetikle::SahneDeDataDilOnay() {
+  if (runtime().prefs().getInt(keys::DilDeger) == Oyundili) return;
+  const std::string& scene = runtime().activeScene();
+  if (scene != "Classic" && scene != "Picture" && scene != "Survival") return;
+  engine::Object* manager = runtime().findByName("GameManager");
+  if (!manager) return;
+  if (auto* mode = manager->get<QuestionReshow>()) mode->reshowInNewLanguage();
 }
 
 }  // namespace progress

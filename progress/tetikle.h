@@ -1,6 +1,7 @@
 // Tetikle, on the persistent object: the store of level results (it compares a finished
-// classic game with the stored best and saves a new best into the level file) and a few
-// panel operations bound to controls that live on the persistent object.
+// classic game with the stored best and saves a new best into the level file), a few
+// panel operations bound to controls that live on the persistent object, and the hook that
+// carries a language change made in the settings panel into a running game.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,19 @@ class Tetikle : public engine::Component {
   void SesTekSefer();
   void DatAC();
 
+  // Language change in a running game, bound to the settings panel's controls. Opening the
+  // panel remembers the stored language; confirming it, when the stored language differs,
+  // has the mode controller on "GameManager" of a "Classic", "Picture" or "Survival" scene
+  // show its question again (see question_reshow.h). Elsewhere confirming does nothing. The
+  // remembered language is not updated by confirming, so a second confirmation repeats it.
+  void AyarlarPanelIlk();
+  void SahneDeDataDilOnay();
+
   // The level list of the last level click (shared with that level screen); empty until then.
   LevelList Orjinaldatabase = std::make_shared<std::vector<Level>>();
   int32_t BestSkor = 0;         // the stored best looked up for the game just finished
   engine::ObjRef bulunanobje;   // the level list object, once found by BulVeAc
+  int32_t Oyundili = 0;         // the stored language when the settings panel last opened
 };
 
 }  // namespace progress

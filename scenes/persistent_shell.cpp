@@ -3,7 +3,8 @@
 // "AyarlarObje", and the small settings button that opens that panel.
 //
 // Driver-visible names (all on the persistent object, so in every scene):
-//   BulVeAc:DonTLoad     the settings icon, top right: shows child 2 (the settings panel)
+//   BulVeAc:DonTLoad     the settings icon, top right: remembers the language
+//                        (Tetikle.AyarlarPanelIlk) and shows child 2 (the settings panel)
 //   AyarlarObje          the settings panel (child 2, hidden until opened)
 //     AyarlarPerde       the shade behind the panel; takes the taps that miss the panel
 //     AyarlarZemin       the panel's picture
@@ -22,13 +23,15 @@
 //     OFFSesButton       shown while muted; pressed: SesAcKapat(true), then swaps
 //       OFFSesButtonTxt  caption "Off"
 //       SesAcKapat:true  the same control under its operation's name, over the face
-//     SahneDeDataDilOnay the confirm control "OK": hides the panel
+//     SahneDeDataDilOnay the confirm control "OK": hides the panel, then carries a language
+//                        change into a running game (Tetikle.SahneDeDataDilOnay)
 //       SahneDeDataDilOnayTxt
 #include <functional>
 #include <string>
 
 #include "engine/object.h"
 #include "engine/runtime.h"
+#include "progress/tetikle.h"
 #include "scenes/layout.h"
 #include "scenes/persistent_object.h"
 #include "scenes/text_slots.h"
@@ -43,7 +46,8 @@ namespace {
 namespace tid = shell::text_id;
 
 // The settings panel, in the panel's own coordinates (640 x 900).
-void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell::Sesler& ses) {
+void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell::Sesler& ses,
+                        engine::Ref<progress::Tetikle> tetikle) {
   // Modal: the shade covers the whole canvas behind the panel and swallows taps that would
   // otherwise reach the scene's buttons underneath.
   engine::Object& perde = addImage(ayarlar, "AyarlarPerde",
@@ -94,11 +98,13 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   ses.ONSesButton = &on;
   ses.OFFSesButton = &off;
 
-  // Confirm. FIXME: the language-change hook of a running game (Tetikle.SahneDeDataDilOnay)
-  // is called from here once it exists; for now the control only closes the panel.
+  // Confirm: the panel closes, and a running game shows its question in the new language.
   engine::ObjRef panel = &ayarlar;
   engine::Object& ok = addImage(ayarlar, "SahneDeDataDilOnay", {120, 780, 400, 90}, "ui/button_normal");
-  ok.add<engine::Button>([panel] { panel->hide(); });
+  ok.add<engine::Button>([panel, tetikle] {
+    panel->hide();
+    if (auto* t = tetikle.get()) t->SahneDeDataDilOnay();
+  });
   addSlotText(dil.Textler, ok, "SahneDeDataDilOnayTxt", {0, 0, 400, 90}, tid::kConfirm, "", 40);
 }
 
@@ -112,14 +118,17 @@ void addShellParts(engine::Object& sistem) {
   dil.OyunDilResimList = {"Bayraklar/1", "Bayraklar/2", "Bayraklar/3", "Bayraklar/4"};
   engine::Object& ayarlar = *sistem.child(2);
   dil.AyarlarObje = &ayarlar;
-  buildSettingsPanel(ayarlar, dil, ses);
+  // The level-result store is already on the object (persistent_progress.cpp runs first).
+  engine::Ref<progress::Tetikle> tetikle = sistem.get<progress::Tetikle>();
+  buildSettingsPanel(ayarlar, dil, ses, tetikle);
 
   // The settings button that the menus will carry later; until then the persistent object
-  // has this one. It clicks like every menu action. FIXME: it also remembers the language
-  // (Tetikle.AyarlarPanelIlk) once the language-change hook of a running game exists.
+  // has this one. It clicks like every menu action and remembers the language the panel
+  // opens with.
   engine::ObjRef panel = &ayarlar;
-  addImageButton(sistem, "BulVeAc:DonTLoad", {646, 14, 60, 60}, "ui/settings", [panel] {
+  addImageButton(sistem, "BulVeAc:DonTLoad", {646, 14, 60, 60}, "ui/settings", [panel, tetikle] {
     shell::Sesler::SesOynat(shell::kSesTik);
+    if (auto* t = tetikle.get()) t->AyarlarPanelIlk();
     panel->show();
   });
 }

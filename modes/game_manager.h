@@ -1,0 +1,101 @@
+// GameManager: the controller of the classic mode, on the object named "GameManager" of the
+// scene "Classic". It asks the ten questions s ... s+9 of the chosen level and difficulty
+// (s = ZorlukButtonDeger.SoruBaslangicDeger) in random order, each against a 30-second
+// countdown, with its answers in a random arrangement; a right answer earns 2 gold; three
+// jokers paid in gold skip the question, remove two wrong answers or stop the countdown.
+// After each answer the right answer blinks and a two-second reveal runs on the fixed step;
+// after the tenth the score goes to the level-result store (Tetikle) and the end panel shows.
+// Relies on the persistent object (tag "DonTLoad") for the question bank, the gold wallet,
+// the level-result store and the language component.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+#include "engine/ui.h"
+#include "modes/answer_buttons.h"
+#include "progress/question_reshow.h"
+#include "progress/score_view.h"
+#include "questions/json_data_oku.h"
+
+namespace modes {
+
+class GameManager : public engine::Component, public progress::ScoreView, public progress::QuestionReshow {
+ public:
+  static constexpr int32_t kSoruSayisi = 10;     // questions of one game
+  static constexpr int32_t kSure = 30;           // seconds of the countdown
+  static constexpr int32_t kDogruAltin = 2;      // gold for a right answer
+  static constexpr int32_t kSorugecBedel = 30;   // joker 1 "Sorugec": answers right
+  static constexpr int32_t kElemeBedel = 20;     // joker 2 "Eleme": hides two wrong answers
+  static constexpr int32_t kZamanDurBedel = 10;  // joker 3 "ZamanDur": stops the countdown
+  static constexpr double kAltinYokSure = 2.0;   // the no-gold notice shows this long
+
+  GameManager();
+  const char* typeName() const override { return "GameManager"; }
+
+  // Public operations, bound to the scene's controls.
+  void ClassicModSoruSor();
+  void ClassicModCevapla(int32_t TiklananKonum);
+  void BonusVer(int32_t BonusID);
+  void BekleTekrarAc();
+  void SkorTextGuncelle(int32_t degerl) override;
+  void SahneTekrar();
+  void GeriSahne();
+  // The two delayed steps of the right answer's blink.
+  void YanSonButtonA();
+  void YanSonButtonB();
+
+  // The language changed in the settings panel: the same question again, in the new language.
+  void reshowInNewLanguage() override;
+
+  // ---- References set when the scene is designed.
+  engine::Ref<engine::Text> ClassicSoruTxt;
+  engine::Ref<engine::Text> ClassicCevapAtxt, ClassicCevapBtxt, ClassicCevapCtxt, ClassicCevapDtxt;
+  std::vector<engine::ObjRef> CevapButtonlar;       // A-D: objects with a button and an image
+  std::string ButtonOrjinal, ButtonDogru, ButtonYanlis;  // sprites
+  std::vector<engine::Ref<engine::Image>> DurumResimBar;  // one image per question, in asking order
+  engine::Ref<engine::Text> OyunZamanTxt;
+  std::vector<engine::ObjRef> BonusButton;          // named "Sorugec", "Eleme", "ZamanDur"
+  engine::ObjRef AltinYokText;
+  engine::ObjRef Buttonlar;
+  engine::ObjRef OyunSonu;
+  engine::Ref<engine::Text> SkorText;
+
+  // ---- Game state.
+  engine::ObjRef Bulunan;
+  engine::Ref<questions::JsonDataOku> JsonDatam;
+  std::vector<int32_t> SoruIDlistem;
+  int32_t MevcutSourID = 0;
+  int32_t OncekiSoruIDm = 0;
+  int32_t RasgeleSoruIDm = 0;
+  bool RasgeleIptal = false;
+  int32_t DogruCevapKonum = 0;
+  int32_t SoruSayisi = 0;
+  int32_t toplamDogrum = 0;
+  int32_t zaman = 0;
+  bool OyunBitti = false;
+  bool YuklenA = false;
+  float ArtanmiktarA = 0.0f;
+  std::vector<engine::ObjRef> AnlikButtonlist;
+
+ protected:
+  void onStart() override;
+  void onFixedStep(double dt) override;
+
+ private:
+  engine::Routine GeriSayim();
+  void OyunuBitir();
+  void setProgress(int32_t index, const std::string& sprite);
+  engine::Object* bonusButton(const std::string& name) const;
+  void setBonusUsable(const std::string& name, bool usable);
+
+  bool asked_ = false;  // a question has been drawn and shown
+  bool ended_ = false;  // the end panel shows; nothing is asked or answered any more
+};
+
+}  // namespace modes
