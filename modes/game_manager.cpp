@@ -134,6 +134,8 @@ engine::Routine GameManager::GeriSayim() {
 // ---- Answers
 
 void GameManager::ClassicModCevapla(int32_t TiklananKonum) {
+  // One answer per question: the progress bar has one image for each.
+  if (YuklenA || ended_) return;
   stopAllRoutines();
   if (TiklananKonum == DogruCevapKonum) {
     shell::Sesler::SesOynat(shell::kSesDogru);

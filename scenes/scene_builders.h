@@ -9,6 +9,8 @@ namespace scenes {
 
 void buildApps(engine::Runtime& rt);
 void buildPicture(engine::Runtime& rt);
+void buildClassic(engine::Runtime& rt);
+void buildSurvival(engine::Runtime& rt);
 // Screens that are not built yet show their name only.
 void buildPlaceholder(engine::Runtime& rt, const char* title);
 

@@ -26,6 +26,8 @@ void registerAll(engine::Runtime& rt) {
   rt.registerScene("Apps", buildApps);
   rt.registerScene("Levels", buildLevels);
   rt.registerScene("Picture", buildPicture);
+  rt.registerScene("Classic", buildClassic);
+  rt.registerScene("Survival", buildSurvival);
   // Every scene of the game that has no screen of its own yet shows its title.
   for (const char* name : kSceneNames)
     if (!rt.hasScene(name)) rt.registerScene(name, [name](engine::Runtime& r) { buildPlaceholder(r, name); });

@@ -91,6 +91,7 @@ inline constexpr int32_t kQuit = 94;            // "Quit": menu caption
 inline constexpr int32_t kLoading = 95;         // "Loading…"
 inline constexpr int32_t kMoreGames = 96;       // "More games": the other-games menu
 inline constexpr int32_t kTimesUp = 97;         // "Time's up!"
+inline constexpr int32_t kStopClock = 100;      // "Stop the clock": the joker that stops the countdown
 inline constexpr int32_t kAllPicturesSolved = 110;  // "All pictures solved!": picture mode's end panel
 
 // Every id above, in order.
@@ -106,6 +107,7 @@ inline constexpr int32_t kAll[] = {
     kYouWin, kDraw, kYouLose, kBestScore, kCorrect, kWrong, kNotEnoughGold, kFiftyFifty, kSkip,
     kExtraTime, kNoConnection, kTryAgain, kSearchingOpponent, kPlay, kQuit, kLoading, kMoreGames,
     kTimesUp,
+    kStopClock,
     kAllPicturesSolved,
 };
 

@@ -20,6 +20,30 @@ namespace {
 // game does not jump ahead.
 constexpr double kMaxFrameSeconds = 0.25;
 
+// The keys the game listens to; the others are none of its business.
+std::optional<Key> gameKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_1:
+    case SDLK_KP_1: return Key::Digit1;
+    case SDLK_2:
+    case SDLK_KP_2: return Key::Digit2;
+    case SDLK_3:
+    case SDLK_KP_3: return Key::Digit3;
+    case SDLK_4:
+    case SDLK_KP_4: return Key::Digit4;
+    case SDLK_a: return Key::A;
+    case SDLK_b: return Key::B;
+    case SDLK_c: return Key::C;
+    case SDLK_d: return Key::D;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    default: return std::nullopt;
+  }
+}
+
 class WindowBackend : public Backend {
  public:
   WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime)
@@ -109,8 +133,7 @@ class WindowBackend : public Backend {
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) runtime.input().queueKey(Key::Back);
-        if (e.key.keysym.sym == SDLK_SPACE) runtime.input().queueKey(Key::Space);
+        if (auto key = gameKey(e.key.keysym.sym)) runtime.input().queueKey(*key);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

@@ -1,0 +1,91 @@
+// Pieces shared by the mode screens (see mode_parts.h).
+#include "scenes/mode_parts.h"
+
+#include "engine/runtime.h"
+#include "scenes/layout.h"
+#include "shell/persistence.h"
+#include "shell/text_ids.h"
+
+namespace scenes {
+
+namespace {
+namespace tid = shell::text_id;
+constexpr const char* kLabelNames[] = {"ClassicCevapAtxt", "ClassicCevapBtxt", "ClassicCevapCtxt", "ClassicCevapDtxt"};
+}  // namespace
+
+void LookMarks::update() {
+  for (auto& [lookRef, markRef] : marks_) {
+    engine::Image* look = lookRef.get();
+    engine::Object* mark = markRef.get();
+    if (!look || !mark) continue;
+    const bool right = look->sprite == kLookRight, wrong = look->sprite == kLookWrong;
+    mark->setShown(right || wrong);
+    if (auto* img = mark->get<engine::Image>()) img->sprite = right ? kMarkRight : kMarkWrong;
+  }
+}
+
+void KeyShortcuts::onFrame(double) {
+  if (engine::Object* m = modal.get(); m && m->shown()) return;
+  auto& input = runtime().input();
+  for (auto& [key, button] : keys_)
+    if (input.wentDown(key)) input.queuePress(button);
+}
+
+AnswerButtons buildAnswerButtons(engine::Object& parent, float top, LookMarks& marks,
+                                 const std::function<void(int)>& answer) {
+  AnswerButtons out;
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = "#" + std::to_string(i);
+    engine::Object& b = addButton(parent, "CevapButtonlar" + n, {60, top + static_cast<float>(i) * 116.0f, 600, 100},
+                                  kLookNormal, "", [answer, i] { answer(i); }, 32);
+    engine::Object& label = *b.child(0);
+    label.setName(kLabelNames[i]);
+    label.rect = {24, 0, 500, 100};
+    engine::Object& mark = addImage(b, "CevapIsaret" + n, {534, 22, 56, 56}, kMarkRight);
+    marks.watch(*b.get<engine::Image>(), mark);
+    out.buttons.push_back(&b);
+    out.labels[static_cast<size_t>(i)] = label.get<engine::Text>();
+  }
+  return out;
+}
+
+EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName,
+                       std::function<void()> replay, std::function<void()> back) {
+  EndPanel out;
+  engine::Object& panel = place(rt.create("OyunSonu"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  panel.layer = 5;  // over the game, under the persistent gold display and settings
+  panel.hide();
+  // The shade takes the taps that miss the panel, as the settings panel's does.
+  addImage(panel, "OyunSonuPerde", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, "", kShade)
+      .add<engine::Button>([] {});
+  addImage(panel, "OyunSonuZemin", {60, 280, 600, 720}, "ui/panel");
+  addSlotText(slots, panel, "OyunSonuBaslik", {90, 320, 540, 90}, tid::kGameOver, "Game over", 58, kGold)
+      .get<engine::Text>()->bold = true;
+  addSlotText(slots, panel, "SkorBaslik", {90, 440, 540, 60}, tid::kScore, "Score", 40);
+  engine::Object& score = addText(panel, scoreName, {90, 500, 540, 150}, "0", 120, kGold);
+  score.get<engine::Text>()->bold = true;
+  engine::Object& again = addButton(panel, "SahneTekrar", {160, 700, 400, 110}, "ui/button_menu", "Play again",
+                                    std::move(replay), 40);
+  translate(slots, *again.child(0), tid::kPlayAgain);
+  engine::Object& geri = addButton(panel, "GeriSahne", {160, 840, 400, 110}, "ui/button_menu", "Back", std::move(back), 40);
+  translate(slots, *geri.child(0), tid::kBack);
+  out.panel = &panel;
+  out.replay = &again;
+  out.score = score.get<engine::Text>();
+  return out;
+}
+
+void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Object& replay) {
+  auto& keys = rt.create("Tuslar").add<KeyShortcuts>();
+  constexpr engine::Key digits[] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3, engine::Key::Digit4};
+  constexpr engine::Key letters[] = {engine::Key::A, engine::Key::B, engine::Key::C, engine::Key::D};
+  for (size_t i = 0; i < answers.buttons.size() && i < 4; ++i)
+    if (engine::Object* b = answers.buttons[i].get()) {
+      keys.bind(digits[i], *b);
+      keys.bind(letters[i], *b);
+    }
+  keys.bind(engine::Key::Enter, replay);
+  if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag)) keys.modal = sistem->child(2);
+}
+
+}  // namespace scenes

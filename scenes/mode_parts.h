@@ -1,0 +1,93 @@
+// Pieces that the screens of the single-player modes share: the question panel, the four
+// answer buttons with their letters and marks, the end panel, and two small scene components,
+// one that shows a tick or a cross beside every right or wrong look (so right and wrong do not
+// rest on colour alone) and one that lets a desktop keyboard press the answer and replay
+// buttons.
+//
+// Driver-visible names made here (the scene file lists them again with its own):
+//   CevapButtonlar#0 .. #3   the answer buttons A-D, labels ClassicCevapAtxt .. ClassicCevapDtxt,
+//                            each with its mark CevapIsaret#0 .. #3
+//   OyunSonu                 the end panel (hidden): OyunSonuPerde, OyunSonuZemin,
+//                            OyunSonuBaslik "Game over", SkorBaslik "Score", the score text
+//                            (named by the scene), SahneTekrar (SahneTekrarTxt "Play again"),
+//                            GeriSahne (GeriSahneTxt "Back")
+//   Tuslar                   KeyShortcuts (the scene makes Isaretler, its LookMarks)
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/ui.h"
+#include "scenes/text_slots.h"
+
+namespace scenes {
+
+// The three looks of the answer buttons and progress images, and the two marks.
+inline constexpr const char* kLookNormal = "ui/button_normal";
+inline constexpr const char* kLookRight = "ui/button_right";
+inline constexpr const char* kLookWrong = "ui/button_wrong";
+inline constexpr const char* kMarkRight = "ui/mark_right";
+inline constexpr const char* kMarkWrong = "ui/mark_wrong";
+
+// Shows each mark while its look is the right or the wrong one, with the matching picture;
+// hides it otherwise. It reads the looks every frame: the controllers only set looks.
+class LookMarks : public engine::Component {
+ public:
+  const char* typeName() const override { return "LookMarks"; }
+  void watch(engine::Image& look, engine::Object& mark) { marks_.push_back({&look, &mark}); }
+  void update();
+
+ protected:
+  void onStart() override { update(); }
+  void onFrame(double) override { update(); }
+
+ private:
+  std::vector<std::pair<engine::Ref<engine::Image>, engine::ObjRef>> marks_;
+};
+
+// Keys that press buttons as a tap would (only a shown, usable button is pressed), except while
+// the settings panel is open.
+class KeyShortcuts : public engine::Component {
+ public:
+  const char* typeName() const override { return "KeyShortcuts"; }
+  void bind(engine::Key key, engine::Object& button) { keys_.push_back({key, &button}); }
+  engine::ObjRef modal;  // while this shows, keys press nothing
+
+ protected:
+  void onFrame(double) override;
+
+ private:
+  std::vector<std::pair<engine::Key, engine::ObjRef>> keys_;
+};
+
+struct AnswerButtons {
+  std::vector<engine::ObjRef> buttons;                 // A-D
+  std::array<engine::Ref<engine::Text>, 4> labels;     // ClassicCevapAtxt .. ClassicCevapDtxt
+};
+
+// The four answer buttons under `parent`, from `top` down, each bound to `answer(i)`.
+AnswerButtons buildAnswerButtons(engine::Object& parent, float top, LookMarks& marks,
+                                 const std::function<void(int)>& answer);
+
+struct EndPanel {
+  engine::Object* panel = nullptr;  // OyunSonu, hidden
+  engine::Object* replay = nullptr;
+  engine::Ref<engine::Text> score;
+};
+
+// The end panel at the root of the scene: "Game over", the score under `scoreName`, replay and back.
+EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName,
+                       std::function<void()> replay, std::function<void()> back);
+
+// The keys 1-4 and A-D press the answer buttons, Enter the replay button; nothing while the
+// persistent settings panel shows.
+void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Object& replay);
+
+}  // namespace scenes
