@@ -25,7 +25,7 @@ struct ClassicTest : ModeTest {
     ASSERT_EQ(rt().activeScene(), "Classic");
     gm = rt().find<GameManager>();
     ASSERT_NE(gm, nullptr);
-    rt().takeSounds();
+    t.takeSounds();
     t.logLines();
   }
   int right() const { return gm->DogruCevapKonum; }

@@ -34,7 +34,7 @@ struct ModeTest : ::testing::Test {
   // Enters a scene between frames, as a scene load from a button would.
   void enter(const std::string& scene) {
     rt().loadScene(scene);
-    rt().takeSounds();
+    t.takeSounds();
     t.logLines();
   }
 
@@ -61,7 +61,7 @@ struct ModeTest : ::testing::Test {
   progress::AltinVeri& wallet() { return *rt().find<progress::AltinVeri>(); }
   std::vector<int> sounds() {
     std::vector<int> out;
-    for (const auto& clip : rt().takeSounds()) out.push_back(clip.back() - '1');
+    for (const auto& clip : t.takeSounds()) out.push_back(clip.back() - '1');
     return out;
   }
   void setLanguage(int language) { rt().prefs().setInt(keys::DilDeger, language); }
