@@ -212,6 +212,7 @@ void Runtime::tick(double dt) {
 
 void Runtime::stepInput() {
   input_.down_ = std::exchange(input_.queuedKeys_, {});
+  input_.typed_ = std::exchange(input_.queuedText_, {});
 
   auto presses = std::exchange(input_.queuedPresses_, {});
   for (auto& target : presses) {

@@ -95,6 +95,31 @@ void PictureMod::onStart() {
 
 void PictureMod::onFrame(double /*dt*/) {
   if (runtime().input().wentDown(engine::Key::Space) && dogruHarfYerlestir()) TamamlamaKonturolEt();
+  yazilanHarfler();
+}
+
+void PictureMod::yazilanHarfler() {
+  const std::string& typed = runtime().input().typed();
+  if (typed.empty()) return;
+  // Each typed letter taps a shown button that carries it, as a finger would: the tap lands
+  // in the next frame and only on what is on top there (not under an open panel). Letters
+  // typed in the same frame take different buttons.
+  std::vector<const engine::Object*> secilen;
+  const int language = dil();
+  for (const std::string& c : questions::characters(typed)) {
+    if (c == kBosluk) continue;  // the space key is the free hint, read above
+    const std::string harf = questions::toUpperFor(c, language);
+    for (const auto& r : Harflerliste) {
+      engine::Object* button = r.get();
+      HarfSlot* h = harfOf(r);
+      if (!button || !h || !button->shown() || h->HARF != harf) continue;
+      if (std::find(secilen.begin(), secilen.end(), button) != secilen.end()) continue;
+      secilen.push_back(button);
+      const engine::Rect w = button->worldRect();
+      runtime().input().queueTap({w.x + w.w / 2, w.y + w.h / 2});
+      break;
+    }
+  }
 }
 
 int PictureMod::dil() { return runtime().prefs().getInt(keys::DilDeger); }

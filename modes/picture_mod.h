@@ -2,7 +2,8 @@
 // "GameManager". Ten picture questions (241 to 250) come in random order, each until it is
 // solved: the answer is spelt letter by letter from letter buttons into a row of fourteen
 // slots. A right word earns 20 gold, a wrong word sends the player's letters back, a hint
-// places one right letter for 10 gold, and the space key places one for free.
+// places one right letter for 10 gold, and the space key places one for free. In a window,
+// typing a letter presses a letter button that shows it.
 //
 // Letters are characters, not bytes, upper-cased by the rules of the current game language
 // (questions/upper_case.h), one conversion for the pool and for the expected letters.
@@ -106,6 +107,8 @@ class PictureMod : public engine::Component {
   const questions::Sorular* kurulabilirSoru();
   void soruKur(const questions::Sorular& q);
   void harfleriDagit();
+  // In a window, a typed letter presses a letter button that shows it.
+  void yazilanHarfler();
   void oyunuBitir();
   // The placement shared by the hint and the space key; true when a letter was placed.
   bool dogruHarfYerlestir();

@@ -135,6 +135,9 @@ class WindowBackend : public Backend {
         if (e.key.repeat) break;
         if (auto key = gameKey(e.key.keysym.sym)) runtime.input().queueKey(*key);
         break;
+      case SDL_TEXTINPUT:  // desktop SDL delivers typed text from the start
+        runtime.input().queueText(e.text.text);
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -229,6 +229,17 @@ TEST_F(RuntimeTest, KeysGoDownForOneFrameOnly) {
   EXPECT_FALSE(t->input().wentDown(engine::Key::Back));
 }
 
+TEST_F(RuntimeTest, TypedTextIsSeenInTheNextFrameOnly) {
+  probeIn("A");
+  t->input().queueText("a");
+  t->input().queueText("ğ");
+  EXPECT_EQ(t->input().typed(), "");
+  t.frames(1);
+  EXPECT_EQ(t->input().typed(), "ağ");
+  t.frames(1);
+  EXPECT_EQ(t->input().typed(), "");
+}
+
 TEST_F(RuntimeTest, TapsPressTheTopmostShownUsableButton) {
   std::vector<std::string> pressed;
   t->registerScene("Buttons", [&](engine::Runtime& rt) {

@@ -268,6 +268,39 @@ TEST(PictureMode, AfterTheTenthWordTheEndPanelShowsAndNothingMoreIsDrawn) {
   EXPECT_EQ(g.rt().activeScene(), "Mod");
 }
 
+// Typing on a keyboard taps the letter buttons, by the game language's upper case.
+TEST(PictureMode, TypedLettersPressTheButtonsThatShowThem) {
+  struct Case {
+    int language;
+    std::string cevap;
+    std::string typed;
+  };
+  // The Turkish keyboard's i is İ and ı is I; a doubled letter typed in one frame takes two
+  // buttons.
+  for (const Case& c : {Case{0, "WOOD", "wood"}, Case{3, "İRIS", "iRıs"}, Case{0, "WOOD", "wo od"}}) {
+    SCOPED_TRACE(c.typed);
+    PictureAssets assets({{c.language, allPictures(c.cevap, "ABCEFGHJKLMNPQ")}});
+    PictureGame g(c.language, assets.path());
+    const int32_t gold = g.cuzdan().Altin();
+    g.rt().input().queueText(c.typed);
+    g.t->frames(2);  // read in one frame, tapped in the next
+    EXPECT_EQ(g.mod().Renk, kGreen);
+    EXPECT_EQ(g.cuzdan().Altin(), gold + 20);
+  }
+}
+
+TEST(PictureMode, TypedLettersDoNotReachTheButtonsUnderTheSettingsPanel) {
+  PictureGame g;
+  g.press("BulVeAc:DonTLoad");
+  g.rt().input().queueText(g.expected().front());
+  g.t->frames(2);
+  EXPECT_EQ(g.slotText(g.shownSlots().front()), "");
+  g.obj("AyarlarObje").hide();
+  g.rt().input().queueText(g.expected().front());
+  g.t->frames(2);
+  EXPECT_EQ(g.slotText(g.shownSlots().front()), g.expected().front());
+}
+
 // Slot patterns by the answer's length, and the gap a space leaves.
 TEST(PictureMode, TheAnswerLengthChoosesTheSlotsAndASpaceLeavesAGap) {
   struct Case {
