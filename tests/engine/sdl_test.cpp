@@ -542,6 +542,20 @@ TEST_F(WindowTest, EscapeAndBackAreTheBackKeyAndSpaceIsSpaceOnlyWhenPressed) {
   EXPECT_FALSE(t->input().wentDown(Key::Back)) << "only in the frame it went down";
 }
 
+TEST_F(WindowTest, TypedTextReachesTheGameInTheFrameAfterTheKeyboardMadeIt) {
+  auto typed = [this](const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = windowId;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    return e;
+  };
+  frame({typed("i"), typed("ş")});
+  EXPECT_EQ(t->input().typed(), "iş");
+  frame({});
+  EXPECT_EQ(t->input().typed(), "");
+}
+
 TEST_F(WindowTest, LosingFocusOrMinimisingPausesOnceAndComingBackResumesOnce) {
   Counter& counter = t->create("Listener").add<Counter>();
   t.frames(1);
