@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
+#include "engine/sdl/line_breaks.h"
 #include "engine/ui.h"
 
 namespace engine {
@@ -38,42 +40,13 @@ int ttfAlign(Align a) {
   return TTF_WRAPPED_ALIGN_CENTER;
 }
 
-// Breaks the text into lines no wider than `width` pixels at its spaces, with explicit line
-// breaks. SDL_ttf counts the space at which it breaks a line into that line's width, which
-// shifts centred and right-aligned lines sideways; breaking here first avoids that. A word
-// longer than the width stays whole here and SDL_ttf breaks it.
-std::string breakLines(TTF_Font* font, const std::string& text, int width) {
-  if (width <= 0) return text;
-  auto fits = [&](const std::string& line) {
+// The width of a text in a font, for the line breaks; a text that cannot be measured counts
+// as too wide, so that it gets a line of its own.
+MeasureText measureIn(TTF_Font* font) {
+  return [font](const std::string& text) {
     int w = 0;
-    return TTF_SizeUTF8(font, line.c_str(), &w, nullptr) == 0 && w <= width;
+    return TTF_SizeUTF8(font, text.c_str(), &w, nullptr) == 0 ? w : std::numeric_limits<int>::max();
   };
-  std::string out;
-  size_t start = 0;
-  while (true) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    std::string line;
-    size_t pos = start;
-    while (pos <= end) {
-      const size_t space = std::min(text.find(' ', pos), end);
-      const std::string word = text.substr(pos, space - pos);
-      if (pos == start) {
-        line = word;
-      } else if (std::string joined = line + " " + word; fits(joined)) {
-        line = std::move(joined);
-      } else {
-        out += line;
-        out += '\n';
-        line = word;
-      }
-      pos = space + 1;
-    }
-    out += line;
-    if (end >= text.size()) break;
-    out += '\n';
-    start = end + 1;
-  }
-  return out;
 }
 
 }  // namespace
@@ -207,11 +180,23 @@ const TreeDrawer::Cached& TreeDrawer::textTexture(const Text& text, int pixelSiz
 
   TTF_Font* f = font(text.bold, pixelSize);
   if (!f) return c;
+  // A word is never split between lines: when one is wider than the rectangle, the whole text
+  // is drawn at the size where it fits.
+  for (int size = pixelSize; wrapPixels > 0 && size > 1;) {
+    const int widest = widestPiece(text.text, measureIn(f));
+    if (widest <= wrapPixels) break;
+    size = std::max(1, std::min(size - 1, static_cast<int>(int64_t{size} * wrapPixels / widest)));
+    TTF_Font* smaller = font(text.bold, size);
+    if (!smaller) break;
+    f = smaller;
+  }
   TTF_SetFontWrappedAlign(f, ttfAlign(text.align));
   // Rasterised in white; the colour is applied when drawing, so a recoloured text reuses it.
-  const std::string lines = breakLines(f, text.text, wrapPixels);
-  if (!adopt(c, TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255},
-                                               static_cast<Uint32>(wrapPixels))))
+  // The lines are broken here and SDL_ttf keeps to them (a wrap length of 0): its own breaking
+  // would split a long word, and would count the space at which it breaks into the line's
+  // width, which shifts centred and right-aligned lines sideways.
+  const std::string lines = breakLines(text.text, wrapPixels, measureIn(f));
+  if (!adopt(c, TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0)))
     log_.write("Text cannot be drawn at " + std::to_string(pixelSize) + " px: " + SDL_GetError());
   return c;
 }

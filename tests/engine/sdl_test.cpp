@@ -357,7 +357,8 @@ TEST_F(SoftwareShotTest, LongTextsWrapAtTheRectangleWidth) {
   auto longWord = p.ink({0, 850, 720, 430});
   ASSERT_TRUE(narrow && wide && longWord);
   EXPECT_GE(longWord->x, 100);
-  EXPECT_LE(longWord->x + longWord->w, 300) << "a word wider than the rectangle is broken";
+  EXPECT_LE(longWord->x + longWord->w, 300) << "a word wider than the rectangle is drawn smaller";
+  EXPECT_LT(longWord->h, 30) << "whole, on one line: a word is never split";
   EXPECT_GE(narrow->x, 100);
   EXPECT_LE(narrow->x + narrow->w, 300);
   EXPECT_GT(narrow->h, 3 * 30) << "at least four lines";
