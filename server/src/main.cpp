@@ -1,6 +1,7 @@
 // quillmere-server: the game server of the online duel, the test accounts, the
 // games-services and the other-games catalogue. Reads its settings from the command
 // line, opens the database, serves until SIGTERM or SIGINT, then drains and closes.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -12,7 +13,7 @@
 #include "options.h"
 #include "service.h"
 #include "signatures.h"
-#include "sqlite_store.h"
+#include "open_store.h"
 
 using namespace quillmere::server;
 
@@ -42,9 +43,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::unique_ptr<SqliteStore> store;
+  std::unique_ptr<Store> store;
   try {
-    store = std::make_unique<SqliteStore>(options->database);
+    store = open_store(*options);
   } catch (const StoreError& failure) {
     log_line(std::string("quillmere-server: ") + failure.what());
     return 1;
@@ -67,7 +68,10 @@ int main(int argc, char** argv) {
     log_line("quillmere-server: " + error);
     return 1;
   }
-  GameService service(*store, std::move(*files));
+  PlayerList::Settings list_settings;
+  list_settings.limit = options->list_limit;
+  list_settings.refresh = std::chrono::milliseconds(options->list_refresh_ms);
+  GameService service(*store, std::move(*files), list_settings);
   start_request_log();
   if (!http.start([&service](const Request& request) { return service.handle(request); }, error)) {
     log_line("quillmere-server: " + error);

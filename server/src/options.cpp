@@ -11,12 +11,23 @@
 namespace quillmere::server {
 
 const char* const kUsage =
-    "usage: quillmere-server --port P --db FILE --public DIR [--listen ADDR]\n"
+    "usage: quillmere-server --port P --db FILE|URI --public DIR [--listen ADDR]\n"
     "                        [--public-base HOST:PORT] [--threads N]\n"
-    "                        [--per-address-limit N]\n"
+    "                        [--per-address-limit N] [--list-limit N]\n"
+    "                        [--list-refresh MS] [--db-connections N]\n"
     "\n"
     "  --port P             TCP port to listen on; 0 picks a free one\n"
     "  --db FILE            SQLite database, created on first start\n"
+    "  --db postgresql://...  PostgreSQL database (a libpq URI), shared by several\n"
+    "                       servers; the schema is created on first start. Keep the\n"
+    "                       password in a password file (passfile=...) or PGPASSWORD\n"
+    "                       rather than in the URI, which the process list shows\n"
+    "  --db-connections N   connections to PostgreSQL per server (default 8)\n"
+    "  --list-limit N       rooms in a player-list answer: the N last registered,\n"
+    "                       oldest first (default 1000)\n"
+    "  --list-refresh MS    the player list is read from the database again when older\n"
+    "                       than this; rooms registered through other servers appear\n"
+    "                       within it (default 1000)\n"
     "  --public DIR         folder served for /OtherGames.json and its pictures\n"
     "  --listen ADDR        IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
     "  --public-base H:P    address written into the catalogue for {base}\n"
@@ -55,6 +66,27 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments,
       has_port = true;
     } else if (name == "--db") {
       options.database = value;
+    } else if (name == "--db-connections") {
+      const auto count = parse_decimal(value, Sign::unsigned_only, 1, 256);
+      if (!count) {
+        error = "--db-connections must be 1 to 256";
+        return std::nullopt;
+      }
+      options.database_connections = static_cast<unsigned>(*count);
+    } else if (name == "--list-limit") {
+      const auto limit = parse_decimal(value, Sign::unsigned_only, 1, 100'000'000);
+      if (!limit) {
+        error = "--list-limit must be 1 to 100000000";
+        return std::nullopt;
+      }
+      options.list_limit = static_cast<std::size_t>(*limit);
+    } else if (name == "--list-refresh") {
+      const auto refresh = parse_decimal(value, Sign::unsigned_only, 0, 3'600'000);
+      if (!refresh) {
+        error = "--list-refresh must be 0 to 3600000 milliseconds";
+        return std::nullopt;
+      }
+      options.list_refresh_ms = static_cast<unsigned>(*refresh);
     } else if (name == "--public") {
       options.public_folder = value;
     } else if (name == "--listen") {

@@ -92,39 +92,7 @@ bool is_form_content_type(std::string_view type) {
   return true;
 }
 
-std::string build_player_list(Store& store, std::int32_t online) {
-  std::string body;
-  for (const std::string& name : store.list_room_names(online)) {
-    body.append(name).push_back(';');
-  }
-  return body;
-}
-
 }  // namespace
-
-// ---- Player-list cache ----
-
-std::shared_ptr<const std::string> PlayerListCache::get(Store& store, std::int32_t online) {
-  std::uint64_t generation = 0;
-  {
-    std::lock_guard lock(mutex_);
-    const auto found = entries_.find(online);
-    if (found != entries_.end()) return found->second;
-    generation = generation_;
-  }
-  // Built outside the lock. A registration committed while building raises the
-  // generation, and the possibly stale answer is then served once but not kept.
-  auto body = std::make_shared<const std::string>(build_player_list(store, online));
-  std::lock_guard lock(mutex_);
-  if (generation == generation_ && entries_.size() < kMaxEntries) entries_.emplace(online, body);
-  return body;
-}
-
-void PlayerListCache::invalidate() {
-  std::lock_guard lock(mutex_);
-  ++generation_;
-  entries_.clear();
-}
 
 // ---- Routing ----
 
@@ -167,6 +135,12 @@ Reply GameService::handle(const Request& request) {
     return files_.serve(request.path);
   } catch (const Refusal& refusal) {
     return refuse(refusal.reason);
+  } catch (const StoreUnavailable& error) {
+    // Nothing was acknowledged; the client may ask again once the database is back.
+    log_line(std::string("storage unavailable: ") + error.what());
+    Reply reply = Reply::text(503, "storage unavailable");
+    reply.headers.emplace_back("Retry-After", "1");
+    return reply;
   } catch (const StoreError& error) {
     log_line(std::string("storage error: ") + error.what());
     return Reply::text(500, "storage error");
@@ -179,7 +153,7 @@ Reply GameService::list_players(std::string_view body) {
   const auto [online] = read_fields<1>(body, {"OnlineDurumu"});
   Reply reply;
   reply.shared_body =
-      player_lists_.get(store_, checked_int32(online, "OnlineDurumu", Sign::minus_allowed));
+      player_lists_.answer(checked_int32(online, "OnlineDurumu", Sign::minus_allowed));
   return reply;
 }
 
@@ -206,7 +180,7 @@ Reply GameService::register_room(std::string_view body) {
   room.start_time = checked_int32(fields[8], "StartTime", Sign::minus_allowed);
 
   const RoomInsertion insertion = store_.create_room(room);
-  if (insertion.outcome == Insertion::created) player_lists_.invalidate();
+  if (insertion.outcome == Insertion::created) player_lists_.add(room.online, room.name);
   return Reply::text(200,
                      std::string(insertion.outcome == Insertion::created ? "created;" : "exists;") +
                          std::to_string(insertion.id) + ";");

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -418,10 +419,14 @@ std::optional<Room> SqliteStore::find_room(std::string_view name) {
   return room;
 }
 
-std::vector<std::string> SqliteStore::list_room_names(std::int32_t online) {
+std::vector<std::string> SqliteStore::list_room_names(std::int32_t online, std::size_t limit) {
   auto reader = lease_reader();
-  Query query(*reader, "SELECT name FROM rooms WHERE online_state = ?1 ORDER BY id");
+  Query query(*reader,
+              "SELECT name FROM (SELECT id, name FROM rooms WHERE online_state = ?1"
+              " ORDER BY id DESC LIMIT ?2) ORDER BY id");
   query.bind(1, std::int64_t{online});
+  query.bind(2, static_cast<std::int64_t>(
+                    std::min<std::size_t>(limit, std::numeric_limits<std::int64_t>::max())));
   std::vector<std::string> names;
   while (query.step()) names.push_back(query.text(0));
   return names;

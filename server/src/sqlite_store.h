@@ -40,7 +40,7 @@ class SqliteStore final : public Store {
 
   RoomInsertion create_room(const Room& room) override;
   std::optional<Room> find_room(std::string_view name) override;
-  std::vector<std::string> list_room_names(std::int32_t online) override;
+  std::vector<std::string> list_room_names(std::int32_t online, std::size_t limit) override;
 
   std::optional<Account> find_account(std::string_view name) override;
   void save_account(const Account& account) override;

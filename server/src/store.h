@@ -1,9 +1,10 @@
 // The server's storage: rooms of the online duel, the test accounts and the
 // games-services state (name bindings, report counters, best scores). Handlers talk only
-// to this interface, so that another database can stand behind it; SqliteStore is the
-// one implementation. Every method may be called from several threads at once; a
-// method that changes data returns only after the change is committed. Failures of the
-// database throw StoreError.
+// to this interface: SqliteStore keeps everything in one file beside one server,
+// PostgresStore in a database shared by several servers. Every method may be called from
+// several threads at once; a method that changes data returns only after the change is
+// committed. Failures of the database throw StoreError; StoreUnavailable when the
+// database cannot be reached at the moment (the request may succeed later).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,11 @@ namespace quillmere::server {
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+class StoreUnavailable : public StoreError {
+ public:
+  using StoreError::StoreError;
 };
 
 // One duel room; `id` is its row number, 1 for the first room registered.
@@ -74,8 +80,8 @@ class Store {
   // Rooms.
   virtual RoomInsertion create_room(const Room& room) = 0;  // `room.id` is ignored
   virtual std::optional<Room> find_room(std::string_view name) = 0;
-  // Names of the rooms whose online state is `online`, in registration order.
-  virtual std::vector<std::string> list_room_names(std::int32_t online) = 0;
+  // Names of the `limit` rooms last registered with online state `online`, oldest first.
+  virtual std::vector<std::string> list_room_names(std::int32_t online, std::size_t limit) = 0;
 
   // Accounts.
   virtual std::optional<Account> find_account(std::string_view name) = 0;

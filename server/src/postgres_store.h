@@ -1,0 +1,84 @@
+// The PostgreSQL implementation of Store, for several stateless servers sharing one
+// database. Each server keeps a small pool of connections; every statement is prepared
+// once per connection and bound with parameters. A change is one transaction, committed
+// before the method returns, and races between servers are settled by the database
+// (unique keys, row locks), never by this process. A connection that breaks is dropped
+// and opened again on its next use; while the database cannot be reached, methods throw
+// StoreUnavailable at once instead of waiting, and the server goes on serving what needs
+// no database. The schema is the one SqliteStore writes, recorded in the same version
+// table and migrated forward on opening under a lock, so that servers starting together
+// migrate once.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "store.h"
+
+namespace quillmere::server {
+
+struct PostgresSettings {
+  std::string conninfo;     // a libpq connection string or postgresql:// URI
+  std::size_t connections = 8;
+  // How long a request waits for a free connection before it is answered as unavailable.
+  std::chrono::milliseconds lease_timeout{5000};
+  // After a failed connection attempt, requests fail at once for this long instead of
+  // each trying again.
+  std::chrono::milliseconds retry_pause{200};
+};
+
+class PostgresStore final : public Store {
+ public:
+  static constexpr int kSchemaVersion = 1;
+
+  // Connects, checks the schema version and migrates. Throws StoreError when the
+  // database cannot be reached or holds a newer schema.
+  explicit PostgresStore(PostgresSettings settings);
+  ~PostgresStore() override;
+
+  PostgresStore(const PostgresStore&) = delete;
+  PostgresStore& operator=(const PostgresStore&) = delete;
+
+  RoomInsertion create_room(const Room& room) override;
+  std::optional<Room> find_room(std::string_view name) override;
+  std::vector<std::string> list_room_names(std::int32_t online, std::size_t limit) override;
+
+  std::optional<Account> find_account(std::string_view name) override;
+  void save_account(const Account& account) override;
+  AccountInsertion create_account(const Account& account) override;
+
+  Binding bind_key(std::string_view name, std::string_view public_key_hex) override;
+  std::optional<std::string> find_key(std::string_view name) override;
+  ScoreOutcome record_score(std::string_view board, std::string_view name, std::int64_t score,
+                            std::uint64_t counter) override;
+  Leaderboard read_leaderboard(std::string_view board, std::string_view name,
+                               std::size_t limit) override;
+
+  class Connection;
+
+ private:
+  class Lease;
+  friend class Lease;
+
+  Lease lease();
+  template <typename Read>
+  auto read(Read&& query) -> std::invoke_result_t<Read, Connection&>;
+  void give_back(std::unique_ptr<Connection> connection);
+  std::unique_ptr<Connection> connect();
+  void migrate(Connection& connection);
+
+  PostgresSettings settings_;
+
+  std::mutex pool_mutex_;
+  std::condition_variable pool_ready_;
+  std::vector<std::unique_ptr<Connection>> idle_;  // open connections not in use
+  std::size_t leased_ = 0;                         // connections in use or being opened
+  std::chrono::steady_clock::time_point retry_after_{};
+};
+
+}  // namespace quillmere::server
