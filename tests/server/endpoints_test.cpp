@@ -176,7 +176,9 @@ TEST_F(Storage, FileIsWalWithSchemaVersionAndSurvivesRestart) {
   stop();
   {
     Database db(database());
-    EXPECT_EQ(db.single("PRAGMA journal_mode"), "wal");
+    if (!db.postgres()) {
+      EXPECT_EQ(db.single("PRAGMA journal_mode"), "wal");
+    }
     EXPECT_EQ(db.single("SELECT version FROM schema_version"), "1");
     EXPECT_EQ(db.single("SELECT COUNT(*) FROM schema_version"), "1");
   }

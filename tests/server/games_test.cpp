@@ -13,19 +13,11 @@ namespace {
 class GamesServices : public ServerTest {
  protected:
   HttpResponse sign_in(const std::string& name, const Signer& signer) {
-    const std::string key = signer.key_hex();
-    return form("/games/signin",
-                {{"name", name}, {"key", key}, {"sig", signer.sign("quillmere-signin\n" + name + "\n" + key)}});
+    return form("/games/signin", signin_form(name, signer));
   }
   HttpResponse report(const std::string& board, const std::string& name, const std::string& score,
                       const std::string& counter, const Signer& signer) {
-    const std::string message =
-        "quillmere-score\n" + board + "\n" + name + "\n" + score + "\n" + counter;
-    return form("/games/score", {{"board", board},
-                                 {"name", name},
-                                 {"score", score},
-                                 {"counter", counter},
-                                 {"sig", signer.sign(message)}});
+    return form("/games/score", score_form(board, name, score, counter, signer));
   }
   nlohmann::json leaderboard(const std::string& board, const std::string& name) {
     const auto answer =

@@ -259,8 +259,12 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
   EXPECT_EQ(players.rfind("Base;", 0), 0u) << players;
   EXPECT_NE(players.find("' OR '1'='1;"), std::string::npos);
   EXPECT_EQ(query_room("Base"), "Base;Base;1;0;;1)0;0;" + kPacket + ";0;1");
-  EXPECT_EQ(db.single("PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(db.single("SELECT COUNT(*) FROM sqlite_master WHERE name = 'rooms'"), "1");
+  if (db.postgres()) {
+    EXPECT_EQ(db.single("SELECT COUNT(*) FROM pg_tables WHERE tablename = 'rooms'"), "1");
+  } else {
+    EXPECT_EQ(db.single("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db.single("SELECT COUNT(*) FROM sqlite_master WHERE name = 'rooms'"), "1");
+  }
 }
 
 }  // namespace

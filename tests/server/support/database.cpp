@@ -1,30 +1,66 @@
 // Database: see database.h.
 #include "database.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
 
 namespace quillmere::test {
 
-Database::Database(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+bool is_postgres_target(const std::string& target) {
+  return target.starts_with("postgresql://") || target.starts_with("postgres://");
+}
+
+Database::Database(const std::string& target) {
+  if (is_postgres_target(target)) {
+    pg_ = PQconnectdb(target.c_str());
+    if (PQstatus(pg_) != CONNECTION_OK) {
+      const std::string message = PQerrorMessage(pg_);
+      PQfinish(pg_);
+      pg_ = nullptr;
+      throw std::runtime_error("cannot connect to the test database: " + message);
+    }
+    return;
+  }
+  if (sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     const std::string message = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw std::runtime_error("cannot open " + file.string() + ": " + message);
+    throw std::runtime_error("cannot open " + target + ": " + message);
   }
   sqlite3_busy_timeout(db_, 5000);
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  if (pg_) PQfinish(pg_);
+  if (db_) sqlite3_close(db_);
+}
 
 std::vector<std::string> Database::rows(const std::string& sql) {
+  std::vector<std::string> out;
+  if (pg_) {
+    PGresult* result = PQexec(pg_, sql.c_str());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+      const std::string message = PQresultErrorMessage(result);
+      PQclear(result);
+      throw std::runtime_error("query failed: " + sql + ": " + message);
+    }
+    for (int row = 0; row < PQntuples(result); ++row) {
+      std::string line;
+      for (int column = 0; column < PQnfields(result); ++column) {
+        if (column) line.push_back('|');
+        line += PQgetisnull(result, row, column) ? "<null>" : PQgetvalue(result, row, column);
+      }
+      out.push_back(std::move(line));
+    }
+    PQclear(result);
+    return out;
+  }
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
     throw std::runtime_error("cannot prepare " + sql + ": " + sqlite3_errmsg(db_));
   }
-  std::vector<std::string> out;
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     std::string row;
@@ -46,15 +82,28 @@ std::string Database::single(const std::string& sql) {
 }
 
 std::string Database::dump() {
+  // The tables both stores share, each in the order of its key; SQLite also keeps the
+  // counter of reached scores in a table, PostgreSQL in a sequence.
+  struct Table {
+    const char* name;
+    const char* order;
+  };
+  static constexpr Table kTables[] = {
+      {"schema_version", "version"}, {"rooms", "id"},          {"accounts", "name"},
+      {"players", "name"},           {"scores", "board, name"},
+  };
   std::string text;
-  for (const char* table : {"schema_version", "rooms", "accounts", "players", "scores",
-                            "sequences"}) {
-    text += std::string("== ") + table + "\n";
-    for (const std::string& row : rows(std::string("SELECT * FROM ") + table + " ORDER BY rowid")) {
+  for (const Table& table : kTables) {
+    text += std::string("== ") + table.name + "\n";
+    for (const std::string& row :
+         rows(std::string("SELECT * FROM ") + table.name + " ORDER BY " + table.order)) {
       text += row + "\n";
     }
   }
-  return text;
+  text += "== reached\n";
+  text += pg_ ? single("SELECT last_value || '|' || is_called FROM score_reached")
+              : single("SELECT value FROM sequences WHERE name = 'score_reached'");
+  return text + "\n";
 }
 
 }  // namespace quillmere::test

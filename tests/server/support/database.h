@@ -1,21 +1,25 @@
-// Read access to a server's SQLite file from a test: whole-table dumps to compare before
-// and after, and the integrity check.
+// Read access to a server's data from a test, in either store: a SQLite file (opened
+// read-only) or a PostgreSQL database (a postgresql:// URI). Whole-table dumps to compare
+// before and after, and single values.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace quillmere::test {
 
 class Database {
  public:
-  explicit Database(const std::filesystem::path& file);  // read-only
+  // `target` is what the server was given as --db.
+  explicit Database(const std::string& target);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
+
+  bool postgres() const { return pg_ != nullptr; }
 
   // Every row of the query, its columns joined by "|" (NULL shown as "<null>").
   std::vector<std::string> rows(const std::string& sql);
@@ -25,6 +29,10 @@ class Database {
 
  private:
   sqlite3* db_ = nullptr;
+  pg_conn* pg_ = nullptr;
 };
+
+// True for a --db value that names a PostgreSQL database.
+bool is_postgres_target(const std::string& target);
 
 }  // namespace quillmere::test

@@ -1,5 +1,5 @@
-// The fixture most server tests share: a temporary folder, a server started on it, and
-// helpers that build the game's forms.
+// The fixture most server tests share: a temporary folder, the store under test (see
+// store_under_test.h), a server started on them, and helpers that build the game's forms.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "http_client.h"
 #include "server_process.h"
+#include "store_under_test.h"
 
 namespace quillmere::test {
 
@@ -50,7 +51,8 @@ class ServerTest : public ::testing::Test {
   }
 
   virtual fs::path public_dir() { return shipped_public_dir(); }
-  fs::path database() const { return dir_.path() / "server.db"; }
+  // The --db of the server: a SQLite file, or a PostgreSQL database of this test.
+  const std::string& database() const { return store_.target(); }
   fs::path log_file() const { return dir_.path() / "server.log"; }
   std::uint16_t port() const { return server_->port(); }
 
@@ -69,6 +71,7 @@ class ServerTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  StoreUnderTest store_{dir_.path()};
   std::unique_ptr<ServerProcess> server_;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "http_client.h"
+
 namespace quillmere::test {
 
 inline std::string to_hex(const unsigned char* data, std::size_t size) {
@@ -33,5 +35,20 @@ class Signer {
   unsigned char public_key_[crypto_sign_PUBLICKEYBYTES];
   unsigned char secret_key_[crypto_sign_SECRETKEYBYTES];
 };
+
+// The sign-in form of `name` with the key of `signer`, and a signed score report.
+inline Fields signin_form(const std::string& name, const Signer& signer) {
+  const std::string key = signer.key_hex();
+  return {{"name", name}, {"key", key}, {"sig", signer.sign("quillmere-signin\n" + name + "\n" + key)}};
+}
+
+inline Fields score_form(const std::string& board, const std::string& name,
+                         const std::string& score, const std::string& counter,
+                         const Signer& signer) {
+  const std::string message =
+      "quillmere-score\n" + board + "\n" + name + "\n" + score + "\n" + counter;
+  return {{"board", board}, {"name", name},           {"score", score},
+          {"counter", counter}, {"sig", signer.sign(message)}};
+}
 
 }  // namespace quillmere::test
