@@ -22,6 +22,35 @@ TIERS = ["easy", "medium", "hard"]
 LAST_LEVEL_QUESTION = 240
 
 
+def placement_faults(level):
+    """What is wrong with the order of the level questions: every one carries its editor's
+    difficulty rating (1 easiest to 9), each game of ten asks ten different subjects, and the
+    mean rating rises (never falls) from one game to the next: level by level, and easy,
+    medium, hard inside a level."""
+    faults = []
+    games = {}
+    for q in level:
+        rating = q.get("rating")
+        if not isinstance(rating, int) or isinstance(rating, bool) or not 1 <= rating <= 9:
+            faults.append(f"question {q['SoruID']}: rating must be a whole number from 1 to 9, not {rating!r}")
+            continue
+        games.setdefault((q["SoruID"] - 1) // 10, []).append(q)
+    if faults:
+        return faults
+    means = []
+    for game in sorted(games):
+        subjects = [q["subject"] for q in games[game]]
+        repeated = sorted({s for s in subjects if subjects.count(s) > 1})
+        if repeated:
+            faults.append(f"questions {10 * game + 1}-{10 * game + 10}: a subject asked twice: {repeated}")
+        means.append((game, sum(q["rating"] for q in games[game]) / len(games[game])))
+    for (g1, m1), (g2, m2) in zip(means, means[1:]):
+        if m2 < m1:
+            faults.append(f"questions {10 * g2 + 1}-{10 * g2 + 10} (mean rating {m2:.1f}) are easier than "
+                          f"questions {10 * g1 + 1}-{10 * g1 + 10} ({m1:.1f})")
+    return faults
+
+
 def main() -> int:
     check = "--check" in sys.argv[1:]
     stale = []
@@ -41,6 +70,10 @@ def main() -> int:
     if misplaced:
         print(f"tier does not match the number (easy 1-10, medium 11-20, hard 21-30 of each level): {misplaced}",
               file=sys.stderr)
+        return 1
+    placement = placement_faults([q for q in questions if q["SoruID"] <= LAST_LEVEL_QUESTION])
+    if placement:
+        print("\n".join(placement), file=sys.stderr)
         return 1
     for lang in LANGS:
         rows = []
