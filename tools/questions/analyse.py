@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints the editor's statistics of the question sources, per language.
 
-For the 240 level questions (1-240) of each language it shows:
+It shows the mean difficulty rating of each game of ten, and for the 240 level questions
+(1-240) of each language:
 - how often the right answer is the longest and the shortest of the four, with ties shared
   out (a right answer tied with one wrong answer for the longest counts one half);
 - the questions whose right answer is at least 30% and 4 characters longer than every wrong
@@ -9,8 +10,9 @@ For the 240 level questions (1-240) of each language it shows:
   that starts with an article;
 - questions with the same four options, and an option of one question named in another's
   text;
-- the quotation marks and no-break spaces each language uses, and the French punctuation
-  without its no-break space.
+- the quotation marks and no-break spaces each language uses, the French punctuation
+  without its no-break space, and the Turkish suffixes after an apostrophe that do not follow
+  the name's spelling (to check against its pronunciation).
 
 Run from anywhere: tools/questions/analyse.py [--all] (--all lists every finding, not only
 the first ten of each kind).
@@ -111,6 +113,22 @@ def gives_away(option, text):
     return fold(option) in quoted(text) or len(words(option)) > 1 and named_in(option, text)
 
 
+BACK_VOWELS, FRONT_VOWELS = set("aıouAIOU"), set("eiöüEİÖÜ")
+
+
+def suffix_against_spelling(text):
+    """Turkish suffixes after an apostrophe whose vowel does not follow the written name's last
+    vowel by vowel harmony. Some are right (the suffix follows how the name is said:
+    Babbage'in), so the list is for reading, not a rule."""
+    found = []
+    for name, suffix in re.findall(r"([^\W\d_]+)'([^\W\d_]+)", text):
+        name_vowels = [c for c in name if c in BACK_VOWELS | FRONT_VOWELS]
+        suffix_vowels = [c for c in suffix if c in BACK_VOWELS | FRONT_VOWELS]
+        if name_vowels and suffix_vowels and (name_vowels[-1] in BACK_VOWELS) != (suffix_vowels[0] in BACK_VOWELS):
+            found.append(f"{name}'{suffix}")
+    return found
+
+
 def report(title, items, show_all):
     print(f"  {title}: {len(items)}")
     for line in items if show_all else items[:10]:
@@ -123,6 +141,13 @@ def main():
     show_all = "--all" in sys.argv[1:]
     questions = load()
     level = [q for q in questions if q["SoruID"] <= LAST_LEVEL_QUESTION]
+    games = {}
+    for q in level:
+        games.setdefault((q["SoruID"] - 1) // 10, []).append(q.get("rating", 0))
+    print("mean difficulty rating of each game of ten (levels 1-8, easy / medium / hard):")
+    for first in range(0, len(games), 3):
+        print("  level " + str(first // 3 + 1) + ": " + " / ".join(
+            f"{sum(games[g]) / len(games[g]):.1f}" for g in range(first, min(first + 3, len(games)))))
     for lang in LANGS:
         print(f"{lang}:")
         longest = sum(length_shares(q, lang)[0] for q in level)
@@ -179,6 +204,11 @@ def main():
                             r"(?<!\u00a0)»", t):
                         bad.append(f"{q['SoruID']} {m}: {t}")
             report("French punctuation without its no-break space", bad, show_all)
+        if lang == "TR":
+            report("suffixes after an apostrophe against the spelling (right only when the name is "
+                   "said so)",
+                   [f"{q['SoruID']}: {w}" for q in questions for m in ["SoruTxt"] + ANSWERS
+                    for w in suffix_against_spelling(q[lang][m])], show_all)
     return 0
 
 
