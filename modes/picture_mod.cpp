@@ -205,16 +205,24 @@ void PictureMod::soruKur(const questions::Sorular& q) {
     if (auto* h = slot->get<HarfSlot>()) h->HarfDogru = questions::toUpperFor(cevap[k], language);
   }
 
-  // Rebuilt in another language, a hint letter of the old answer may no longer fit its slot;
-  // a fixed letter that does not fit would make the word impossible, so it becomes an
-  // ordinary letter that the player can send back.
+  // Rebuilt in another language, the letters already placed stay where the new answer still
+  // has a slot. A letter left in a slot that the new answer hides could never be sent back, so
+  // it goes back to its button; a hint letter that no longer fits its slot would make the
+  // word impossible, so it becomes an ordinary letter that the player can send back.
   for (const auto& r : HarflerSlotliste) {
     engine::Object* slot = r.get();
     HarfSlot* h = harfOf(r);
-    if (!slot || !h || tiklanabilir(*slot)) continue;
-    const bool yerinde = slot->shownSelf() && h->HARF == h->HarfDogru;
-    if (!yerinde)
-      if (auto* b = slot->get<engine::Button>()) b->usable = true;
+    if (!slot || !h || h->HARF.empty()) continue;
+    auto* b = slot->get<engine::Button>();
+    if (!slot->shownSelf()) {
+      if (h->SlotKonum >= 0 && static_cast<size_t>(h->SlotKonum) < Harflerliste.size())
+        if (engine::Object* button = Harflerliste[static_cast<size_t>(h->SlotKonum)].get())
+          if (HarfSlot* harf = button->get<HarfSlot>(); harf && !harf->HARF.empty()) button->show();
+      slotYaz(*slot, "");
+      if (b) b->usable = true;
+    } else if (b && !b->usable && h->HARF != h->HarfDogru) {
+      b->usable = true;
+    }
   }
   RasgeleIptal = false;
 }
@@ -398,6 +406,11 @@ void PictureMod::YardimET() {
 
 void PictureMod::TekrarAc() {
   if (engine::Object* b = YardimButton.get()) b->show();
+}
+
+void PictureMod::reshowInNewLanguage() {
+  RasgeleIptal = true;
+  SoruOlustur();
 }
 
 void PictureMod::OyunTekrarEtButton() { runtime().loadScene("Picture"); }

@@ -22,6 +22,7 @@
 #include "engine/types.h"
 #include "engine/ui.h"
 #include "modes/harf_slot.h"
+#include "progress/question_reshow.h"
 
 namespace questions {
 class JsonDataOku;
@@ -34,7 +35,7 @@ class AltinVeri;
 
 namespace modes {
 
-class PictureMod : public engine::Component {
+class PictureMod : public engine::Component, public progress::QuestionReshow {
  public:
   static constexpr int32_t kDogruOdul = 20;    // gold for a right word
   static constexpr int32_t kYardimUcret = 10;  // gold for a hint
@@ -68,6 +69,9 @@ class PictureMod : public engine::Component {
   void TekrarAc();
   void OyunTekrarEtButton();
   void OyunGeriButton();
+  // The language changed in the settings panel: the same picture question is built again in
+  // the new language (RasgeleIptal set, then SoruOlustur); letters already placed stay.
+  void reshowInNewLanguage() override;
 
   // Fields in their design order. "scene" marks references set when the screen is designed.
   engine::Ref<engine::Text> SoruText;            // scene

@@ -25,6 +25,7 @@
 //     OyunTekrarEtButton            play again (OyunTekrarEtButtonTxt "Play again")
 //     OyunGeriButton#1              back to the mode choice (OyunGeriButton#1Txt "Back")
 //   Kamera                          SadeceKamera
+//   Tuslar                          KeyShortcuts: Enter presses OyunTekrarEtButton
 #include <string>
 
 #include "engine/runtime.h"
@@ -33,9 +34,11 @@
 #include "modes/picture_mod.h"
 #include "questions/picture_rules.h"
 #include "scenes/layout.h"
+#include "scenes/mode_parts.h"
 #include "scenes/scene_builders.h"
 #include "scenes/text_slots.h"
 #include "shell/oyun_dil_ayar.h"
+#include "shell/persistence.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
 
@@ -159,6 +162,12 @@ void buildPicture(engine::Runtime& rt) {
   translate(kamera.Textler, *tekrar.child(0), tid::kPlayAgain);
   engine::Object& bitisGeri = addButton(panel, "OyunGeriButton#1", {60, 430, 480, 110}, "ui/button_menu", "", geri, 42);
   translate(kamera.Textler, *bitisGeri.child(0), tid::kBack);
+
+  // On a desktop keyboard Enter plays again once the end panel shows (the letters are typed
+  // through the controller, which taps their buttons).
+  auto& tuslar = rt.create("Tuslar").add<KeyShortcuts>();
+  tuslar.bind(engine::Key::Enter, tekrar);
+  if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag)) tuslar.modal = sistem->child(2);
 }
 
 }  // namespace scenes

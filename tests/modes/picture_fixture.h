@@ -21,6 +21,7 @@
 #include "modes/harf_slot.h"
 #include "modes/picture_mod.h"
 #include "progress/altin_veri.h"
+#include "progress/tetikle.h"
 #include "questions/json_data_oku.h"
 #include "questions/question_set.h"
 #include "questions/upper_case.h"
@@ -116,6 +117,13 @@ class PictureGame {
     b->press();
   }
   void press(const std::string& name) { press(obj(name)); }
+
+  // Opens the settings panel, picks a language by its flag and confirms, as a player would.
+  void changeLanguage(int language) {
+    press("BulVeAc:DonTLoad");
+    press("YeniDilDegis:" + std::to_string(language) + "#1");
+    press("SahneDeDataDilOnay");
+  }
 
   // Presses the first shown letter button that shows `letter`.
   void tapLetter(const std::string& letter) {

@@ -420,7 +420,7 @@ TEST(PictureMode, AnAnswerWithoutAPatternIsLoggedAndSkipped) {
   }
 }
 
-TEST(PictureMode, RebuildingInAnotherLanguageKeepsTheNumberAndThePlacedLetters) {
+TEST(PictureMode, ALanguageChangeInTheSettingsPanelRebuildsTheSameQuestionAndKeepsThePlacedLetters) {
   PictureGame g(0);
   auto& m = g.mod();
   // Question 248 is JAPAN in English and JAPONYA in Turkish.
@@ -434,9 +434,7 @@ TEST(PictureMode, RebuildingInAnotherLanguageKeepsTheNumberAndThePlacedLetters) 
   // JAPAN has slots 5 to 9; JAPONYA will have 4 to 10.
   ASSERT_EQ(g.shownSlots().front(), 5);
   const std::vector<int32_t> left = m.BenzersizSoruID;
-  g.rt().prefs().setInt(keys::DilDeger, 3);
-  m.RasgeleIptal = true;
-  m.SoruOlustur();
+  g.changeLanguage(3);
   EXPECT_FALSE(m.RasgeleIptal);
   EXPECT_EQ(m.SoruId, 248);
   EXPECT_EQ(g.obj("SoruText").get<engine::Text>()->text, "Bu hangi ülkenin bayrağı?");
@@ -468,9 +466,7 @@ TEST(PictureMode, AHintLetterThatNoLongerFitsAfterALanguageChangeCanBeSentBack) 
   g.press("YardimButton");  // L, fixed in the first slot
   const int k = g.shownSlots().front();
   ASSERT_EQ(g.slotText(k), "L");
-  g.rt().prefs().setInt(keys::DilDeger, 3);
-  m.RasgeleIptal = true;
-  m.SoruOlustur();
+  g.changeLanguage(3);
   // The slot now expects another letter; the L is an ordinary letter that goes back.
   ASSERT_TRUE(g.slot(k).shown());
   EXPECT_NE(g.harf(g.slot(k).name()).HarfDogru, "L");
@@ -480,6 +476,77 @@ TEST(PictureMode, AHintLetterThatNoLongerFitsAfterALanguageChangeCanBeSentBack) 
   // And the Turkish word can be solved.
   g.spellRight();
   EXPECT_EQ(m.Renk, kGreen);
+}
+
+TEST(PictureMode, TheSettingsPanelConfirmedWithoutAChangeLeavesTheGameAlone) {
+  PictureGame g;
+  auto& m = g.mod();
+  g.tapLetter(g.expected().front());
+  const std::vector<std::string> letters = g.shownButtonLetters();
+  const int32_t soru = m.SoruId;
+  g.press("BulVeAc:DonTLoad");
+  g.press("SahneDeDataDilOnay");
+  EXPECT_EQ(m.SoruId, soru);
+  EXPECT_EQ(g.shownButtonLetters(), letters);  // not dealt again
+  EXPECT_EQ(g.slotText(g.shownSlots().front()), g.expected().front());
+  EXPECT_EQ(m.BenzersizSoruID.size(), 9u);
+}
+
+TEST(PictureMode, ConfirmingAgainAfterOneChangeBuildsTheSameQuestionAgain) {
+  PictureGame g;
+  auto& m = g.mod();
+  const int32_t soru = m.SoruId;
+  g.tapLetter(g.expected()[0]);
+  g.changeLanguage(2);
+  // The hook keeps the language of the panel's opening, so a second confirmation rebuilds
+  // again; the picture mode still shows the same question, nothing new is drawn.
+  g.rt().find<progress::Tetikle>()->SahneDeDataDilOnay();
+  EXPECT_EQ(m.SoruId, soru);
+  EXPECT_EQ(m.BenzersizSoruID.size(), 9u);
+  EXPECT_EQ(g.obj("SoruText").get<engine::Text>()->text,
+            g.rt().find<questions::JsonDataOku>()->IdleBul(soru)->SoruTxt);
+  EXPECT_THAT(m.Harfs, IsEmpty());
+  for (int k : g.shownSlots())
+    if (!g.slotText(k).empty()) g.press(g.slot(k));
+  EXPECT_EQ(g.shownButtonLetters().size(), 18u);
+  g.spellRight();
+  EXPECT_EQ(m.Renk, kGreen);
+}
+
+TEST(PictureMode, ALetterInASlotThatTheNewLanguagesAnswerHidesGoesBackToItsButton) {
+  // LIGHTHOUSE takes slots 2 to 11, PHARE only 5 to 9.
+  PictureAssets assets({{0, allPictures("LIGHTHOUSE", "ACDFMNRW")}, {2, allPictures("PHARE", "CDFGILMNOSTUV")}});
+  PictureGame g(0, assets.path());
+  for (const char* l : {"L", "I", "G", "H", "T", "H"}) g.tapLetter(l);
+  g.changeLanguage(2);
+  // Slots 5 to 7 keep what the player put there; the letters of slots 2 to 4 are back on
+  // buttons (dealt again in French), so that every letter of PHARE can be reached.
+  EXPECT_EQ(g.shownSlots(), (std::vector<int>{5, 6, 7, 8, 9}));
+  for (int k : {2, 3, 4}) EXPECT_EQ(g.slotText(k), "") << k;
+  EXPECT_EQ(g.slotText(5), "H");
+  EXPECT_EQ(g.shownButtonLetters().size(), 15u);
+  for (int k : {5, 6, 7}) g.press(g.slot(k));
+  EXPECT_EQ(g.shownButtonLetters().size(), 18u);
+  g.spellRight();
+  EXPECT_EQ(g.mod().Renk, kGreen);
+}
+
+TEST(PictureMode, EnterPlaysAgainOnceTheEndPanelShows) {
+  PictureGame g;
+  g.rt().input().queueKey(engine::Key::Enter);
+  g.t->frames(2);
+  EXPECT_EQ(g.mod().BenzersizSoruID.size(), 9u);
+  for (int i = 0; i < 10; ++i) {
+    g.spellRight();
+    g.t->advance(1.7);
+  }
+  ASSERT_TRUE(g.obj("OyunBittiPanel").shown());
+  ASSERT_TRUE(g.mod().BenzersizSoruID.empty());
+  g.rt().input().queueKey(engine::Key::Enter);
+  g.t->frames(2);
+  EXPECT_EQ(g.rt().activeScene(), "Picture");
+  EXPECT_EQ(g.mod().BenzersizSoruID.size(), 9u);
+  EXPECT_FALSE(g.obj("OyunBittiPanel").shown());
 }
 
 }  // namespace
