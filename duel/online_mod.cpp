@@ -76,6 +76,33 @@ OnlineMod::OnlineMod() {
   expose("KarakterAdi", [this] { return KarakterAdi; });
   expose("SorulacakIDlist", [this] { return SorulacakIDlist; });
   expose("RasgeCevapID", [this] { return RasgeCevapID; });
+  // The lobby and the duel board.
+  expose("SoruID", [this] { return SoruID; });
+  expose("Oyunbasladi", [this] { return Oyunbasladi; });
+  expose("IDS", [this] { return IDS; });
+  expose("SonKalanID", [this] { return SonKalanID; });
+  expose("RasgeleRakip", [this] { return toJson(RasgeleRakip); });
+  expose("Yanlis", [this] { return Yanlis; });
+  expose("RasgeleCevapListe", [this] { return RasgeleCevapListe; });
+  expose("RasgeleCevapIDNo", [this] { return RasgeleCevapIDNo; });
+  expose("Gerizaman", [this] { return Gerizaman; });
+  expose("MevcutKarakter", [this] { return toJson(MevcutKarakter); });
+  expose("SoruIDlistem", [this] { return SoruIDlistem; });
+  expose("SorumID", [this] { return SorumID; });
+  expose("CevapListString", [this] { return CevapListString; });
+  expose("DogruCevapKonum", [this] { return DogruCevapKonum; });
+  expose("SoruRasgeleCevap", [this] { return SoruRasgeleCevap; });
+  expose("sure", [this] { return sure; });
+  expose("tikladim", [this] { return tikladim; });
+  expose("TikladigimKonums", [this] { return TikladigimKonums; });
+  expose("RakipTiklananKonum", [this] { return RakipTiklananKonum; });
+  expose("Ce", [this] { return Ce; });
+  expose("De", [this] { return De; });
+  expose("toplamDogrum", [this] { return toplamDogrum; });
+  expose("RakipToplamDogrum", [this] { return RakipToplamDogrum; });
+  expose("YuklenA", [this] { return YuklenA; });
+  expose("oyunuBitirdin", [this] { return oyunuBitirdin; });
+  expose("reklamGosteriliyor", [this] { return reklamGosteriliyor; });
 }
 
 engine::Routine OnlineMod::Online_Ara() {

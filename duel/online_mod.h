@@ -1,12 +1,18 @@
-// OnlineMod, the duel scene's controller: here its protocol part, the requests to the game
-// server and the state they fill. Every request is a form post (fields in a fixed order) to
-// "http://" + the setting "serverBase" + a path of server_paths.h. No time-out of its own, no
-// retry, no status check: the body is the answer whatever the status, and a failed connection
-// answers an empty text. Everything runs on the main loop; the state lives as long as the
-// scene and is never stored on the device.
-//
-// The lobby fills KarakterAdi, SorulacakIDlist and RasgeCevapID when the scene opens; until
-// it is built they are plain members that the caller sets.
+// OnlineMod, the duel scene's controller, in three parts:
+//  - the protocol (online_mod.cpp): the requests to the game server and the state they fill.
+//    Every request is a form post (fields in a fixed order) to "http://" + the setting
+//    "serverBase" + a path of server_paths.h. No time-out of its own, no retry, no status
+//    check: the body is the answer whatever the status, and a failed connection answers an
+//    empty text;
+//  - the lobby (lobby.cpp): the opening, the avatar choice, the connectivity checks before
+//    the duel, the choice of the simulated opponent and its answer pattern, the countdown;
+//  - the duel board (duel_board.cpp): twenty questions of 15 s each, the reveal of both
+//    answers, the scoring, the end with its gold, the pause rule.
+// Everything runs on the main loop; web requests complete in the background and resume their
+// routine there, so a silent or slow server never holds up a frame. The state lives as long
+// as the scene and is never stored on the device, apart from the preferences named below.
+// Relies on: the persistent object (question bank, gold wallet), the shared effect player,
+// the signed-in name; the scene sets every screen reference.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +23,15 @@
 #include <nlohmann/json.hpp>
 
 #include "duel/karekterler.h"
+#include "engine/animator.h"
 #include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/ui.h"
+
+namespace questions {
+class JsonDataOku;
+}
 
 namespace duel {
 
@@ -34,10 +48,84 @@ class OnlineMod : public engine::Component {
   std::optional<Karekterler> Karakterim;          // the player's own row
   std::optional<Karekterler> Rakibim;             // the opponent's row
 
-  // ---- filled by the lobby
+  // ---- lobby state
+  engine::ObjRef Bulunan;                // the persistent object
+  engine::Ref<questions::JsonDataOku> Datam;  // its question bank
   std::string KarakterAdi;               // the player's display name
+  std::vector<int32_t> SoruID;           // pool of question numbers to draw from
   std::vector<int32_t> SorulacakIDlist;  // the scene's 20 question numbers, in drawing order
   int32_t RasgeCevapID = 0;              // 0..3, sent in the question packet
+  bool Oyunbasladi = false;              // matching has started
+  int32_t IDS = 0;                       // the avatar chosen by the arrows in this scene
+  int32_t SonKalanID = 0;                // index of the opponent in the entry list
+  std::optional<Karekterler> RasgeleRakip;  // the chosen opponent
+  int32_t Yanlis = 0;                    // the opponent's wrong-answer budget
+  std::vector<int32_t> RasgeleCevapListe;  // the opponent's pattern: 1 right, 0 wrong list
+  int32_t RasgeleCevapIDNo = 0;          // which answer-layout list the duel uses
+  int32_t Gerizaman = 5;                 // the countdown's value
+
+  // ---- duel state
+  std::optional<Karekterler> MevcutKarakter;  // the player's own record, built on the device
+  std::vector<int32_t> SoruIDlistem;     // the duel's question numbers in asking order
+  int32_t SorumID = 0;                   // index of the current question; 20 once over
+  std::string CevapListString;           // the answer-layout list of this duel
+  int32_t DogruCevapKonum = 0;           // position of the right answer, 0..3 for A..D
+  int32_t SoruRasgeleCevap = 0;          // copy of DogruCevapKonum
+  int32_t sure = 15;                     // seconds left for the current question
+  bool tikladim = false;                 // the player answered the current question
+  int32_t TikladigimKonums = 0;          // the position the player chose
+  int32_t RakipTiklananKonum = 0;        // the position the opponent chose
+  std::string Ce, De;                    // the letters of the player's and opponent's choice
+  int32_t toplamDogrum = 0;              // the player's correct answers
+  int32_t RakipToplamDogrum = 0;         // the opponent's correct answers
+  bool YuklenA = false;                  // advance request, taken by the next fixed step
+  bool oyunuBitirdin = false;            // the duel is over
+  bool reklamGosteriliyor = false;       // pause grace: a pause does not leave the scene
+
+  // ---- screen references, set by the scene
+  engine::ObjRef KarakterSecPanel, RasgeleKatilPanel, SoruSistemi, OyunSonu, InternetPanel;
+  engine::ObjRef AramaEfektBul;
+  engine::Ref<engine::Text> RasgeleKarakterTxt, RasgeleRakipTxt, GeriSayimTxt;
+  engine::Ref<engine::Text> KarakterimToplamTxt, RakibimToplamTxt;
+  engine::Ref<engine::Image> KarakterDegistirImage, RasgeleKarakterImage, RasgeleRakipImage;
+  engine::Ref<engine::Image> RasgeleKarakterBaryak, RasgeleRakipBayrak;
+  engine::Ref<engine::Image> KarakterImage, RakipImage, KarakterBaryak, RakipBayrak;
+  engine::Ref<engine::Text> SoruTxt, CevapAtxt, CevapBtxt, CevapCtxt, CevapDtxt;
+  engine::Ref<engine::Text> KarakterAdiTxt, RakipAdiTxt, KarakterCevapTxt, RakipCevapTxt;
+  engine::Ref<engine::Text> OyunSoruDurumTXT, SureText, SkorText;
+  std::string ButtonOrjinal, ButtonDogru, ButtonYanlis;  // sprites of the answer buttons
+  std::vector<engine::Ref<engine::Button>> CevapButtonlar;  // A, B, C, D
+  std::vector<engine::ObjRef> ButtonSecmeOnay;  // the twelve choice markers
+  engine::ObjRef Buttonlar;                     // holds the answer buttons
+  engine::ObjRef KazndinTxt, RakipKazandiTxt, EsitlikTxt;  // the end panel's results
+  engine::Ref<engine::Animator> Animat;          // plays "Trivia" at every reveal
+  // Right and wrong shown by more than colour: a mark on each answer button, shown with the
+  // sprite that scores it (none until then).
+  std::vector<engine::Ref<engine::Image>> CevapIsaretleri;
+  std::string IsaretDogru, IsaretYanlis;
+
+  // ---- lobby (lobby.cpp)
+  void RakipDegistirIleri();
+  void RakipDegistirGeri();
+  void InternetKonturol();
+  void TekrarDeneInternet();
+  void RasgeleMod();
+  void RasgeleRakipBulunduOlay();
+  void GecgelZaman();
+  engine::Routine GeRiSayim();
+
+  // ---- duel board (duel_board.cpp)
+  void SoruOlustur();
+  void RasgeleSoruSor();
+  engine::Routine SoruKonturolZaman();
+  void ClassicModCevapla(int32_t TiklananKonum);
+  void CevaplariDogrula();
+  void YanSonButtonA();
+  void YanSonButtonB();
+  void CevapButtonlarAC();
+  void GecreklamGosterildi();
+  void OyunGeriButton();
+  void SahneTekrarYukle();
 
   // ---- requests (waiting routines)
   // Player list: splits the answer into SiteBilgi, then RakipEkle().
@@ -59,7 +147,28 @@ class OnlineMod : public engine::Component {
   // The first entry of KarakterOnlineListem whose OdaAdi is `OdaAdi` (byte for byte), or none.
   std::optional<Karekterler> IdleBul(const std::string& OdaAdi) const;
 
+  // The gold a finished duel adds: a draw and a win.
+  static constexpr int32_t kBeraberlikAltini = 20;
+  static constexpr int32_t kGalibiyetAltini = 50;
+  static constexpr int kSoruSuresi = 15;      // seconds a question stays open
+  static constexpr double kDuraklamaPayi = 10.0;  // seconds of the pause grace
+
+ protected:
+  void onStart() override;  // the opening of the scene
+  void onFixedStep(double dt) override;  // the advance
+  void onPause(bool paused) override;  // the pause rule
+
  private:
+  // Lobby helpers.
+  void baglantiYokPaneli();  // the no-connection panel in place of every other one
+  void avatarGoster(int32_t avatar);
+  void rakipNesneleriniGoster(bool shown);
+  // Duel helpers.
+  void duelloyuBitir();
+  void butonSprite(int32_t konum, const std::string& sprite);
+  void butonIsaret(int32_t konum, const std::string& isaret);
+  void butonSaydamlik(int32_t konum, float alpha);
+
   engine::WebRequest playerListRequest() const;
   engine::WebRequest registrationRequest() const;
   engine::WebRequest roomQueryRequest(const std::string& odaAdi) const;

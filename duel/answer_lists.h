@@ -1,0 +1,41 @@
+// The duel's fixed answer layouts and the opponent's picks on them. A duel uses one of four
+// lists; entry k (comma-separated) is the position 0..3 (A..D) of the right answer of question
+// k. The opponent answers from the right position when its pattern flag is 1 and from the
+// fixed wrong list otherwise; the wrong list is the same text as layout 3, so with layout 3
+// every pick is right. Also the twelve choice markers: three per position p, 3p the
+// opponent's, 3p + 1 the player's, 3p + 2 a choice both made.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace duel {
+
+inline constexpr int kSoruSayisi = 20;    // questions in a duel
+inline constexpr int kListeSayisi = 4;    // answer-layout lists
+inline constexpr int kIsaretSayisi = 12;  // choice markers
+
+// The layout list `listNo` (0..3) as its text; list 0 for a number outside 0..3.
+const std::string& cevapListesi(int32_t listNo);
+// The opponent's wrong list as its text.
+const std::string& rakipYanlisListesi();
+
+// Entry `k` of a comma-separated list; none when the list has no such entry or the entry is
+// not a position 0..3.
+std::optional<int32_t> listeKonumu(std::string_view liste, int32_t k);
+
+// The position the opponent picks at question `k` with pattern flag `flag` on layout `liste`.
+std::optional<int32_t> rakipSecimi(std::string_view liste, int32_t flag, int32_t k);
+
+// The letter "A".."D" of a position; "?" outside 0..3.
+std::string harf(int32_t konum);
+
+// The markers a reveal shows: the opponent at `rakip`, and the player at `oyuncu` when the
+// player answered (with the shared marker when both chose the same position).
+std::vector<int> gosterilenIsaretler(int32_t rakip, std::optional<int32_t> oyuncu);
+
+}  // namespace duel
