@@ -11,6 +11,7 @@ void buildApps(engine::Runtime& rt);
 void buildPicture(engine::Runtime& rt);
 void buildClassic(engine::Runtime& rt);
 void buildSurvival(engine::Runtime& rt);
+void buildTrivia(engine::Runtime& rt);
 // Screens that are not built yet show their name only.
 void buildPlaceholder(engine::Runtime& rt, const char* title);
 

@@ -3,7 +3,7 @@
 // component writes the row's text for the chosen language into it. Every id here has exactly
 // one row in the table and every row's id is listed in kAll (the shell tests check both).
 // Ranges: 1-19 scene titles, 20-29 settings panel, 30-39 first-run panel, 40-59 level screen,
-// 60-69 leaderboard overlay, 70-119 captions of the game screens.
+// 60-69 leaderboard overlay, 70-119 captions of the game screens, 140-159 the duel.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +94,15 @@ inline constexpr int32_t kTimesUp = 97;         // "Time's up!"
 inline constexpr int32_t kStopClock = 100;      // "Stop the clock": the joker that stops the countdown
 inline constexpr int32_t kAllPicturesSolved = 110;  // "All pictures solved!": picture mode's end panel
 
+// ---- The duel (scene "Trivia")
+inline constexpr int32_t kChooseAvatar = 140;   // "Choose your avatar": the selection panel's title
+inline constexpr int32_t kFindOpponent = 141;   // "Find an opponent": the control that starts matching
+inline constexpr int32_t kVersus = 142;         // "vs": between the two players on the matching panel
+inline constexpr int32_t kYou = 143;            // "You": the player's choice marker and letter caption
+inline constexpr int32_t kBoth = 144;           // "Both": the marker of a choice both players made
+inline constexpr int32_t kGetReady = 145;       // "Get ready!": over the countdown
+inline constexpr int32_t kCheckConnection = 146;  // "Check your connection and try again."
+
 // Every id above, in order.
 inline constexpr int32_t kAll[] = {
     kTitleApps, kTitleMenu, kTitleMod, kTitleLevels, kTitleClassic, kTitleSurvival, kTitlePicture,
@@ -109,6 +118,7 @@ inline constexpr int32_t kAll[] = {
     kTimesUp,
     kStopClock,
     kAllPicturesSolved,
+    kChooseAvatar, kFindOpponent, kVersus, kYou, kBoth, kGetReady, kCheckConnection,
 };
 
 // The level names by level index (0 = "Level 1").

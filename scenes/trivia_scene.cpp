@@ -1,0 +1,284 @@
+// Scene "Trivia": the online duel for a phone in portrait. Five panels, one shown at a time
+// (the end panel lies over the board): the avatar choice, the matching panel with its search
+// effect and countdown, the board of twenty questions, the end panel and the no-connection
+// panel. The controller OnlineMod (duel/online_mod.h) sits on "GameManager"; the texts come
+// from the text table through the scene's SadeceKamera.
+//
+// Driver-visible names:
+//   GameManager                 OnlineMod
+//   Animat                      the animator with the state "Trivia" (played at every reveal)
+//   KarakterSecPanel            the avatar choice, shown when the scene opens
+//     KarakterSecBaslik         "Choose your avatar"
+//     KarakterDegistirImage     the player's avatar
+//     RakipDegistirGeri, RakipDegistirIleri   the arrows
+//     InternetKonturol          the play control; its caption InternetKonturolTxt
+//     OyunGeriButton            back to "Mod"; its caption OyunGeriButtonTxt
+//   RasgeleKatilPanel           matching, hidden until the play control
+//     RasgeleKarakterImage, RasgeleKarakterBaryak, RasgeleKarakterTxt   the player
+//     RasgeleVs                 "vs"
+//     RasgeleRakipImage, RasgeleRakipBayrak, RasgeleRakipTxt   the opponent (hidden while searching)
+//     AramaEfektBul             the search effect: AramaTxt "Looking for an opponent…"
+//     GeriSayimBaslik           "Get ready!"
+//     GeriSayimTxt              the countdown: "?" while searching, then 5 … 0
+//   SoruSistemi                 the board, hidden until the countdown ends
+//     KarakterKutu              KarakterImage, KarakterBaryak, KarakterAdiTxt, KarakterimToplamTxt,
+//                               KarakterCevapBaslik "You", KarakterCevapTxt (the player's letter)
+//     RakipKutu                 RakipImage, RakipBayrak, RakipAdiTxt, RakibimToplamTxt,
+//                               RakipCevapBaslik "Opponent", RakipCevapTxt (the opponent's letter)
+//     OyunSoruDurumTXT          "n/20"
+//     SureText                  seconds left
+//     SoruTxt                   the question
+//     Buttonlar                 the answer buttons
+//       CevapButtonlar#0 … #3   A-D: ClassicModCevapla(0..3); labels CevapAtxt … CevapDtxt;
+//                               CevapIsaret#0 … #3 the right/wrong mark on each
+//       ButtonSecmeOnay#0 … #11 the markers, three beside each button: 3p "Opponent",
+//                               3p + 1 "You", 3p + 2 "Both"
+//     ZamanDoldu                "Time's up!", shown while the animator plays "Trivia"
+//   OyunSonu                    the end panel over the board, hidden until the end
+//     OyunSonuBaslik            "Game over"
+//     KazndinTxt, RakipKazandiTxt, EsitlikTxt   the result objects (one shows)
+//     SkorBaslik "Score", SkorText the player's correct answers
+//     SahneTekrarYukle          play again; OyunGeriButton#1 back
+//   InternetPanel               no connection, hidden unless a check fails
+//     InternetBaslik "No connection", InternetMesaj, TekrarDeneInternet (retry),
+//     OyunGeriButton#2 back
+//   Kamera                      SadeceKamera
+#include <string>
+#include <utility>
+
+#include "duel/answer_lists.h"
+#include "duel/online_mod.h"
+#include "engine/animator.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+#include "scenes/layout.h"
+#include "scenes/scene_builders.h"
+#include "scenes/text_slots.h"
+#include "shell/oyun_dil_ayar.h"
+#include "shell/sesler.h"
+#include "shell/text_ids.h"
+
+namespace scenes {
+
+namespace {
+
+namespace tid = shell::text_id;
+
+constexpr engine::Rect kFull{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+constexpr double kRevealSeconds = 1.2;  // how long the "Trivia" state shows its banner
+constexpr engine::Color kDim{0.70f, 0.72f, 0.80f, 1.0f};
+
+using Mod = engine::Ref<duel::OnlineMod>;
+
+// A control that plays the click, then runs `op` on the controller.
+std::function<void()> onMod(Mod mod, void (duel::OnlineMod::*op)()) {
+  return [mod, op] {
+    shell::Sesler::SesOynat(shell::kSesTik);
+    if (auto* m = mod.get()) (m->*op)();
+  };
+}
+
+engine::Object& panel(engine::Runtime& rt, std::string name) {
+  return place(rt.create(std::move(name)), kFull);
+}
+
+engine::Object& slotButton(SlotList& slots, engine::Object& parent, std::string name, engine::Rect r,
+                           int32_t id, std::string english, std::function<void()> onPress, float size = 44) {
+  engine::Object& b = addImageButton(parent, name, r, "ui/button_menu", std::move(onPress));
+  addSlotText(slots, b, name + "Txt", {0, 0, r.w, r.h}, id, std::move(english), size).get<engine::Text>()->bold = true;
+  return b;
+}
+
+void buildSelection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
+  engine::Object& p = panel(rt, "KarakterSecPanel");
+  mod.KarakterSecPanel = &p;
+  addImage(p, "KarakterSecArka", {60, 150, 600, 760}, "ui/panel");
+  addSlotText(slots, p, "KarakterSecBaslik", {80, 200, 560, 80}, tid::kChooseAvatar, "Choose your avatar", 50, kGold)
+      .get<engine::Text>()->bold = true;
+  mod.KarakterDegistirImage = addImage(p, "KarakterDegistirImage", {220, 340, 280, 280}, "Dokumanlar/1").get<engine::Image>();
+  addImageButton(p, "RakipDegistirGeri", {90, 420, 110, 120}, "ui/arrow_left", onMod(ref, &duel::OnlineMod::RakipDegistirGeri));
+  addImageButton(p, "RakipDegistirIleri", {520, 420, 110, 120}, "ui/arrow_right", onMod(ref, &duel::OnlineMod::RakipDegistirIleri));
+  slotButton(slots, p, "InternetKonturol", {130, 700, 460, 140}, tid::kFindOpponent, "Find an opponent",
+             onMod(ref, &duel::OnlineMod::InternetKonturol));
+  slotButton(slots, p, "OyunGeriButton", {210, 1080, 300, 110}, tid::kBack, "Back",
+             onMod(ref, &duel::OnlineMod::OyunGeriButton));
+}
+
+// One player's side of the matching panel; `x` is its left edge.
+void buildMatchSide(engine::Object& p, const std::string& who, float x, engine::Ref<engine::Image>& avatar,
+                    engine::Ref<engine::Image>& flag, engine::Ref<engine::Text>& name) {
+  avatar = addImage(p, "Rasgele" + who + "Image", {x + 20, 330, 220, 220}, "Dokumanlar/1").get<engine::Image>();
+  flag = addImage(p, "Rasgele" + who + (who == "Karakter" ? "Baryak" : "Bayrak"), {x + 80, 570, 100, 66},
+                  "Bayraklar/1")
+             .get<engine::Image>();
+  name = addText(p, "Rasgele" + who + "Txt", {x - 20, 650, 300, 60}, "", 36).get<engine::Text>();
+}
+
+void buildMatching(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod) {
+  engine::Object& p = panel(rt, "RasgeleKatilPanel");
+  p.hide();
+  mod.RasgeleKatilPanel = &p;
+  addImage(p, "RasgeleArka", {40, 240, 640, 780}, "ui/panel");
+  buildMatchSide(p, "Karakter", 70, mod.RasgeleKarakterImage, mod.RasgeleKarakterBaryak, mod.RasgeleKarakterTxt);
+  buildMatchSide(p, "Rakip", 390, mod.RasgeleRakipImage, mod.RasgeleRakipBayrak, mod.RasgeleRakipTxt);
+  addSlotText(slots, p, "RasgeleVs", {300, 400, 120, 80}, tid::kVersus, "vs", 48, kGold).get<engine::Text>()->bold = true;
+
+  engine::Object& arama = place(p.createChild("AramaEfektBul"), {390, 330, 260, 380});
+  mod.AramaEfektBul = &arama;
+  addImage(arama, "AramaHalka", {20, 0, 220, 220}, "", engine::Color{0.25f, 0.30f, 0.62f, 0.8f});
+  addText(arama, "AramaSoru", {20, 0, 220, 220}, "?", 140, kGold);
+  addSlotText(slots, arama, "AramaTxt", {-20, 240, 300, 120}, tid::kSearchingOpponent, "Looking for an opponent…", 32);
+
+  addSlotText(slots, p, "GeriSayimBaslik", {80, 760, 560, 60}, tid::kGetReady, "Get ready!", 40);
+  mod.GeriSayimTxt = addText(p, "GeriSayimTxt", {260, 830, 200, 150}, "?", 120, kGold).get<engine::Text>();
+}
+
+// One player's box at the top of the board; `x` is its left edge.
+struct BoardSide {
+  engine::Ref<engine::Image>& avatar;
+  engine::Ref<engine::Image>& flag;
+  engine::Ref<engine::Text>& name;
+  engine::Ref<engine::Text>& total;
+  engine::Ref<engine::Text>& letter;
+};
+
+void buildBoardSide(SlotList& slots, engine::Object& board, const std::string& who, float x, int32_t captionId,
+                    const char* caption, BoardSide side) {
+  engine::Object& kutu = addImage(board, who + "Kutu", {x, 100, 330, 250}, "", kShade);
+  side.avatar = addImage(kutu, who + "Image", {14, 14, 110, 110}, "Dokumanlar/1").get<engine::Image>();
+  side.flag = addImage(kutu, who + (who == "Karakter" ? "Baryak" : "Bayrak"), {26, 134, 86, 57}, "Bayraklar/1")
+                  .get<engine::Image>();
+  side.name = addText(kutu, who + "AdiTxt", {132, 14, 190, 50}, "", 28).get<engine::Text>();
+  side.total = addText(kutu, who == "Karakter" ? "KarakterimToplamTxt" : "RakibimToplamTxt", {132, 64, 190, 70}, "0",
+                       60, kGold)
+                   .get<engine::Text>();
+  addSlotText(slots, kutu, who + "CevapBaslik", {132, 140, 120, 44}, captionId, caption, 26, kDim);
+  side.letter = addText(kutu, who + "CevapTxt", {252, 136, 64, 52}, "", 44, kSoftWhite).get<engine::Text>();
+  side.letter->bold = true;
+}
+
+void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
+  engine::Object& board = panel(rt, "SoruSistemi");
+  board.hide();
+  mod.SoruSistemi = &board;
+  buildBoardSide(slots, board, "Karakter", 20, tid::kYou, "You",
+                 {mod.KarakterImage, mod.KarakterBaryak, mod.KarakterAdiTxt, mod.KarakterimToplamTxt, mod.KarakterCevapTxt});
+  buildBoardSide(slots, board, "Rakip", 370, tid::kOpponent, "Opponent",
+                 {mod.RakipImage, mod.RakipBayrak, mod.RakipAdiTxt, mod.RakibimToplamTxt, mod.RakipCevapTxt});
+  mod.OyunSoruDurumTXT = addText(board, "OyunSoruDurumTXT", {40, 365, 300, 60}, "1/20", 40, kSoftWhite).get<engine::Text>();
+  mod.SureText = addText(board, "SureText", {380, 355, 300, 80}, "15", 64, kGold).get<engine::Text>();
+  mod.SureText->bold = true;
+  engine::Object& soru = addImage(board, "SoruArka", {30, 440, 660, 250}, "ui/panel");
+  mod.SoruTxt = addText(soru, "SoruTxt", {30, 20, 600, 210}, "", 36).get<engine::Text>();
+
+  engine::Object& buttonlar = place(board.createChild("Buttonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  mod.Buttonlar = &buttonlar;
+  engine::Ref<engine::Text>* labels[] = {&mod.CevapAtxt, &mod.CevapBtxt, &mod.CevapCtxt, &mod.CevapDtxt};
+  const char* labelNames[] = {"CevapAtxt", "CevapBtxt", "CevapCtxt", "CevapDtxt"};
+  for (int k = 0; k < 4; ++k) {
+    const std::string n = "#" + std::to_string(k);
+    const float y = 715.0f + static_cast<float>(k) * 125.0f;
+    engine::Object& b = addImageButton(buttonlar, "CevapButtonlar" + n, {30, y, 520, 110}, "ui/button_normal",
+                                       [ref, k] {
+                                         if (auto* m = ref.get()) m->ClassicModCevapla(k);
+                                       });
+    engine::Object& label = addText(b, labelNames[k], {20, 0, 420, 110}, "", 32);
+    label.get<engine::Text>()->align = engine::Align::Left;
+    *labels[k] = label.get<engine::Text>();
+    engine::Object& isaret = addImage(b, "CevapIsaret" + n, {448, 22, 66, 66}, "");
+    isaret.hide();
+    mod.CevapButtonlar.push_back(b.get<engine::Button>());
+    mod.CevapIsaretleri.push_back(isaret.get<engine::Image>());
+  }
+  // The markers beside each button: the opponent's, the player's and the shared one.
+  const int32_t markerTexts[] = {tid::kOpponent, tid::kYou, tid::kBoth};
+  const char* markerEnglish[] = {"Opponent", "You", "Both"};
+  const engine::Color markerColors[] = {{0.85f, 0.35f, 0.30f, 1.0f}, {0.25f, 0.50f, 0.90f, 1.0f}, {0.55f, 0.35f, 0.80f, 1.0f}};
+  for (int i = 0; i < duel::kIsaretSayisi; ++i) {
+    const int p = i / 3, which = i % 3;
+    const float y = 715.0f + static_cast<float>(p) * 125.0f + static_cast<float>(which) * 37.0f;
+    engine::Object& m = addImage(buttonlar, "ButtonSecmeOnay#" + std::to_string(i), {558, y, 140, 34}, "",
+                                 markerColors[which]);
+    addSlotText(slots, m, "ButtonSecmeOnayTxt#" + std::to_string(i), {0, 0, 140, 34}, markerTexts[which],
+                markerEnglish[which], 24);
+    m.hide();
+    mod.ButtonSecmeOnay.push_back(&m);
+  }
+
+  engine::Object& zaman = addImage(board, "ZamanDoldu", {160, 560, 400, 90}, "", kShade);
+  addSlotText(slots, zaman, "ZamanDolduTxt", {0, 0, 400, 90}, tid::kTimesUp, "Time's up!", 44, kGold);
+  zaman.hide();
+  engine::Object& animat = rt.create("Animat");
+  auto& animator = animat.add<engine::Animator>();
+  animator.addState("Trivia", kRevealSeconds);
+  animator.showWhilePlaying = &zaman;
+  mod.Animat = &animator;
+
+  mod.ButtonOrjinal = "ui/button_normal";
+  mod.ButtonDogru = "ui/button_right";
+  mod.ButtonYanlis = "ui/button_wrong";
+  mod.IsaretDogru = "ui/mark_right";
+  mod.IsaretYanlis = "ui/mark_wrong";
+}
+
+void buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
+  engine::Object& p = panel(rt, "OyunSonu");
+  p.layer = 1;  // over the board
+  p.hide();
+  mod.OyunSonu = &p;
+  addImage(p, "OyunSonuGolge", kFull, "", kShade).add<engine::Button>();  // keeps taps off the board
+  addImage(p, "OyunSonuArka", {60, 330, 600, 700}, "ui/panel");
+  addSlotText(slots, p, "OyunSonuBaslik", {80, 370, 560, 70}, tid::kGameOver, "Game over", 50, kGold)
+      .get<engine::Text>()->bold = true;
+  engine::Object* results[3] = {};
+  const int32_t ids[] = {tid::kYouWin, tid::kYouLose, tid::kDraw};
+  const char* names[] = {"KazndinTxt", "RakipKazandiTxt", "EsitlikTxt"};
+  const char* english[] = {"You win!", "You lose", "Draw"};
+  const engine::Color colors[] = {{0.40f, 0.85f, 0.50f, 1.0f}, {0.95f, 0.45f, 0.40f, 1.0f}, kSoftWhite};
+  for (int i = 0; i < 3; ++i) {
+    results[i] = &addSlotText(slots, p, names[i], {80, 460, 560, 100}, ids[i], english[i], 64, colors[i]);
+    results[i]->get<engine::Text>()->bold = true;
+    results[i]->hide();
+  }
+  mod.KazndinTxt = results[0];
+  mod.RakipKazandiTxt = results[1];
+  mod.EsitlikTxt = results[2];
+  addSlotText(slots, p, "SkorBaslik", {80, 580, 560, 50}, tid::kScore, "Score", 36, kDim);
+  mod.SkorText = addText(p, "SkorText", {80, 630, 560, 100}, "0", 80, kGold).get<engine::Text>();
+  slotButton(slots, p, "SahneTekrarYukle", {130, 770, 460, 120}, tid::kPlayAgain, "Play again",
+             onMod(ref, &duel::OnlineMod::SahneTekrarYukle));
+  slotButton(slots, p, "OyunGeriButton#1", {210, 910, 300, 100}, tid::kBack, "Back",
+             onMod(ref, &duel::OnlineMod::OyunGeriButton));
+}
+
+void buildNoConnection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
+  engine::Object& p = panel(rt, "InternetPanel");
+  p.layer = 2;  // over everything else of the scene
+  p.hide();
+  mod.InternetPanel = &p;
+  addImage(p, "InternetGolge", kFull, "", kShade).add<engine::Button>();
+  addImage(p, "InternetArka", {60, 380, 600, 560}, "ui/panel");
+  addSlotText(slots, p, "InternetBaslik", {80, 430, 560, 80}, tid::kNoConnection, "No connection", 54, kGold)
+      .get<engine::Text>()->bold = true;
+  addSlotText(slots, p, "InternetMesaj", {100, 530, 520, 130}, tid::kCheckConnection,
+              "Check your connection and try again.", 34);
+  slotButton(slots, p, "TekrarDeneInternet", {130, 690, 460, 120}, tid::kTryAgain, "Try again",
+             onMod(ref, &duel::OnlineMod::TekrarDeneInternet));
+  slotButton(slots, p, "OyunGeriButton#2", {210, 830, 300, 90}, tid::kBack, "Back",
+             onMod(ref, &duel::OnlineMod::OyunGeriButton));
+}
+
+}  // namespace
+
+void buildTrivia(engine::Runtime& rt) {
+  auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
+  auto& mod = rt.create("GameManager").add<duel::OnlineMod>();
+  const Mod ref = &mod;
+  buildSelection(rt, kamera.Textler, mod, ref);
+  buildMatching(rt, kamera.Textler, mod);
+  buildBoard(rt, kamera.Textler, mod, ref);
+  buildEnd(rt, kamera.Textler, mod, ref);
+  buildNoConnection(rt, kamera.Textler, mod, ref);
+}
+
+}  // namespace scenes
