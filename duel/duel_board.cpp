@@ -13,6 +13,7 @@
 
 #include "duel/answer_lists.h"
 #include "duel/online_mod.h"
+#include "duel/screen_refs.h"
 #include "duel/protocol.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
@@ -22,18 +23,6 @@
 #include "shell/sesler.h"
 
 namespace duel {
-
-namespace {
-
-void setShown(const engine::ObjRef& o, bool shown) {
-  if (engine::Object* obj = o.get()) obj->setShown(shown);
-}
-
-void setText(const engine::Ref<engine::Text>& t, std::string text) {
-  if (engine::Text* el = t.get()) el->text = std::move(text);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] Questions

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "duel/online_mod.h"
+#include "duel/screen_refs.h"
 #include "duel/answer_lists.h"
 #include "duel/opponent.h"
 #include "engine/routine.h"
@@ -26,26 +27,6 @@ constexpr int32_t kSonSoru = 239;
 
 std::string avatarSprite(int32_t n) { return "Dokumanlar/" + std::to_string(n); }
 std::string flagSprite(int32_t n) { return "Bayraklar/" + std::to_string(n); }
-
-void setShown(const engine::ObjRef& o, bool shown) {
-  if (engine::Object* obj = o.get()) obj->setShown(shown);
-}
-
-void setText(const engine::Ref<engine::Text>& t, std::string text) {
-  if (engine::Text* el = t.get()) el->text = std::move(text);
-}
-
-void setSprite(const engine::Ref<engine::Image>& i, std::string sprite) {
-  if (engine::Image* el = i.get()) el->sprite = std::move(sprite);
-}
-
-std::string spriteOf(const engine::Ref<engine::Image>& i) {
-  const engine::Image* el = i.get();
-  return el ? el->sprite : std::string();
-}
-
-// A name as a failed sign-in makes one up: "User" and a number of 1..9999.
-std::string madeUpName(engine::Random& random) { return "User" + std::to_string(random.range(1, 10000)); }
 
 }  // namespace
 
@@ -80,7 +61,7 @@ void OnlineMod::onStart() {
   // The signed-in name, or the name made up by a failed sign-in; while the sign-in has not
   // answered yet there is none, and the duel makes one up the same way.
   KarakterAdi = services::Basit::KullaniciAdi;
-  if (KarakterAdi.empty()) KarakterAdi = madeUpName(rt.random());
+  if (KarakterAdi.empty()) KarakterAdi = services::uydurmaAd(rt.random());
 
   SoruID.clear();
   for (int32_t n = kIlkSoru; n <= kSonSoru; ++n) SoruID.push_back(n);
@@ -166,7 +147,7 @@ void OnlineMod::RasgeleMod() {
   } else {
     // No other player in the list (none at all, or only the player's own room): the opponent
     // gets a made-up name, and the next search starts at the first entry again.
-    const std::string name = madeUpName(rt.random());
+    const std::string name = services::uydurmaAd(rt.random());
     SonKalanID = 0;
     RasgeleRakip = Karekterler(name, name, 1, 0, "", "", 0, "", 0, -1);
     RasgeleRakipBulunduOlay();

@@ -38,17 +38,29 @@ json toJson(const std::optional<Karekterler>& record) {
   return record ? toJson(*record) : json(nullptr);
 }
 
+// The longest answers taken: the player list (names of up to 64 bytes, several thousand of
+// them) and every other answer, a single room row or the registration's reply. A longer
+// answer fails the request, as a failed connection does, so it is never held in memory.
+constexpr size_t kPlayerListMaxBytes = 256 * 1024;
+constexpr size_t kRoomAnswerMaxBytes = 16 * 1024;
+
+engine::WebRequest limited(engine::WebRequest request, size_t maxBytes) {
+  request.maxBodyBytes = maxBytes;
+  return request;
+}
+
 }  // namespace
 
 // The forms are built outside the waiting routines: g++ 12 rejects a braced list of texts
 // inside a coroutine ("array used as initializer").
 engine::WebRequest OnlineMod::playerListRequest() const {
-  return engine::WebRequest::post(paths::url(runtime().settings(), paths::kPlayerList),
-                                  {{"OnlineDurumu", "1"}});
+  return limited(engine::WebRequest::post(paths::url(runtime().settings(), paths::kPlayerList),
+                                          {{"OnlineDurumu", "1"}}),
+                 kPlayerListMaxBytes);
 }
 
 engine::WebRequest OnlineMod::registrationRequest() const {
-  return engine::WebRequest::post(
+  return limited(engine::WebRequest::post(
       paths::url(runtime().settings(), paths::kRegisterRoom),
       {{"OdaAdi", KarakterAdi},
        {"KarakterAdi", KarakterAdi},
@@ -58,12 +70,14 @@ engine::WebRequest OnlineMod::registrationRequest() const {
        {"Cevap", "1)0"},
        {"ToplamDogru", "0"},
        {"RasgeleSoruPaket", questionPacket(SorulacakIDlist, RasgeCevapID)},
-       {"StartTime", "0"}});
+       {"StartTime", "0"}}),
+                 kRoomAnswerMaxBytes);
 }
 
 engine::WebRequest OnlineMod::roomQueryRequest(const std::string& odaAdi) const {
-  return engine::WebRequest::post(paths::url(runtime().settings(), paths::kQueryRoom),
-                                  {{"OdaAdi", odaAdi}});
+  return limited(engine::WebRequest::post(paths::url(runtime().settings(), paths::kQueryRoom),
+                                          {{"OdaAdi", odaAdi}}),
+                 kRoomAnswerMaxBytes);
 }
 
 OnlineMod::OnlineMod() {

@@ -4,6 +4,7 @@
 // body; the body is used whatever the HTTP status.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -20,10 +21,13 @@ struct WebRequest {
   Method method = Method::Get;
   std::string url;
   FormFields form;  // POST only, sent in this order
+  // The largest answer body taken, in bytes; a longer answer fails the request as a failed
+  // connection does (empty body). 0: no limit of the request's own.
+  size_t maxBodyBytes = 0;
 
-  static WebRequest get(std::string url) { return {Method::Get, std::move(url), {}}; }
+  static WebRequest get(std::string url) { return {Method::Get, std::move(url), {}, 0}; }
   static WebRequest post(std::string url, FormFields form) {
-    return {Method::Post, std::move(url), std::move(form)};
+    return {Method::Post, std::move(url), std::move(form), 0};
   }
 };
 

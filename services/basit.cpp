@@ -8,6 +8,8 @@
 
 namespace services {
 
+std::string uydurmaAd(engine::Random& random) { return "User" + std::to_string(random.range(1, 10000)); }
+
 Basit::Basit() {
   expose("leaderboard", [this] { return leaderboard; });
   expose("KullaniciAdi", [] { return KullaniciAdi; });
@@ -36,7 +38,7 @@ void Basit::LogIn() {
       KullaniciAdi = l->userName();
       runtime().log().write("Login Sucess");
     } else {
-      KullaniciAdi = "User" + std::to_string(runtime().random().range(1, 10000));
+      KullaniciAdi = uydurmaAd(runtime().random());
       runtime().log().write("Login failed");
     }
   };

@@ -9,11 +9,15 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/random.h"
 #include "progress/score_reporter.h"
 
 namespace services {
 
 class GamesServices;
+
+// The name a failed sign-in makes up: "User" followed by a random number from 1 to 9999.
+std::string uydurmaAd(engine::Random& random);
 
 class Basit : public engine::Component, public progress::ScoreReporter {
  public:

@@ -149,9 +149,22 @@ class CurlWebClient final : public WebClient {
     }
   }
 
+  // The body as it arrives, up to the request's limit; past it the transfer is stopped.
+  struct Body {
+    std::string text;
+    size_t limit = 0;  // 0: none
+    bool tooLong = false;
+  };
+
   static size_t collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* body = static_cast<Body*>(user);
+    const size_t n = size * count;
+    if (body->limit != 0 && n > body->limit - body->text.size()) {
+      body->tooLong = true;
+      return 0;  // libcurl ends the transfer with a write error
+    }
+    body->text.append(data, n);
+    return n;
   }
 
   // Runs one request; none when the client is being destroyed.
@@ -164,7 +177,8 @@ class CurlWebClient final : public WebClient {
     CURL* easy = w.easy;
     curl_easy_reset(easy);
     char errorText[CURL_ERROR_SIZE] = {0};
-    std::string body;
+    Body body;
+    body.limit = request.maxBodyBytes;
     std::string form;
     curl_slist* headers = nullptr;
 
@@ -226,13 +240,17 @@ class CurlWebClient final : public WebClient {
     if (abandoned) return std::nullopt;
     if (!done && result == CURLE_OK) result = CURLE_FAILED_INIT;  // ended without a verdict
 
+    if (body.tooLong) {
+      response.error = "the answer is longer than " + std::to_string(body.limit) + " bytes";
+      return response;
+    }
     if (result != CURLE_OK) {
       response.error = errorText[0] ? errorText : curl_easy_strerror(result);
       return response;
     }
     response.connected = true;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-    response.body = std::move(body);
+    response.body = std::move(body.text);
     if (response.status >= 400) response.error = "HTTP " + std::to_string(response.status);
     return response;
   }

@@ -15,7 +15,10 @@ void FakeWeb::answer(const std::string& url, std::string body, long status) {
 
 void FakeWeb::send(engine::WebRequest request, Completion done) {
   engine::WebResponse r;
-  if (auto it = answers_.find(request.url); it != answers_.end()) {
+  auto it = answers_.find(request.url);
+  if (it != answers_.end() && request.maxBodyBytes != 0 && it->second.body.size() > request.maxBodyBytes) {
+    r.error = "the answer is longer than the request's limit";  // as the real client fails it
+  } else if (it != answers_.end()) {
     r.connected = true;
     r.status = it->second.status;
     r.body = it->second.body;

@@ -17,7 +17,8 @@
 
 namespace testing_support {
 
-// Canned web answers by URL; a URL without an answer completes like a refused connection.
+// Canned web answers by URL; a URL without an answer, or an answer longer than the request's
+// size limit, completes like a refused connection.
 class FakeWeb : public engine::WebClient {
  public:
   void answer(const std::string& url, std::string body, long status = 200);
