@@ -12,7 +12,7 @@
 #include "duel/opponent.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "questions/json_data_oku.h"
 #include "services/basit.h"
 #include "shell/persistence.h"

@@ -15,7 +15,7 @@
 #include "duel/server_paths.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
-#include "progress/keys.h"
+#include "keys/keys.h"
 #include "scenes/scenes.h"
 #include "services/basit.h"
 #include "tests/support/test_runtime.h"
