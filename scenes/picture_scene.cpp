@@ -151,8 +151,8 @@ void buildPicture(engine::Runtime& rt) {
   panel.hide();
   mod.OyunBittiPanel = &panel;
   addImage(panel, "OyunBittiZemin", {0, 0, 600, 620}, "ui/panel");
-  addSlotText(kamera.Textler, panel, "OyunBittiBaslik", {40, 60, 520, 150}, tid::kAllPicturesSolved,
-              "All pictures solved!", 52, kGold)
+  addSlotText(kamera.Textler, panel, "OyunBittiBaslik", {40, 40, 520, 210}, tid::kAllPicturesSolved,
+              "All pictures solved!", 48, kGold)
       .get<engine::Text>()->bold = true;
   engine::Object& tekrar = addButton(panel, "OyunTekrarEtButton", {60, 270, 480, 110}, "ui/button_normal", "",
                                      [modRef] {
