@@ -1,10 +1,12 @@
-// Where the game server answers: every path the duel and the account test client use, and
-// the address builder. The server's host (and port) is the setting "serverBase"; the same
-// server also serves the other-games catalogue.
+// Where the game server answers: the paths the duel and the account test client use (one
+// list shared with the server, wire/paths.h) and the address builder. The server's host (and
+// port) is the setting "serverBase"; the same server also serves the other-games catalogue.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "wire/paths.h"
 
 namespace engine {
 class Settings;
@@ -12,19 +14,7 @@ class Settings;
 
 namespace duel::paths {
 
-// The duel's endpoints, in the game's own folder on the server.
-inline constexpr std::string_view kPlayerList = "/Quillmere/OnlineSorgula.php";
-inline constexpr std::string_view kRegisterRoom = "/Quillmere/OlusturData.php";
-inline constexpr std::string_view kQueryRoom = "/Quillmere/OdaSorugula.php";
-
-// The account test endpoints, in the server's root folder. kCreateAccount is not the duel's
-// registration even though the file name is the same.
-inline constexpr std::string_view kQueryAccount = "/Deneme.php";
-inline constexpr std::string_view kSaveAccount = "/SaveData.php";
-inline constexpr std::string_view kCreateAccount = "/OlusturData.php";
-
-// The other-games catalogue.
-inline constexpr std::string_view kOtherGames = "/OtherGames.json";
+using namespace wire::paths;
 
 inline constexpr std::string_view kServerBaseSetting = "serverBase";
 

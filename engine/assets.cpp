@@ -116,7 +116,7 @@ std::atomic<unsigned> tempCounter{0};
 
 }  // namespace
 
-bool writeFileDurably(const fs::path& file, std::string_view content) {
+bool writeFileDurably(const fs::path& file, std::string_view content, fs::perms permissions, IfExists ifExists) {
   // The temporary file sits in the same folder, so the rename stays within one file system
   // and replaces the old file in one step: a reader (or the next run after a crash) sees
   // either the whole old content or the whole new one, never a mix.
@@ -126,16 +126,25 @@ bool writeFileDurably(const fs::path& file, std::string_view content) {
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = folder / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                      std::to_string(tempCounter.fetch_add(1)));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
 
   bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) {
+  if (ok && ifExists == IfExists::Replace) {
+    ok = ::rename(temp.c_str(), file.c_str()) == 0;
+  } else if (ok) {
+    // link() never replaces: a file that is there (perhaps written by another run at the
+    // same moment) is kept, and counts as done.
+    ok = ::link(temp.c_str(), file.c_str()) == 0 || errno == EEXIST;
     ::unlink(temp.c_str());
+  }
+  if (!ok) {
+    const int failure = errno;
+    ::unlink(temp.c_str());
+    errno = failure;
     return false;
   }
   return syncFolder(folder);

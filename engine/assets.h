@@ -33,7 +33,26 @@ class Assets {
 
 // Reads a whole file; none when it cannot be opened.
 std::optional<std::string> readFile(const std::filesystem::path& file);
-// Writes a whole file durably: a temporary file beside it, flushed to disk, renamed over it.
-bool writeFileDurably(const std::filesystem::path& file, std::string_view content);
+
+// What a durable write does when the file is already there.
+enum class IfExists {
+  Replace,  // the new content replaces the old in one step
+  Keep,     // the file stays as it is (a key that may already be bound elsewhere)
+};
+// Read and write for everyone (less the umask), or for the owner alone (secrets).
+inline constexpr std::filesystem::perms kSharedFile =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+    std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+    std::filesystem::perms::others_read | std::filesystem::perms::others_write;
+inline constexpr std::filesystem::perms kOwnerOnlyFile =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+// Writes a whole file durably: a temporary file beside it (created with `permissions`),
+// flushed to disk, then renamed over the file, or with IfExists::Keep linked to the file's
+// name only where none exists. True when the file now holds complete content: this content,
+// or with Keep the file that was there. On failure errno tells why and no temporary file is
+// left behind.
+bool writeFileDurably(const std::filesystem::path& file, std::string_view content,
+                      std::filesystem::perms permissions = kSharedFile, IfExists ifExists = IfExists::Replace);
 
 }  // namespace engine

@@ -29,6 +29,8 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "wire/hex.h"
+#include "wire/utf8.h"
 
 namespace engine {
 
@@ -106,73 +108,6 @@ void MemoryPreferences::setString(std::string_view key, std::string_view value) 
 
 namespace {
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. The JSON writer
-// accepts exactly these strings unchanged.
-bool validUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int len;
-    uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
-std::string toHex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out.push_back(kDigits[c >> 4]);
-    out.push_back(kDigits[c & 0xF]);
-  }
-  return out;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::string> fromHex(std::string_view hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(hex.size() / 2);
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out.push_back(static_cast<char>((hi << 4) | lo));
-  }
-  return out;
-}
-
 json encodeEntry(const PrefValue& value) {
   if (auto* i = std::get_if<int32_t>(&value)) return {{"type", "int"}, {"value", *i}};
   if (auto* f = std::get_if<float>(&value)) {
@@ -182,8 +117,8 @@ json encodeEntry(const PrefValue& value) {
     return {{"type", "float"}, {"bits", bits}};
   }
   const auto& s = std::get<std::string>(value);
-  if (validUtf8(s)) return {{"type", "string"}, {"value", s}};
-  return {{"type", "string"}, {"hex", toHex(s)}};
+  if (wire::isValidUtf8(s)) return {{"type", "string"}, {"value", s}};
+  return {{"type", "string"}, {"hex", wire::toHex(s)}};
 }
 
 std::optional<PrefValue> decodeEntry(const json& entry) {
@@ -219,13 +154,10 @@ std::optional<PrefValue> decodeEntry(const json& entry) {
     if (auto b = entry.find("bits"); b != entry.end()) {
       if (!b->is_string()) return std::nullopt;
       const auto& s = b->get_ref<const std::string&>();
-      if (s.size() != 8) return std::nullopt;
+      auto bytes = s.size() == 8 ? wire::fromHex(s) : std::nullopt;
+      if (!bytes) return std::nullopt;
       uint32_t bits = 0;
-      for (char c : s) {
-        int d = hexDigit(c);
-        if (d < 0) return std::nullopt;
-        bits = (bits << 4) | static_cast<uint32_t>(d);
-      }
+      for (unsigned char c : *bytes) bits = (bits << 8) | c;
       return PrefValue(std::bit_cast<float>(bits));
     }
     return std::nullopt;
@@ -238,7 +170,7 @@ std::optional<PrefValue> decodeEntry(const json& entry) {
     }
     if (auto h = entry.find("hex"); h != entry.end()) {
       if (!h->is_string()) return std::nullopt;
-      auto bytes = fromHex(h->get_ref<const std::string&>());
+      auto bytes = wire::fromHex(h->get_ref<const std::string&>());
       if (!bytes) return std::nullopt;
       return PrefValue(std::move(*bytes));
     }

@@ -12,9 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "wire/url_encoding.h"
+
 namespace engine {
 
-using FormFields = std::vector<std::pair<std::string, std::string>>;
+using FormFields = wire::FormFields;
 
 struct WebRequest {
   enum class Method { Get, Post };
@@ -53,9 +55,5 @@ class WebClient {
   // Requests started and not yet delivered.
   virtual int inFlight() const = 0;
 };
-
-// URL-encoding of one form value (RFC 3986 unreserved kept, space as %20).
-std::string urlEncode(std::string_view text);
-std::string encodeForm(const FormFields& fields);
 
 }  // namespace engine

@@ -11,6 +11,9 @@
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "engine/web.h"
+#include "wire/messages.h"
+#include "wire/paths.h"
+#include "wire/url_encoding.h"
 
 namespace services {
 
@@ -173,11 +176,11 @@ void GamesServices::authenticate(Done done) {
 
 engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base, std::string name,
                                              Done done) {
-  const std::string url = base + "/games/signin";
+  const std::string url = base + std::string(wire::paths::kSignIn);
   const std::string& publicKey = key_->publicKeyHex();
   engine::FormFields form{{"name", name},
                           {"key", publicKey},
-                          {"sig", key_->signHex(signinMessage(name, publicKey))}};
+                          {"sig", key_->signHex(wire::signinMessage(name, publicKey))}};
   debug("games: sign-in as " + name + ": POST " + url);
   const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
   debug(answerLine("sign-in", answer));
@@ -223,13 +226,13 @@ void GamesServices::reportScore(int64_t score, const std::string& board, Done do
                           {"name", userName_},
                           {"score", scoreText},
                           {"counter", counterText},
-                          {"sig", key_->signHex(scoreMessage(board, userName_, scoreText, counterText))}};
+                          {"sig", key_->signHex(wire::scoreMessage(board, userName_, scoreText, counterText))}};
   debug("games: score " + scoreText + " on " + board + " (report " + counterText + ")");
   startRoutine(reportRoutine(std::move(*base), std::move(form), std::move(done)));
 }
 
 engine::Routine GamesServices::reportRoutine(std::string base, engine::FormFields form, Done done) {
-  const std::string url = base + "/games/score";
+  const std::string url = base + std::string(wire::paths::kScore);
   debug("games: score report: POST " + url);
   const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
   debug(answerLine("score report", answer));
@@ -267,8 +270,8 @@ void GamesServices::showLeaderboard(const std::string& board) {
   auto base = serverUrl("leaderboard");
   if (!base) return setStatus(kNoServerLine);
   setStatus(kLoadingLine);
-  startRoutine(leaderboardRoutine(view, *base + "/games/leaderboard?board=" + engine::urlEncode(board) +
-                                            "&name=" + engine::urlEncode(userName_)));
+  startRoutine(leaderboardRoutine(view, *base + std::string(wire::paths::kLeaderboard) + "?board=" + wire::urlEncode(board) +
+                                            "&name=" + wire::urlEncode(userName_)));
 }
 
 engine::Routine GamesServices::leaderboardRoutine(uint64_t view, std::string url) {

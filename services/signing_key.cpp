@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/assets.h"
+#include "wire/hex.h"
 
 namespace fs = std::filesystem;
 
@@ -26,27 +27,7 @@ bool startSodium() {
   return started;
 }
 
-std::string toHex(const unsigned char* data, size_t size) {
-  std::string hex(size * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), data, size);
-  hex.pop_back();
-  return hex;
-}
-
 std::string systemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-bool writeAll(int fd, const unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Reads exactly `size` bytes; false on a short file or an error.
 bool readAll(int fd, unsigned char* data, size_t size) {
@@ -61,13 +42,6 @@ bool readAll(int fd, unsigned char* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
-}
-
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 enum class ReadSeed { Read, Missing, Failed };
@@ -94,58 +68,24 @@ ReadSeed readSeed(const fs::path& file, unsigned char* seed, std::string& error)
   return ok ? ReadSeed::Read : ReadSeed::Failed;
 }
 
-// Writes a new seed under a temporary name (created exclusively, owner-only) and links it to
-// `file`. Returns true when `file` now holds a complete key, this one or one that another
-// writer linked first; the caller then reads it back.
+// Writes a new seed, owner-only, where no key file is. Returns true when `file` now holds a
+// complete key, this one or one that another writer stored first; the caller then reads it
+// back.
 bool createSeedFile(const fs::path& file, std::string& error) {
   unsigned char seed[SigningKey::kSeedBytes];
   randombytes_buf(seed, sizeof seed);
-  unsigned char tag[8];
-  randombytes_buf(tag, sizeof tag);
-  const fs::path temp = file.parent_path() / ("." + file.filename().string() + ".new-" + toHex(tag, sizeof tag));
-
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    sodium_memzero(seed, sizeof seed);
-    error = systemError("cannot create the games key file");
-    return false;
-  }
-  bool ok = writeAll(fd, seed, sizeof seed) && ::fsync(fd) == 0;
+  const bool stored = engine::writeFileDurably(file, {reinterpret_cast<const char*>(seed), sizeof seed},
+                                               engine::kOwnerOnlyFile, engine::IfExists::Keep);
+  const int failure = errno;
   sodium_memzero(seed, sizeof seed);
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    error = systemError("cannot write the games key file");
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // link() never replaces: a key that exists (perhaps already bound to the account on the
-  // server) stays as it is.
-  const bool linked = ::link(temp.c_str(), file.c_str()) == 0;
-  const int linkErrno = errno;
-  ::unlink(temp.c_str());
-  if (!linked && linkErrno != EEXIST) {
-    errno = linkErrno;
+  if (!stored) {
+    errno = failure;
     error = systemError("cannot store the games key file");
-    return false;
   }
-  syncFolder(file.parent_path());
-  return true;
+  return stored;
 }
 
 }  // namespace
-
-std::string signinMessage(std::string_view name, std::string_view publicKeyHex) {
-  std::string m = "quillmere-signin\n";
-  m.append(name).append("\n").append(publicKeyHex);
-  return m;
-}
-
-std::string scoreMessage(std::string_view board, std::string_view name, std::string_view score,
-                         std::string_view counter) {
-  std::string m = "quillmere-score\n";
-  m.append(board).append("\n").append(name).append("\n").append(score).append("\n").append(counter);
-  return m;
-}
 
 SigningKey::SigningKey(SigningKey&& other) noexcept
     : secret_(other.secret_), publicHex_(std::move(other.publicHex_)) {
@@ -177,7 +117,7 @@ std::optional<SigningKey> SigningKey::loadOrCreate(const fs::path& file, std::st
   static_assert(kSeedBytes == crypto_sign_SEEDBYTES);
   crypto_sign_seed_keypair(pk, key.secret_.data(), seed);
   sodium_memzero(seed, sizeof seed);
-  key.publicHex_ = toHex(pk, sizeof pk);
+  key.publicHex_ = wire::toHex({reinterpret_cast<const char*>(pk), sizeof pk});
   return key;
 }
 
@@ -185,7 +125,7 @@ std::string SigningKey::signHex(std::string_view message) const {
   unsigned char sig[crypto_sign_BYTES];
   crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
                        message.size(), secret_.data());
-  return toHex(sig, sizeof sig);
+  return wire::toHex({reinterpret_cast<const char*>(sig), sizeof sig});
 }
 
 std::optional<uint64_t> takeReportCounter(const fs::path& file, std::string& error) {

@@ -15,11 +15,6 @@
 
 namespace services {
 
-// The messages the game server checks, byte for byte.
-std::string signinMessage(std::string_view name, std::string_view publicKeyHex);
-std::string scoreMessage(std::string_view board, std::string_view name, std::string_view score,
-                         std::string_view counter);
-
 class SigningKey {
  public:
   static constexpr size_t kSeedBytes = 32;

@@ -197,7 +197,7 @@ class CurlWebClient final : public WebClient {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlWebClient::collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     if (request.method == WebRequest::Method::Post) {
-      form = encodeForm(request.form);
+      form = wire::encodeForm(request.form);
       headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
       headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
       curl_easy_setopt(easy, CURLOPT_POST, 1L);

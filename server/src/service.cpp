@@ -11,6 +11,8 @@
 #include "log.h"
 #include "signatures.h"
 #include "text.h"
+#include "wire/messages.h"
+#include "wire/paths.h"
 
 namespace quillmere::server {
 
@@ -103,14 +105,14 @@ Reply GameService::handle(const Request& request) {
     Handler handler;
   };
   static constexpr Route kFormRoutes[] = {
-      {"/Quillmere/OnlineSorgula.php", &GameService::list_players},
-      {"/Quillmere/OlusturData.php", &GameService::register_room},
-      {"/Quillmere/OdaSorugula.php", &GameService::query_room},
-      {"/Deneme.php", &GameService::query_account},
-      {"/SaveData.php", &GameService::save_account},
-      {"/OlusturData.php", &GameService::create_account},
-      {"/games/signin", &GameService::sign_in},
-      {"/games/score", &GameService::report_score},
+      {wire::paths::kPlayerList, &GameService::list_players},
+      {wire::paths::kRegisterRoom, &GameService::register_room},
+      {wire::paths::kQueryRoom, &GameService::query_room},
+      {wire::paths::kQueryAccount, &GameService::query_account},
+      {wire::paths::kSaveAccount, &GameService::save_account},
+      {wire::paths::kCreateAccount, &GameService::create_account},
+      {wire::paths::kSignIn, &GameService::sign_in},
+      {wire::paths::kScore, &GameService::report_score},
   };
   const bool reads = request.method == "GET" || request.method == "HEAD";
   try {
@@ -131,7 +133,7 @@ Reply GameService::handle(const Request& request) {
       reply.headers.emplace_back("Allow", "GET, HEAD");
       return reply;
     }
-    if (request.path == "/games/leaderboard") return read_leaderboard(request.query);
+    if (request.path == wire::paths::kLeaderboard) return read_leaderboard(request.query);
     return files_.serve(request.path);
   } catch (const Refusal& refusal) {
     return refuse(refusal.reason);
@@ -254,7 +256,7 @@ Reply GameService::sign_in(std::string_view body) {
   checked_name(name, "name");
   check_hex(key, "key", 32);
   check_hex(signature, "sig", 64);
-  if (!verify_signature(signin_message(name, key), signature, key)) {
+  if (!verify_signature(wire::signinMessage(name, key), signature, key)) {
     return forbid("bad signature");
   }
   if (store_.bind_key(name, key) == Binding::other_key) {
@@ -279,7 +281,7 @@ Reply GameService::report_score(std::string_view body) {
   // A name's key never changes once bound, so it may be read before the report is stored.
   const auto key = store_.find_key(name);
   if (!key) return forbid("name not signed in");
-  if (!verify_signature(score_message(board, name, score, counter), signature, *key)) {
+  if (!verify_signature(wire::scoreMessage(board, name, score, counter), signature, *key)) {
     return forbid("bad signature");
   }
   switch (store_.record_score(board, name, score_value, *counter_value)) {

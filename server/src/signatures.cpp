@@ -9,20 +9,6 @@ namespace quillmere::server {
 
 bool start_signatures() { return sodium_init() >= 0; }
 
-std::string signin_message(std::string_view name, std::string_view public_key_hex) {
-  std::string message = "quillmere-signin\n";
-  message.append(name).append("\n").append(public_key_hex);
-  return message;
-}
-
-std::string score_message(std::string_view board, std::string_view name, std::string_view score,
-                          std::string_view counter) {
-  std::string message = "quillmere-score\n";
-  message.append(board).append("\n").append(name).append("\n").append(score).append("\n").append(
-      counter);
-  return message;
-}
-
 bool verify_signature(std::string_view message, std::string_view signature_hex,
                       std::string_view public_key_hex) {
   const auto signature = decode_lowercase_hex(signature_hex, crypto_sign_BYTES);

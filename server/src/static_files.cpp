@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "form.h"
+#include "wire/paths.h"
 
 namespace quillmere::server {
 
@@ -113,7 +114,7 @@ Reply StaticFiles::serve(std::string_view raw_path) const {
   Reply reply;
   reply.content_type = std::string(content_type_for(*resolved));
   reply.body = std::move(content).str();
-  if (*path == "/OtherGames.json") {
+  if (*path == wire::paths::kOtherGames) {
     constexpr std::string_view placeholder = "{base}";
     for (std::size_t at = reply.body.find(placeholder); at != std::string::npos;
          at = reply.body.find(placeholder, at + public_base_.size())) {

@@ -10,11 +10,7 @@
 
 namespace quillmere::server {
 
-// Number of code points in `text` when it is valid UTF-8 (shortest form, no surrogates,
-// nothing above U+10FFFF); nothing otherwise.
-std::optional<std::size_t> count_utf8_code_points(std::string_view text);
-
-// True when `text` is valid UTF-8 of `min_length` to `max_length` code points with no ";"
+// True when `text` is valid UTF-8 (wire/utf8.h) of `min_length` to `max_length` code points with no ";"
 // and no control character (C0, DEL or C1). This is the rule for room names, account
 // names and the other free-text fields of the game's forms.
 bool is_clean_text(std::string_view text, std::size_t min_length, std::size_t max_length);

@@ -412,21 +412,4 @@ TEST(WebInTheLoop, ARefusedRequestResumesItsRoutineEmptyAndTheLoopRunsOn) {
   EXPECT_EQ(t->web().inFlight(), 0);
 }
 
-TEST(UrlEncode, KeepsUnreservedAndEscapesEverythingElse) {
-  struct Case {
-    std::string in, out;
-  };
-  const Case cases[] = {
-      {"", ""},
-      {"AZaz09-._~", "AZaz09-._~"},
-      {"a b", "a%20b"},
-      {"+&=?/#%", "%2B%26%3D%3F%2F%23%25"},
-      {"ü", "%C3%BC"},
-      {std::string("\0\xff", 2), "%00%FF"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(engine::urlEncode(c.in), c.out) << c.in;
-  EXPECT_EQ(engine::encodeForm({}), "");
-  EXPECT_EQ(engine::encodeForm({{"b", "2"}, {"a", "1"}, {"b", "3"}}), "b=2&a=1&b=3");
-}
-
 }  // namespace

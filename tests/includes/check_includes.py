@@ -6,7 +6,8 @@ cycle.
 It reads the target graph that the configure step writes (tests/includes/CMakeLists.txt:
 each target's folder, sources, include folders and link list) and the #include lines of the
 sources. A file belongs to the target that lists it; a header that no target lists belongs
-to the targets whose listed sources sit in the same folder. Files of no target (tools,
+to the targets whose listed sources sit in the same folder, and one of them at least must
+link what it includes. Files of no target (tools,
 scripts, a folder whose preset is not configured) are not checked.
 
   check_includes.py --graph build/target_graph.json --source .          # check
@@ -128,12 +129,16 @@ def faults(graph):
             providers = graph.owners(header)
             if not providers:
                 continue
-            for user in sorted(users):
-                reach = {user} | set(graph.targets[user]["links"])
-                if not providers & reach:
-                    rel = os.path.relpath(path, graph.root)
-                    out.append(f"{rel}:{number}: {user} includes {m.group(1)} of "
-                               f"{' or '.join(sorted(providers))}, which it does not link")
+            # A file that targets list is compiled by each of them; a header that only sits in
+            # a folder shared by several targets is used by one of them at least.
+            listed = path in graph.by_file
+            failing = [u for u in sorted(users)
+                       if not providers & ({u} | set(graph.targets[u]["links"]))]
+            if failing and (listed or len(failing) == len(users)):
+                rel = os.path.relpath(path, graph.root)
+                out.append(f"{rel}:{number}: {' and '.join(failing)} include{'s' if len(failing) == 1 else ''} "
+                           f"{m.group(1)} of {' or '.join(sorted(providers))}, which "
+                           f"{'it does' if len(failing) == 1 else 'they do'} not link")
     return out
 
 

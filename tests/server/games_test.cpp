@@ -21,7 +21,7 @@ class GamesServices : public ServerTest {
   }
   nlohmann::json leaderboard(const std::string& board, const std::string& name) {
     const auto answer =
-        get(port(), "/games/leaderboard?board=" + board + "&name=" + url_encode(name));
+        get(port(), "/games/leaderboard?board=" + board + "&name=" + wire::urlEncode(name));
     EXPECT_TRUE(answer && answer->status == 200);
     EXPECT_EQ(answer ? answer->header("content-type") : "", "application/json; charset=utf-8");
     return nlohmann::json::parse(answer ? answer->body : "null");

@@ -76,7 +76,7 @@ class HostileInput : public ServerTest {
  protected:
   // A request that is expected to store nothing when accepted (a query).
   Attempt query(std::string label, std::string path, const Fields& fields, bool refused) {
-    return {std::move(label), std::move(path), form_encode(fields),
+    return {std::move(label), std::move(path), wire::encodeForm(fields),
             "application/x-www-form-urlencoded", refused, nullptr};
   }
 };
@@ -93,20 +93,20 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
     const bool ok_optional = ok || c.value.empty();
 
     attempts.push_back({c.label + " as room name", "/Quillmere/OlusturData.php",
-                        form_encode(registration(c.value)), "application/x-www-form-urlencoded",
+                        wire::encodeForm(registration(c.value)), "application/x-www-form-urlencoded",
                         !ok, [this, v = c.value](const std::string& answer) {
                           ASSERT_EQ(answer.rfind("created;", 0), 0u) << answer;
                           const std::string id = answer.substr(8, answer.size() - 9);
                           EXPECT_EQ(query_room(v), v + ";" + v + ";1;0;;1)0;0;" + kPacket + ";0;" + id);
                         }});
     attempts.push_back({c.label + " as character name", "/Quillmere/OlusturData.php",
-                        form_encode(with(registration("k" + tag), "KarakterAdi", c.value)),
+                        wire::encodeForm(with(registration("k" + tag), "KarakterAdi", c.value)),
                         "application/x-www-form-urlencoded", !ok,
                         [this, v = c.value, tag](const std::string&) {
                           EXPECT_EQ(query_room("k" + tag).rfind("k" + tag + ";" + v + ";1;0;", 0), 0u);
                         }});
     attempts.push_back({c.label + " as opponent", "/Quillmere/OlusturData.php",
-                        form_encode(with(registration("r" + tag), "RakipAd", c.value)),
+                        wire::encodeForm(with(registration("r" + tag), "RakipAd", c.value)),
                         "application/x-www-form-urlencoded", !ok_optional,
                         [this, v = c.value, tag](const std::string&) {
                           const std::string row = query_room("r" + tag);
@@ -114,7 +114,7 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
                               << row;
                         }});
     attempts.push_back({c.label + " as account", "/SaveData.php",
-                        form_encode({{"KullaniciAdi", c.value}, {"Skor", tag}}),
+                        wire::encodeForm({{"KullaniciAdi", c.value}, {"Skor", tag}}),
                         "application/x-www-form-urlencoded", !ok,
                         [this, v = c.value, tag](const std::string& answer) {
                           EXPECT_EQ(answer, "saved;" + v + ";" + tag + ";");
@@ -122,7 +122,7 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
                         }});
     const std::string key = signer.key_hex();
     attempts.push_back({c.label + " as games name", "/games/signin",
-                        form_encode({{"name", c.value},
+                        wire::encodeForm({{"name", c.value},
                                      {"key", key},
                                      {"sig", signer.sign("quillmere-signin\n" + c.value + "\n" + key)}}),
                         "application/x-www-form-urlencoded", !ok,
@@ -147,7 +147,7 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
   for (const auto& [field, value, accepted] : numbers) {
     const std::string name = "n" + std::to_string(++serial);
     attempts.push_back({field + "=" + value, "/Quillmere/OlusturData.php",
-                        form_encode(with(registration(name), field, value)),
+                        wire::encodeForm(with(registration(name), field, value)),
                         "application/x-www-form-urlencoded", !accepted,
                         [this, name](const std::string&) { EXPECT_NE(query_room(name), ""); }});
   }
@@ -173,7 +173,7 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
   for (const auto& [packet, accepted] : packets) {
     const std::string name = "p" + std::to_string(++serial);
     attempts.push_back({"packet " + packet.substr(0, 40), "/Quillmere/OlusturData.php",
-                        form_encode(with(registration(name), "RasgeleSoruPaket", packet)),
+                        wire::encodeForm(with(registration(name), "RasgeleSoruPaket", packet)),
                         "application/x-www-form-urlencoded", !accepted,
                         [this, name, p = packet](const std::string&) {
                           EXPECT_NE(query_room(name).find(";" + p + ";"), std::string::npos);
@@ -186,7 +186,7 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
   for (const auto& [answer, accepted] : answers) {
     const std::string name = "c" + std::to_string(++serial);
     attempts.push_back({"answer " + answer.substr(0, 20), "/Quillmere/OlusturData.php",
-                        form_encode(with(registration(name), "Cevap", answer)),
+                        wire::encodeForm(with(registration(name), "Cevap", answer)),
                         "application/x-www-form-urlencoded", !accepted,
                         [this, name, a = answer](const std::string&) {
                           EXPECT_NE(query_room(name).find(";" + a + ";0;" + kPacket), std::string::npos);
@@ -214,7 +214,7 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
   attempts.push_back({"multipart", "/SaveData.php", "KullaniciAdi=m&Skor=1", "multipart/form-data; boundary=x", true, nullptr});
   attempts.push_back({"no content type", "/SaveData.php", "KullaniciAdi=m&Skor=1", "", true, nullptr});
   attempts.push_back({"body over 16 KiB", "/Quillmere/OlusturData.php",
-                      form_encode(registration("Big")) + "&pad=" + std::string(17 * 1024, 'x'),
+                      wire::encodeForm(registration("Big")) + "&pad=" + std::string(17 * 1024, 'x'),
                       "application/x-www-form-urlencoded", true, nullptr});
   attempts.push_back({"body of exactly 16 KiB", "/SaveData.php",
                       [] { std::string b = "KullaniciAdi=edge&Skor=1&pad="; b += std::string(16384 - b.size(), 'x'); return b; }(),

@@ -21,7 +21,7 @@ TEST_F(RequestFraming, AmbiguousBodyFramingIsRefusedAndTheConnectionClosed) {
   register_room("Waiting");
   // What a smuggler hides after the body: a registration of its own.
   const std::string body = "OnlineDurumu=1";
-  const std::string hidden_body = form_encode(registration("Smuggled"));
+  const std::string hidden_body = wire::encodeForm(registration("Smuggled"));
   const std::string hidden = "POST /Quillmere/OlusturData.php HTTP/1.1\r\nHost: x\r\n"
                              "Content-Type: application/x-www-form-urlencoded\r\n"
                              "Content-Length: " + std::to_string(hidden_body.size()) +

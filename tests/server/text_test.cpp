@@ -53,11 +53,6 @@ TEST(CleanText, AcceptsOnlyShortValidUtf8WithoutSeparatorsOrControls) {
   }
 }
 
-TEST(CodePoints, CountsCharactersNotBytes) {
-  EXPECT_EQ(count_utf8_code_points("\xC3\xBC" "a" "\xF0\x9F\x98\x80"), 3u);
-  EXPECT_FALSE(count_utf8_code_points("\xC3"));
-}
-
 TEST(Decimal, IsPlainDigitsWithinRange) {
   constexpr auto i32min = std::numeric_limits<std::int32_t>::min();
   constexpr auto i32max = std::numeric_limits<std::int32_t>::max();

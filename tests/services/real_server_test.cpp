@@ -14,6 +14,7 @@
 #include "engine/desktop/web_curl.h"
 #include "server_process.h"
 #include "services/signing_key.h"
+#include "wire/messages.h"
 #include "services_fixture.h"
 #include "tests/support/test_runtime.h"
 
@@ -122,7 +123,7 @@ TEST_F(RealServer, RefusesAnotherKeysReportAReplayAndASecondKeyForTheSameName) {
                             {"name", "alice"},
                             {"score", "999999"},
                             {"counter", counter},
-                            {"sig", other->signHex(services::scoreMessage(kBoard, "alice", "999999", counter))}}));
+                            {"sig", other->signHex(wire::scoreMessage(kBoard, "alice", "999999", counter))}}));
   ASSERT_TRUE(forged && forged->connected);
   EXPECT_EQ(forged->status, 403) << forged->body;
 

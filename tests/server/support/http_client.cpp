@@ -149,33 +149,6 @@ std::optional<HttpResponse> exchange(std::uint16_t port, std::string_view raw,
   return parse_response(*received);
 }
 
-std::string url_encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-        (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' ||
-        byte == '~') {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
-    }
-  }
-  return out;
-}
-
-std::string form_encode(const Fields& fields) {
-  std::string body;
-  for (const auto& [name, value] : fields) {
-    if (!body.empty()) body.push_back('&');
-    body += url_encode(name) + "=" + url_encode(value);
-  }
-  return body;
-}
-
 std::optional<HttpResponse> post(std::uint16_t port, std::string_view path, std::string_view body,
                                  std::string_view content_type,
                                  std::chrono::milliseconds timeout) {
@@ -188,7 +161,7 @@ std::optional<HttpResponse> post(std::uint16_t port, std::string_view path, std:
 
 std::optional<HttpResponse> post_form(std::uint16_t port, std::string_view path,
                                       const Fields& fields) {
-  return post(port, path, form_encode(fields));
+  return post(port, path, wire::encodeForm(fields));
 }
 
 std::optional<HttpResponse> get(std::uint16_t port, std::string_view target,

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "wire/url_encoding.h"
+
 namespace quillmere::test {
 
 using namespace std::chrono_literals;
@@ -26,7 +28,7 @@ struct HttpResponse {
   }
 };
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using Fields = wire::FormFields;  // encoded with wire::encodeForm, as the game does
 
 // Connects to 127.0.0.1:`port`; -1 when that fails within `timeout`.
 int connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout = 2s);
@@ -44,10 +46,6 @@ std::optional<std::string> exchange_raw(std::uint16_t port, std::string_view raw
 // body does not match its Content-Length.
 std::optional<HttpResponse> exchange(std::uint16_t port, std::string_view raw,
                                      std::chrono::milliseconds timeout = 5s);
-
-// Percent-encodes every byte outside [A-Za-z0-9-_.~].
-std::string url_encode(std::string_view text);
-std::string form_encode(const Fields& fields);
 
 std::optional<HttpResponse> post(std::uint16_t port, std::string_view path, std::string_view body,
                                  std::string_view content_type =

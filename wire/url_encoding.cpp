@@ -1,8 +1,7 @@
-// Form encoding for web POSTs (see web.h): application/x-www-form-urlencoded with the
-// fields in the caller's order and every byte outside RFC 3986's unreserved set escaped.
-#include "engine/web.h"
+// Form and URL encoding (see url_encoding.h).
+#include "wire/url_encoding.h"
 
-namespace engine {
+namespace wire {
 
 std::string urlEncode(std::string_view text) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -33,4 +32,4 @@ std::string encodeForm(const FormFields& fields) {
   return out;
 }
 
-}  // namespace engine
+}  // namespace wire

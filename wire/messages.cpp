@@ -1,0 +1,19 @@
+// The signed messages (see messages.h).
+#include "wire/messages.h"
+
+namespace wire {
+
+std::string signinMessage(std::string_view name, std::string_view publicKeyHex) {
+  std::string m = "quillmere-signin\n";
+  m.append(name).append("\n").append(publicKeyHex);
+  return m;
+}
+
+std::string scoreMessage(std::string_view board, std::string_view name, std::string_view score,
+                         std::string_view counter) {
+  std::string m = "quillmere-score\n";
+  m.append(board).append("\n").append(name).append("\n").append(score).append("\n").append(counter);
+  return m;
+}
+
+}  // namespace wire

@@ -1,0 +1,29 @@
+// Where the game server answers: every path the game asks for and the server routes. The
+// server's host (and port) is the game's setting "serverBase".
+#pragma once
+
+#include <string_view>
+
+namespace wire::paths {
+
+// The duel's endpoints, in the game's own folder on the server (form POST).
+inline constexpr std::string_view kPlayerList = "/Quillmere/OnlineSorgula.php";
+inline constexpr std::string_view kRegisterRoom = "/Quillmere/OlusturData.php";
+inline constexpr std::string_view kQueryRoom = "/Quillmere/OdaSorugula.php";
+
+// The account test endpoints, in the server's root folder (form POST). kCreateAccount is not
+// the duel's registration even though the file name is the same.
+inline constexpr std::string_view kQueryAccount = "/Deneme.php";
+inline constexpr std::string_view kSaveAccount = "/SaveData.php";
+inline constexpr std::string_view kCreateAccount = "/OlusturData.php";
+
+// The games-services endpoints: sign-in and score reports (form POST, signed), and the
+// leaderboard (GET with the query board=…&name=…).
+inline constexpr std::string_view kSignIn = "/games/signin";
+inline constexpr std::string_view kScore = "/games/score";
+inline constexpr std::string_view kLeaderboard = "/games/leaderboard";
+
+// The other-games catalogue (GET, a JSON file of the server's public folder).
+inline constexpr std::string_view kOtherGames = "/OtherGames.json";
+
+}  // namespace wire::paths
