@@ -29,6 +29,7 @@ struct Options {
   std::optional<fs::path> settingsFile;
   std::optional<uint64_t> seed;
   std::optional<std::string> server;
+  std::optional<fs::path> frameTimes;
   bool offline = false;
 };
 
@@ -42,6 +43,7 @@ const char* kUsage =
     "  --seed N            seed of the random generator, for repeatable runs\n"
     "  --server HOST:PORT  the game server's address\n"
     "  --offline           the platform reports no network connection\n"
+    "  --frame-times FILE  the window writes each frame's length in ms to FILE, one a line\n"
     "  --help              this text\n";
 
 fs::path envDir(const char* var, const char* fallbackUnderHome) {
@@ -84,6 +86,10 @@ bool parse(int argc, char** argv, Options& o) {
       }
     } else if (a == "--server") {
       if (!(o.server = value())) return false;
+    } else if (a == "--frame-times") {
+      auto v = value();
+      if (!v) return false;
+      o.frameTimes = fs::path(*v);
     } else {
       std::fprintf(stderr, "quillmere: unknown option %s\n%s", a.c_str(), kUsage);
       return false;
@@ -116,6 +122,10 @@ fs::path defaultAssets(const char* argv0) {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) return 2;
+  if (opt.headless && opt.frameTimes) {
+    std::fprintf(stderr, "quillmere: --frame-times measures the window; it does not go with --headless\n");
+    return 2;
+  }
 
   engine::Services s;
   s.log = std::make_unique<engine::Log>(true);
@@ -159,7 +169,9 @@ int main(int argc, char** argv) {
     backend = std::make_unique<engine::HeadlessBackend>(engine::renderTreeToPng);
     rt.setWebWait(10.0);
   } else {
-    backend = engine::makeWindowBackend(rt, engine::WindowOptions{});
+    engine::WindowOptions window;
+    if (opt.frameTimes) window.frameTimes = *opt.frameTimes;
+    backend = engine::makeWindowBackend(rt, window);
     if (!backend) return 1;
   }
 

@@ -22,6 +22,8 @@ struct WindowOptions {
   int height = 800;
   bool vsync = true;
   const char* title = "Quillmere";
+  // When set, every frame's length goes to this file, one line per frame (frame_times.h).
+  std::filesystem::path frameTimes;
 };
 
 // Opens the window. Null when no window can be opened (no display); the log says why.

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/runtime.h"
+#include "engine/sdl/frame_times.h"
 #include "engine/sdl/tree_drawer.h"
 #include "engine/sdl/window.h"
 
@@ -46,9 +47,9 @@ std::optional<Key> gameKey(SDL_Keycode sym) {
 
 class WindowBackend : public Backend {
  public:
-  WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime)
+  WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, std::unique_ptr<FrameTimes> frameTimes)
       : window_(window), renderer_(renderer), drawer_(std::in_place, renderer, runtime.assets(), runtime.log()),
-        lastCounter_(SDL_GetPerformanceCounter()) {}
+        lastCounter_(SDL_GetPerformanceCounter()), frameTimes_(std::move(frameTimes)) {}
 
   ~WindowBackend() override {
     drawer_.reset();  // its textures belong to the renderer
@@ -58,6 +59,7 @@ class WindowBackend : public Backend {
   }
 
   void pollEvents(Runtime& runtime) override {
+    if (frameTimes_) frameTimes_->frameStarts();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(runtime, e);
   }
@@ -77,6 +79,7 @@ class WindowBackend : public Backend {
     SDL_RenderClear(renderer_);
     drawer_->draw(runtime, scale > 0.0f ? scale : 1.0f);
     SDL_RenderPresent(renderer_);
+    if (frameTimes_) frameTimes_->frameEnds();
   }
 
   bool writeScreenshot(Runtime& runtime, const std::filesystem::path& file) override {
@@ -163,6 +166,7 @@ class WindowBackend : public Backend {
   SDL_Renderer* renderer_;
   std::optional<TreeDrawer> drawer_;
   Uint64 lastCounter_;
+  std::unique_ptr<FrameTimes> frameTimes_;
 };
 
 }  // namespace
@@ -193,7 +197,9 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
     return nullptr;
   }
   SDL_RenderSetLogicalSize(renderer, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
-  return std::make_unique<WindowBackend>(window, renderer, runtime);
+  std::unique_ptr<FrameTimes> frameTimes;
+  if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log());
+  return std::make_unique<WindowBackend>(window, renderer, runtime, std::move(frameTimes));
 }
 
 }  // namespace engine

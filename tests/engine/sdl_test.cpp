@@ -606,6 +606,58 @@ TEST_F(WindowTest, FramesAreMeasuredAndNeverLongerThanAQuarterSecond) {
   }
 }
 
+TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {
+  using engine::Key;
+  struct Case {
+    SDL_Keycode sym;
+    Key key;
+  } cases[] = {
+      {SDLK_1, Key::Digit1}, {SDLK_KP_1, Key::Digit1}, {SDLK_2, Key::Digit2}, {SDLK_3, Key::Digit3},
+      {SDLK_KP_4, Key::Digit4}, {SDLK_a, Key::A}, {SDLK_b, Key::B}, {SDLK_c, Key::C},
+      {SDLK_d, Key::D}, {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
+  };
+  const Key all[] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::A, Key::B, Key::C, Key::D, Key::Enter};
+  for (auto& c : cases) {
+    frame({key(c.sym)});
+    for (Key k : all) EXPECT_EQ(t->input().wentDown(k), k == c.key) << SDL_GetKeyName(c.sym);
+  }
+  frame({key(SDLK_5), key(SDLK_e), key(SDLK_1, true)});
+  for (Key k : all) EXPECT_FALSE(t->input().wentDown(k)) << "other keys and repeats are none of the game's";
+}
+
+TEST_F(WindowTest, FrameTimesAreWrittenOneLinePerFrameWhenAskedFor) {
+  testing_support::TempDir dir;
+  const auto file = dir.path() / "frames.txt";
+  backend.reset();
+  engine::WindowOptions options{kWindowW, kWindowH, false, "test"};
+  options.frameTimes = file;
+  backend = engine::makeWindowBackend(t.rt(), options);
+  ASSERT_NE(backend, nullptr);
+  for (int i = 0; i < 5; ++i) {
+    backend->pollEvents(t.rt());
+    t->tick(1.0 / 60.0);
+    backend->present(t.rt());
+  }
+  backend->present(t.rt());  // a present without a frame started before it records nothing
+  backend.reset();           // the lines are on disk when the window closes
+  std::ifstream in(file);
+  std::vector<double> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(std::stod(line));
+  ASSERT_EQ(lines.size(), 5u);
+  for (double ms : lines) {
+    EXPECT_GT(ms, 0.0);
+    EXPECT_LT(ms, 10000.0);
+  }
+
+  options.frameTimes = dir.path() / "no-such-folder" / "frames.txt";
+  t.logLines();
+  backend = engine::makeWindowBackend(t.rt(), options);
+  ASSERT_NE(backend, nullptr) << "the game runs on without the recording";
+  const auto log = t.logLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("Frame times cannot be written"), std::string::npos) << log[0];
+}
+
 // ---------------------------------------------------------------------------------------
 // Sound
 
