@@ -110,17 +110,19 @@ void buildClassic(engine::Runtime& rt) {
 
   for (size_t i = 0; i < std::size(kJokers); ++i) {
     const JokerLayout& j = kJokers[i];
-    const engine::Rect r{30.0f + static_cast<float>(i) * 230.0f, 1084, 200, 160};
+    // The icon and the cost side by side, the caption under them with room for two lines.
+    const engine::Rect r{15.0f + static_cast<float>(i) * 235.0f, 1084, 220, 164};
     engine::Object& b = addImageButton(buttonlar, j.name, r, "", [ref, id = j.bonusId] {
       if (auto* g = ref.get()) g->BonusVer(id);
     });
     b.get<engine::Image>()->color = kShade;
     const std::string name = j.name;
-    addImage(b, name + "Resim", {62, 6, 76, 76}, j.icon);
-    addSlotText(kamera.Textler, b, name + "Txt", {4, 84, 192, 36}, j.caption, j.english, 26);
-    addImage(b, name + "Altin", {58, 122, 32, 32}, "ui/coin");
-    engine::Object& cost = addText(b, name + "Bedel", {94, 118, 70, 40}, std::to_string(j.cost), 32, kGold);
+    addImage(b, name + "Resim", {18, 8, 76, 76}, j.icon);
+    addImage(b, name + "Altin", {104, 28, 36, 36}, "ui/coin");
+    engine::Object& cost = addText(b, name + "Bedel", {144, 20, 70, 52}, std::to_string(j.cost), 38, kGold);
     cost.get<engine::Text>()->align = engine::Align::Left;
+    cost.get<engine::Text>()->bold = true;
+    addSlotText(kamera.Textler, b, name + "Txt", {6, 90, 208, 68}, j.caption, j.english, 26);
     gm.BonusButton.push_back(&b);
   }
 
