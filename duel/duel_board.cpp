@@ -142,24 +142,18 @@ void OnlineMod::CevaplariDogrula() {
       shell::Sesler::SesOynat(shell::kSesDogru);
       ++toplamDogrum;
       butonSprite(TikladigimKonums, ButtonDogru);
-      butonIsaret(TikladigimKonums, IsaretDogru);
     } else {
       shell::Sesler::SesOynat(shell::kSesYanlis);
       butonSprite(DogruCevapKonum, ButtonDogru);
-      butonIsaret(DogruCevapKonum, IsaretDogru);
       butonSprite(TikladigimKonums, ButtonYanlis);
-      butonIsaret(TikladigimKonums, IsaretYanlis);
     }
   }
   if (RakipTiklananKonum == DogruCevapKonum) {
     ++RakipToplamDogrum;
     butonSprite(DogruCevapKonum, ButtonDogru);
-    butonIsaret(DogruCevapKonum, IsaretDogru);
   } else {
     butonSprite(DogruCevapKonum, ButtonDogru);
-    butonIsaret(DogruCevapKonum, IsaretDogru);
     butonSprite(RakipTiklananKonum, ButtonYanlis);
-    butonIsaret(RakipTiklananKonum, IsaretYanlis);
   }
   setText(KarakterimToplamTxt, std::to_string(toplamDogrum));
   setText(RakibimToplamTxt, std::to_string(RakipToplamDogrum));
@@ -228,7 +222,6 @@ void OnlineMod::CevapButtonlarAC() {
       button->usable = true;
     }
     butonSprite(k, ButtonOrjinal);
-    butonIsaret(k, "");
   }
   for (const auto& marker : ButtonSecmeOnay) setShown(marker, false);
 }
@@ -240,14 +233,6 @@ void OnlineMod::butonSprite(int32_t konum, const std::string& sprite) {
   if (konum < 0 || konum >= static_cast<int32_t>(CevapButtonlar.size())) return;
   if (engine::Button* button = CevapButtonlar[static_cast<size_t>(konum)].get())
     if (engine::Image* image = button->object().get<engine::Image>()) image->sprite = sprite;
-}
-
-void OnlineMod::butonIsaret(int32_t konum, const std::string& isaret) {
-  if (konum < 0 || konum >= static_cast<int32_t>(CevapIsaretleri.size())) return;
-  if (engine::Image* image = CevapIsaretleri[static_cast<size_t>(konum)].get()) {
-    image->sprite = isaret;
-    image->object().setShown(!isaret.empty());
-  }
 }
 
 void OnlineMod::butonSaydamlik(int32_t konum, float alpha) {

@@ -99,10 +99,6 @@ class OnlineMod : public engine::Component {
   engine::ObjRef Buttonlar;                     // holds the answer buttons
   engine::ObjRef KazndinTxt, RakipKazandiTxt, EsitlikTxt;  // the end panel's results
   engine::Ref<engine::Animator> Animat;          // plays "Trivia" at every reveal
-  // Right and wrong shown by more than colour: a mark on each answer button, shown with the
-  // sprite that scores it (none until then).
-  std::vector<engine::Ref<engine::Image>> CevapIsaretleri;
-  std::string IsaretDogru, IsaretYanlis;
 
   // ---- lobby (lobby.cpp)
   void RakipDegistirIleri();
@@ -166,7 +162,6 @@ class OnlineMod : public engine::Component {
   // Duel helpers.
   void duelloyuBitir();
   void butonSprite(int32_t konum, const std::string& sprite);
-  void butonIsaret(int32_t konum, const std::string& isaret);
   void butonSaydamlik(int32_t konum, float alpha);
 
   engine::WebRequest playerListRequest() const;

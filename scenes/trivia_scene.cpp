@@ -30,7 +30,8 @@
 //     SoruTxt                   the question
 //     Buttonlar                 the answer buttons
 //       CevapButtonlar#0 … #3   A-D: ClassicModCevapla(0..3); labels CevapAtxt … CevapDtxt;
-//                               CevapIsaret#0 … #3 the right/wrong mark on each
+//                               CevapIsaret#0 … #3 the tick or cross shown with a right or
+//                               wrong look (Isaretler, a LookMarks)
 //       ButtonSecmeOnay#0 … #11 the markers, three beside each button: 3p "Opponent",
 //                               3p + 1 "You", 3p + 2 "Both"
 //     ZamanDoldu                "Time's up!", shown while the animator plays "Trivia"
@@ -42,6 +43,7 @@
 //   InternetPanel               no connection, hidden unless a check fails
 //     InternetBaslik "No connection", InternetMesaj, TekrarDeneInternet (retry),
 //     OyunGeriButton#2 back
+//   Isaretler                   LookMarks; Tuslar: KeyShortcuts (1-4 and A-D answer, Enter plays again)
 //   Kamera                      SadeceKamera
 #include <string>
 #include <utility>
@@ -52,6 +54,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "scenes/layout.h"
+#include "scenes/mode_parts.h"
 #include "scenes/scene_builders.h"
 #include "scenes/text_slots.h"
 #include "shell/oyun_dil_ayar.h"
@@ -107,7 +110,7 @@ void buildSelection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, 
 // One player's side of the matching panel; `x` is its left edge.
 void buildMatchSide(engine::Object& p, const std::string& who, float x, engine::Ref<engine::Image>& avatar,
                     engine::Ref<engine::Image>& flag, engine::Ref<engine::Text>& name) {
-  avatar = addImage(p, "Rasgele" + who + "Image", {x + 20, 330, 220, 220}, "Dokumanlar/1").get<engine::Image>();
+  avatar = addImage(p, "Rasgele" + who + "Image", {x + 30, 345, 200, 200}, "Dokumanlar/1").get<engine::Image>();
   flag = addImage(p, "Rasgele" + who + (who == "Karakter" ? "Baryak" : "Bayrak"), {x + 80, 570, 100, 66},
                   "Bayraklar/1")
              .get<engine::Image>();
@@ -121,7 +124,7 @@ void buildMatching(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod) {
   addImage(p, "RasgeleArka", {40, 240, 640, 780}, "ui/panel");
   buildMatchSide(p, "Karakter", 70, mod.RasgeleKarakterImage, mod.RasgeleKarakterBaryak, mod.RasgeleKarakterTxt);
   buildMatchSide(p, "Rakip", 390, mod.RasgeleRakipImage, mod.RasgeleRakipBayrak, mod.RasgeleRakipTxt);
-  addSlotText(slots, p, "RasgeleVs", {300, 400, 120, 80}, tid::kVersus, "vs", 48, kGold).get<engine::Text>()->bold = true;
+  addSlotText(slots, p, "RasgeleVs", {290, 405, 140, 80}, tid::kVersus, "vs", 36, kGold).get<engine::Text>()->bold = true;
 
   engine::Object& arama = place(p.createChild("AramaEfektBul"), {390, 330, 260, 380});
   mod.AramaEfektBul = &arama;
@@ -157,7 +160,8 @@ void buildBoardSide(SlotList& slots, engine::Object& board, const std::string& w
   side.letter->bold = true;
 }
 
-void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
+void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref, AnswerButtons& answers) {
+  auto& marks = rt.create("Isaretler").add<LookMarks>();
   engine::Object& board = panel(rt, "SoruSistemi");
   board.hide();
   mod.SoruSistemi = &board;
@@ -185,10 +189,11 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod 
     engine::Object& label = addText(b, labelNames[k], {20, 0, 420, 110}, "", 32);
     label.get<engine::Text>()->align = engine::Align::Left;
     *labels[k] = label.get<engine::Text>();
-    engine::Object& isaret = addImage(b, "CevapIsaret" + n, {448, 22, 66, 66}, "");
+    engine::Object& isaret = addImage(b, "CevapIsaret" + n, {448, 22, 66, 66}, kMarkRight);
     isaret.hide();
+    marks.watch(*b.get<engine::Image>(), isaret);
     mod.CevapButtonlar.push_back(b.get<engine::Button>());
-    mod.CevapIsaretleri.push_back(isaret.get<engine::Image>());
+    answers.buttons.push_back(&b);
   }
   // The markers beside each button: the opponent's, the player's and the shared one.
   const int32_t markerTexts[] = {tid::kOpponent, tid::kYou, tid::kBoth};
@@ -205,8 +210,9 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod 
     mod.ButtonSecmeOnay.push_back(&m);
   }
 
-  engine::Object& zaman = addImage(board, "ZamanDoldu", {160, 560, 400, 90}, "", kShade);
-  addSlotText(slots, zaman, "ZamanDolduTxt", {0, 0, 400, 90}, tid::kTimesUp, "Time's up!", 44, kGold);
+  engine::Object& zaman = addImage(board, "ZamanDoldu", {50, 505, 620, 120}, "", engine::Color{kNavy.r, kNavy.g, kNavy.b, 0.96f});
+  addSlotText(slots, zaman, "ZamanDolduTxt", {0, 0, 620, 120}, tid::kTimesUp, "Time's up!", 48, kGold)
+      .get<engine::Text>()->bold = true;
   zaman.hide();
   engine::Object& animat = rt.create("Animat");
   auto& animator = animat.add<engine::Animator>();
@@ -214,19 +220,18 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod 
   animator.showWhilePlaying = &zaman;
   mod.Animat = &animator;
 
-  mod.ButtonOrjinal = "ui/button_normal";
-  mod.ButtonDogru = "ui/button_right";
-  mod.ButtonYanlis = "ui/button_wrong";
-  mod.IsaretDogru = "ui/mark_right";
-  mod.IsaretYanlis = "ui/mark_wrong";
+  mod.ButtonOrjinal = kLookNormal;
+  mod.ButtonDogru = kLookRight;
+  mod.ButtonYanlis = kLookWrong;
 }
 
-void buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
+engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
   engine::Object& p = panel(rt, "OyunSonu");
   p.layer = 1;  // over the board
   p.hide();
   mod.OyunSonu = &p;
   addImage(p, "OyunSonuGolge", kFull, "", kShade).add<engine::Button>();  // keeps taps off the board
+  addImage(p, "OyunSonuZemin", {70, 340, 580, 680}, "", kNavy);  // the board does not show through
   addImage(p, "OyunSonuArka", {60, 330, 600, 700}, "ui/panel");
   addSlotText(slots, p, "OyunSonuBaslik", {80, 370, 560, 70}, tid::kGameOver, "Game over", 50, kGold)
       .get<engine::Text>()->bold = true;
@@ -245,10 +250,11 @@ void buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod re
   mod.EsitlikTxt = results[2];
   addSlotText(slots, p, "SkorBaslik", {80, 580, 560, 50}, tid::kScore, "Score", 36, kDim);
   mod.SkorText = addText(p, "SkorText", {80, 630, 560, 100}, "0", 80, kGold).get<engine::Text>();
-  slotButton(slots, p, "SahneTekrarYukle", {130, 770, 460, 120}, tid::kPlayAgain, "Play again",
-             onMod(ref, &duel::OnlineMod::SahneTekrarYukle));
+  engine::Object& replay = slotButton(slots, p, "SahneTekrarYukle", {130, 770, 460, 120}, tid::kPlayAgain,
+                                     "Play again", onMod(ref, &duel::OnlineMod::SahneTekrarYukle));
   slotButton(slots, p, "OyunGeriButton#1", {210, 910, 300, 100}, tid::kBack, "Back",
              onMod(ref, &duel::OnlineMod::OyunGeriButton));
+  return replay;
 }
 
 void buildNoConnection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
@@ -257,6 +263,7 @@ void buildNoConnection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mo
   p.hide();
   mod.InternetPanel = &p;
   addImage(p, "InternetGolge", kFull, "", kShade).add<engine::Button>();
+  addImage(p, "InternetZemin", {70, 390, 580, 540}, "", kNavy);
   addImage(p, "InternetArka", {60, 380, 600, 560}, "ui/panel");
   addSlotText(slots, p, "InternetBaslik", {80, 430, 560, 80}, tid::kNoConnection, "No connection", 54, kGold)
       .get<engine::Text>()->bold = true;
@@ -276,9 +283,11 @@ void buildTrivia(engine::Runtime& rt) {
   const Mod ref = &mod;
   buildSelection(rt, kamera.Textler, mod, ref);
   buildMatching(rt, kamera.Textler, mod);
-  buildBoard(rt, kamera.Textler, mod, ref);
-  buildEnd(rt, kamera.Textler, mod, ref);
+  AnswerButtons answers;
+  buildBoard(rt, kamera.Textler, mod, ref, answers);
+  engine::Object& replay = buildEnd(rt, kamera.Textler, mod, ref);
   buildNoConnection(rt, kamera.Textler, mod, ref);
+  bindModeKeys(rt, answers, replay);
 }
 
 }  // namespace scenes

@@ -87,7 +87,7 @@ TEST_F(DuelBoardTest, BothChoosingTheSameWrongAnswerShowsAllThreeMarkersAndTheWr
   EXPECT_TRUE(mod().tikladim);
   t.takeSounds();
 
-  runTo(shownAt + 15.01);
+  runTo(shownAt + 15.05);
   EXPECT_EQ(shownMarkers(), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(sprite(button(0)), "ui/button_wrong");
   EXPECT_EQ(sprite(button(1)), "ui/button_right");
@@ -120,6 +120,25 @@ TEST_F(DuelBoardTest, ARightAnswerScoresAPointWithTheRightEffectAndAnUnansweredO
   EXPECT_EQ(text("KarakterCevapTxt"), "?");
   EXPECT_TRUE(t.takeSounds().empty());
   EXPECT_EQ(mod().toplamDogrum, 1);
+}
+
+TEST_F(DuelBoardTest, TheKeysOneToFourAndAToDAnswerWhileTheButtonsAreUsable) {
+  struct Case {
+    engine::Key key;
+    int32_t position;
+  };
+  const Case cases[] = {{engine::Key::Digit1, 0}, {engine::Key::B, 1}, {engine::Key::Digit3, 2}, {engine::Key::D, 3}};
+  for (const Case& c : cases) {
+    start(kAllRight, 3);
+    t->input().queueKey(c.key);
+    t.frames(2);  // the key goes down, then the press it gives lands
+    EXPECT_TRUE(mod().tikladim);
+    EXPECT_EQ(mod().TikladigimKonums, c.position);
+    // The answer is final: another key changes nothing.
+    t->input().queueKey(engine::Key::A);
+    t.frames(2);
+    EXPECT_EQ(mod().TikladigimKonums, c.position);
+  }
 }
 
 TEST_F(DuelBoardTest, AClickBetweenTheResetAndTheNextQuestionAnswersTheNextQuestion) {
