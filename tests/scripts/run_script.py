@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs one acceptance script against the game's automation driver and checks its answers.
 
-usage: run_script.py GAME SCRIPT
+usage: run_script.py GAME SCRIPT [--server-exe SERVER --public DIR]
 
 A script is a text file of driver commands, one per line, sent to
     GAME --headless --data-dir <new temporary folder> --seed 1 --script -
@@ -17,6 +17,9 @@ with these lines of its own, which the runner reads and never sends:
                 closing the game and starting it again).
     % args ...  more command-line options for this run (e.g. "% args --offline").
     % exit N    the exit status this run must end with (default 0).
+    % server    the real game server runs for the whole script on a free loopback
+                port, with a new database and the public folder given; every run of the game
+                is pointed at it ("--server 127.0.0.1:PORT").
 
 Lines starting with "#" are the driver's comments and are sent as they are. To add a test, drop
 a NAME.script file beside this one: CMake registers it as the test "script.NAME".
@@ -32,6 +35,26 @@ import tempfile
 RUN_SECONDS = 120  # one run of the game; a run that takes longer fails
 
 
+class Server:
+    """The real game server on a free loopback port, for one script."""
+
+    def __init__(self, exe, public, folder):
+        self.proc = subprocess.Popen([exe, "--port", "0", "--db", os.path.join(folder, "rooms.db"), "--public", public],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.proc.stdout.readline()
+        if not line.startswith("listening on "):
+            self.stop()
+            raise SystemExit(f"the game server did not start: {line!r}")
+        self.address = line.split()[-1]
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
 class Run:
     def __init__(self):
         self.commands = []
@@ -41,7 +64,9 @@ class Run:
 
 
 def parse(path):
+    """The runs of the script, and whether it asks for the game server."""
     runs = [Run()]
+    wants_server = False
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.rstrip("\n")
@@ -62,11 +87,13 @@ def parse(path):
                     run.args += shlex.split(rest)
                 elif word == "exit" and rest.strip().isdigit():
                     run.exit = int(rest)
+                elif word == "server" and not rest:
+                    wants_server = True
                 else:
                     raise SystemExit(f"{path}:{number}: unknown directive: {stripped}")
             else:
                 run.commands.append(line)
-    return runs
+    return runs, wants_server
 
 
 def matches(expected, actual):
@@ -85,10 +112,13 @@ def matches(expected, actual):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 7):
         raise SystemExit(__doc__)
     game, script = sys.argv[1], sys.argv[2]
-    runs = parse(script)
+    options = dict(zip(sys.argv[3::2], sys.argv[4::2]))
+    runs, wants_server = parse(script)
+    if wants_server and not {"--server-exe", "--public"} <= options.keys():
+        raise SystemExit(f"{script} asks for the game server: give --server-exe and --public")
     failures = []
     checked = 0
     with tempfile.TemporaryDirectory(prefix="quillmere-script-") as tmp:
@@ -98,8 +128,11 @@ def main():
         # A user's own settings or data folder never leaks into a scripted run.
         env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
         env["XDG_DATA_HOME"] = os.path.join(tmp, "share")
+        server = Server(options["--server-exe"], options["--public"], tmp) if wants_server else None
         for index, run in enumerate(runs, 1):
             cmd = [game, "--headless", "--data-dir", data, "--seed", "1", "--script", "-"] + run.args
+            if server:
+                cmd += ["--server", server.address]
             try:
                 done = subprocess.run(cmd, input="\n".join(run.commands) + "\n", capture_output=True,
                                       text=True, encoding="utf-8", timeout=RUN_SECONDS, env=env)
@@ -130,6 +163,8 @@ def main():
                 tail = "\n".join(done.stderr.splitlines()[-20:])
                 failures.append(f"run {index}: the game's log ended with:\n{tail}")
                 break
+        if server:
+            server.stop()
     name = os.path.basename(script)
     if failures:
         print("\n".join(failures))
