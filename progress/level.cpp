@@ -1,6 +1,7 @@
 // The level record and the level file (see level.h).
 #include "progress/level.h"
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -80,7 +81,10 @@ std::optional<std::vector<Level>> levelsFromJson(const ordered_json& doc) {
     auto id = field("LevelID"), kolay = field("DogruKolay"), orta = field("DogruOrta"), zor = field("DogruZor");
     auto kapali = e.find("KapaliDurum");
     if (!id || !kolay || !orta || !zor || kapali == e.end() || !kapali->is_boolean()) return std::nullopt;
-    out.emplace_back(*id, *kolay, *orta, *zor, kapali->get<bool>());
+    // A best is a number of correct answers out of a game's questions: a stored value
+    // outside that range is brought back into it, so that sums of bests cannot overflow.
+    out.emplace_back(*id, std::clamp(*kolay, 0, kQuestionsPerGame), std::clamp(*orta, 0, kQuestionsPerGame),
+                     std::clamp(*zor, 0, kQuestionsPerGame), kapali->get<bool>());
   }
   return out;
 }
@@ -106,17 +110,25 @@ nlohmann::json levelsForDriver(const std::vector<Level>& levels) {
 fs::path levelFilePath(const engine::Runtime& rt) { return rt.dataDir() / kLevelFileName; }
 
 ordered_json openLevelFile(engine::Runtime& rt) {
-  if (rt.prefs().getInt(keys::OrjinalVeri) == 0) return copyBuiltInTable(rt);
-
+  const bool copied = rt.prefs().getInt(keys::OrjinalVeri) != 0;
   const fs::path file = levelFilePath(rt);
   std::error_code ec;
-  if (!fs::exists(file, ec)) {
-    rt.log().write(std::string(kLevelFileName) + " is missing: recreated from the built-in level table");
+  const bool present = fs::exists(fs::symlink_status(file, ec));
+  if (!present) {
+    if (copied) rt.log().write(std::string(kLevelFileName) + " is missing: recreated from the built-in level table");
     return copyBuiltInTable(rt);
   }
   if (auto text = engine::readFile(file)) {
     ordered_json doc = ordered_json::parse(*text, nullptr, false);
-    if (!doc.is_discarded() && levelsFromJson(doc)) return doc;
+    if (!doc.is_discarded() && levelsFromJson(doc)) {
+      // The flag lives in the preference file, which may have been lost on its own: a level
+      // file that reads well is the player's, whatever the flag says.
+      if (!copied) {
+        rt.log().write(std::string(kLevelFileName) + " is kept although the preferences had lost track of it");
+        rt.prefs().setInt(keys::OrjinalVeri, 1);
+      }
+      return doc;
+    }
   }
   auto aside = moveAside(file);
   if (!aside) {

@@ -24,6 +24,8 @@ namespace progress {
 
 inline constexpr const char* kLevelFileName = "Leveller.json";
 inline constexpr const char* kLevelAsset = "Data/Leveller";
+// Questions in one game of a level, the most correct answers a best can count.
+inline constexpr int32_t kQuestionsPerGame = 10;
 
 struct Level {
   Level(int32_t soruid, int32_t kolay, int32_t orta, int32_t zor, bool kapalidurum)
@@ -45,7 +47,8 @@ using LevelList = std::shared_ptr<std::vector<Level>>;
 
 // The records of a parsed level file, or none when the document is not a level list: not an
 // array, an element that is not an object, a key missing, or a value of another JSON type (the
-// four counts must be integers within 32 bits, "KapaliDurum" true or false).
+// four counts must be integers within 32 bits, "KapaliDurum" true or false). The three bests
+// are brought into 0 ... kQuestionsPerGame.
 std::optional<std::vector<Level>> levelsFromJson(const nlohmann::ordered_json& doc);
 
 // The list as the game writes it: compact, keys in the fixed order.
@@ -57,12 +60,14 @@ nlohmann::json levelsForDriver(const std::vector<Level>& levels);
 std::filesystem::path levelFilePath(const engine::Runtime& rt);
 
 // Opens the level file as the level screen does and returns the parsed document ("itemData").
-// First start ("OrjinalVeri" 0): the built-in table is parsed, written compactly to the file
-// and "OrjinalVeri" becomes 1 once the file is on disk. Later starts read the file. When the
-// flag says the file exists but it is missing, or it cannot be read or is not a level list,
-// the file is recreated from the built-in table; an unreadable file is first moved aside to
-// "Leveller.json.bad-<n>". Each recovery logs one line. Returns null when there is no level
-// data at all (the built-in table itself is unreadable).
+// First start (no level file): the built-in table is parsed, written compactly to the file
+// and "OrjinalVeri" becomes 1 once the file is on disk. Later starts read the file; a file
+// that reads well is used even when "OrjinalVeri" is 0 (the preference file was lost or
+// damaged on its own), and the flag is set again. When the flag says the file exists but it
+// is missing, or it cannot be read or is not a level list, the file is recreated from the
+// built-in table; an unreadable file is first moved aside to "Leveller.json.bad-<n>". Each
+// recovery logs one line. Returns null when there is no level data at all (the built-in
+// table itself is unreadable).
 nlohmann::ordered_json openLevelFile(engine::Runtime& rt);
 
 // Writes the whole level list durably; false (and one log line) when the file cannot be written.

@@ -60,6 +60,27 @@ TEST_F(LevelFileTest, LaterOpeningsReadTheFileAndIgnoreTheTable) {
   EXPECT_TRUE(t.logLines().empty());
 }
 
+TEST_F(LevelFileTest, AFileThatReadsWellIsKeptWhenThePreferencesLostTheirFlag) {
+  // The preference file was damaged and set aside, so "OrjinalVeri" reads 0; the level
+  // results beside it are the player's and stay as they are.
+  const std::string saved = R"([{"LevelID":0,"DogruKolay":9,"DogruOrta":8,"DogruZor":7,"KapaliDurum":false}])";
+  ASSERT_TRUE(engine::writeFileDurably(file(), saved));
+  ASSERT_EQ(t->prefs().getInt(keys::OrjinalVeri), 0);
+  auto doc = progress::openLevelFile(t.rt());
+  EXPECT_EQ(doc.dump(), saved);
+  EXPECT_EQ(fileText(), saved);
+  EXPECT_EQ(t->prefs().getInt(keys::OrjinalVeri), 1);
+  EXPECT_EQ(t.logLines().size(), 1u);
+  EXPECT_FALSE(progress_test::fs::exists(t.dataDir() / "Leveller.json.bad-1"));
+}
+
+TEST_F(LevelFileTest, AnUnreadableFileIsKeptAsideAlsoWhenThePreferencesLostTheirFlag) {
+  ASSERT_TRUE(engine::writeFileDurably(file(), "[{\"LevelID\":0,"));
+  progress::openLevelFile(t.rt());
+  EXPECT_EQ(fileText(), builtInCompact());
+  EXPECT_EQ(engine::readFile(t.dataDir() / "Leveller.json.bad-1").value_or("<missing>"), "[{\"LevelID\":0,");
+}
+
 TEST_F(LevelFileTest, AMissingOrUnreadableFileIsRecreatedAndTheBadOneKeptAside) {
   struct Case {
     const char* name;

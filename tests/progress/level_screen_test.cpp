@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,17 @@ TEST_F(LevelScreenTest, ProgressLabelsShowTheSumOfTheThreeBestsOfOpenLevels) {
   EXPECT_EQ(progressLabel(0), "(17/30)");
   EXPECT_EQ(progressLabel(1), "(0/30)");
   EXPECT_FALSE(shownOpen(2));  // a locked level shows its locked face
+}
+
+TEST_F(LevelScreenTest, BestsOutsideZeroToTenAreShownAndSummedWithinIt) {
+  // A crafted file: counts at the ends of 32 bits, which summed as they stand overflow.
+  const int32_t most = std::numeric_limits<int32_t>::max();
+  const int32_t least = std::numeric_limits<int32_t>::min();
+  g.seedLevels(withBests({{0, Level(0, most, most, most, false)}, {1, Level(1, least, 11, -1, false)}}));
+  openLevels();
+  EXPECT_EQ(progressLabel(0), "(30/30)");
+  EXPECT_EQ(progressLabel(1), "(10/30)");
+  EXPECT_EQ(pref(keys::OyunToplamDogru), 40);
 }
 
 TEST_F(LevelScreenTest, ALevelClickPreparesTheDifficultiesAndHandsTheListOver) {
