@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -116,6 +119,43 @@ std::atomic<unsigned> tempCounter{0};
 
 }  // namespace
 
+namespace {
+
+// The temporary file of one write: ".<name>.tmp-<pid>-<counter>" beside the file.
+std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".tmp-"; }
+
+// The process id in the rest of a temporary's name ("<pid>-<counter>"), if it is one.
+std::optional<pid_t> writerOf(std::string_view rest) {
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return std::nullopt;
+  long long pid = 0;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (i == dash) continue;
+    if (rest[i] < '0' || rest[i] > '9') return std::nullopt;
+    if (i < dash && (pid = pid * 10 + (rest[i] - '0')) > INT32_MAX) return std::nullopt;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+}  // namespace
+
+std::size_t removeStaleTemporaries(const fs::path& file) {
+  const std::string prefix = temporaryPrefix(file);
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const auto pid = writerOf(std::string_view(name).substr(prefix.size()));
+    if (!pid || *pid <= 0) continue;
+    // A writer that still runs may be about to rename its file; EPERM means it runs too.
+    if (*pid == ::getpid() || ::kill(*pid, 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 bool writeFileDurably(const fs::path& file, std::string_view content, fs::perms permissions, IfExists ifExists) {
   // The temporary file sits in the same folder, so the rename stays within one file system
   // and replaces the old file in one step: a reader (or the next run after a crash) sees
@@ -124,7 +164,7 @@ bool writeFileDurably(const fs::path& file, std::string_view content, fs::perms 
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+    temp = folder / (temporaryPrefix(file) + std::to_string(::getpid()) + "-" +
                      std::to_string(tempCounter.fetch_add(1)));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
     if (fd < 0 && errno != EEXIST) return false;

@@ -54,5 +54,9 @@ inline constexpr std::filesystem::perms kOwnerOnlyFile =
 // left behind.
 bool writeFileDurably(const std::filesystem::path& file, std::string_view content,
                       std::filesystem::perms permissions = kSharedFile, IfExists ifExists = IfExists::Replace);
+// Removes the temporary files that a write of `file` left beside it when its process died in
+// the middle of it (a crash, a kill); those of a process still running are left alone. How
+// many it removed.
+std::size_t removeStaleTemporaries(const std::filesystem::path& file);
 
 }  // namespace engine

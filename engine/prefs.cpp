@@ -257,6 +257,8 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
 }  // namespace
 
 FilePreferences::FilePreferences(fs::path file, Log& log) : file_(std::move(file)), log_(log) {
+  if (const std::size_t stale = removeStaleTemporaries(file_))
+    log_.write("Preferences: removed " + std::to_string(stale) + " temporary file(s) left by an interrupted write");
   std::error_code ec;
   auto status = fs::status(file_, ec);  // a store kept behind a symbolic link is read through it
   if (!fs::exists(status)) return;      // a fresh installation: no key yet

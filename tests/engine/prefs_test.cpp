@@ -392,6 +392,7 @@ TEST(FilePreferencesReliability, SurvivesSigkillInTheMiddleOfWrites) {
   std::uniform_int_distribution<int> killAfter(0, 400);
   std::uniform_int_distribution<int> busyWork(0, 2000000);
   PrefMap before;  // the state the store had before the round
+  size_t temporariesSeen = 0;
 
   for (int round = 1; round <= 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -437,9 +438,17 @@ TEST(FilePreferencesReliability, SurvivesSigkillInTheMiddleOfWrites) {
       ASSERT_TRUE(text);
       ASSERT_TRUE(engine::decodePreferences(*text, onDisk)) << *text;
     }
+    // A write the kill interrupted leaves its temporary file; reopening removes it.
+    size_t leftBefore = 0;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      leftBefore += e.path().filename().string().rfind(".prefs.json.tmp-", 0) == 0;
     Log log(false);
     { FilePreferences reopened(file, log); }
-    EXPECT_TRUE(log.takeLines().empty());
+    const auto lines = log.takeLines();
+    EXPECT_EQ(lines.size(), leftBefore > 0 ? 1u : 0u);
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_NE(e.path().filename().string().rfind(".prefs.json.tmp-", 0), 0u) << e.path() << " was left behind";
+    temporariesSeen += leftBefore;
 
     // ...and holds the state after some whole number of writes, no fewer than reported.
     Replay replay(before);
@@ -455,6 +464,22 @@ TEST(FilePreferencesReliability, SurvivesSigkillInTheMiddleOfWrites) {
     ASSERT_LT(matched, kWritesPerRound) << "the child finished before the kill; the round tested nothing";
     before = onDisk;  // the next round starts from what is on disk
   }
+  EXPECT_GT(temporariesSeen, 0u) << "no kill landed inside a write; the clean-up went untested";
+}
+
+TEST(FilePreferences, OpeningLeavesTheTemporariesOfARunningWriterAndOtherFilesAlone) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.json";
+  const std::string own = ".prefs.json.tmp-" + std::to_string(::getpid()) + "-7";
+  const char* others[] = {".prefs.json.tmp-x-1", "prefs.json.tmp-1-1", ".Leveller.json.tmp-999999999-1",
+                          ".prefs.json.tmp-1-"};
+  std::ofstream(dir.path() / own) << "being written";
+  for (const char* name : others) std::ofstream(dir.path() / name) << "not ours";
+  Log log(false);
+  { FilePreferences opened(file, log); }
+  EXPECT_TRUE(fs::exists(dir.path() / own));
+  for (const char* name : others) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+  EXPECT_TRUE(log.takeLines().empty());
 }
 
 }  // namespace
