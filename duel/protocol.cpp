@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string_view>
+#include <unordered_set>
 
 namespace duel {
 
@@ -35,10 +37,15 @@ std::string questionPacket(const std::vector<int32_t>& soruIDs, int32_t rasgeCev
 std::vector<Karekterler> playerListEntries(const std::vector<std::string>& pieces,
                                            std::vector<std::string>& seen) {
   std::vector<Karekterler> entries;
+  // A set beside the list, so that an answer of many names is read in one pass rather than
+  // one pass over the list per name.
+  std::unordered_set<std::string_view> known(seen.begin(), seen.end());
+  seen.reserve(std::min(seen.size() + pieces.size(), kMaxSeenNames));
   // `i + 1 < size` rather than `i <= size - 2`: an empty list must not wrap around.
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    if (entries.size() == kMaxPlayerListEntries || seen.size() == kMaxSeenNames) break;
     const std::string& name = pieces[i];
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    if (!known.insert(name).second) continue;
     seen.push_back(name);
     entries.emplace_back(name, name, 1, 0, "", "", 0, "", 0, static_cast<int32_t>(i));
   }

@@ -7,6 +7,7 @@
 // that the answer has not been checked for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,10 +26,16 @@ std::vector<std::string> splitAnswer(std::string_view text);
 // `rasgeCevapID`, then "-1". Twenty numbers give the 22 "-"-separated fields.
 std::string questionPacket(const std::vector<int32_t>& soruIDs, int32_t rasgeCevapID);
 
+// The most entries one player-list answer gives, and the most names `seen` holds: the
+// lobby lists a few players, and an answer of any size is read in one short pass.
+inline constexpr std::size_t kMaxPlayerListEntries = 1000;
+inline constexpr std::size_t kMaxSeenNames = 10000;
+
 // The entries of a player-list answer split into `pieces`. The last piece (the text after
 // the final ";") is always skipped. A name already in `seen` is skipped too; every other
 // name is appended to `seen` and gives an entry whose ID is its index in `pieces`, so IDs
-// count skipped names. Entries keep the answer's order.
+// count skipped names. Entries keep the answer's order. Reading stops at
+// kMaxPlayerListEntries entries, or when `seen` holds kMaxSeenNames names.
 std::vector<Karekterler> playerListEntries(const std::vector<std::string>& pieces,
                                            std::vector<std::string>& seen);
 

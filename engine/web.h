@@ -1,7 +1,9 @@
 // Web requests: GET (a page, a list or a picture's bytes) and form POST
 // (application/x-www-form-urlencoded, fields in the given order). Requests run off the main thread; their completions are handed
 // back on the main loop by `deliverCompleted`. A failed connection completes with an empty
-// body; the body is used whatever the HTTP status.
+// body; the body is used whatever the HTTP status. Every request has a limit on the size of
+// its answer's body, small by default: an answer past it fails like a failed connection, so
+// that whatever a server sends can never exhaust the game's memory or stall its frame.
 #pragma once
 
 #include <cstddef>
@@ -20,16 +22,22 @@ using FormFields = wire::FormFields;
 
 struct WebRequest {
   enum class Method { Get, Post };
+  // The game's texts and lists are small; a caller that fetches a picture asks for more.
+  static constexpr size_t kDefaultMaxBody = 256 * 1024;
+  static constexpr size_t kPictureMaxBody = 4 * 1024 * 1024;
+
   Method method = Method::Get;
   std::string url;
   FormFields form;  // POST only, sent in this order
   // The largest answer body taken, in bytes; a longer answer fails the request as a failed
-  // connection does (empty body). 0: no limit of the request's own.
-  size_t maxBodyBytes = 0;
+  // connection does (empty body). 0: no limit, which no request of the game asks for.
+  size_t maxBodyBytes = kDefaultMaxBody;
 
-  static WebRequest get(std::string url) { return {Method::Get, std::move(url), {}, 0}; }
+  static WebRequest get(std::string url, size_t maxBodyBytes = kDefaultMaxBody) {
+    return {Method::Get, std::move(url), {}, maxBodyBytes};
+  }
   static WebRequest post(std::string url, FormFields form) {
-    return {Method::Post, std::move(url), std::move(form), 0};
+    return {Method::Post, std::move(url), std::move(form), kDefaultMaxBody};
   }
 };
 

@@ -161,6 +161,8 @@ class CurlWebClient final : public WebClient {
     const size_t n = size * count;
     if (body->limit != 0 && n > body->limit - body->text.size()) {
       body->tooLong = true;
+      body->text.clear();
+      body->text.shrink_to_fit();
       return 0;  // libcurl ends the transfer with a write error
     }
     body->text.append(data, n);
@@ -196,6 +198,8 @@ class CurlWebClient final : public WebClient {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quillmere");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlWebClient::collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    // An announced length past the limit is refused before any of the body is read.
+    if (body.limit != 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.limit));
     if (request.method == WebRequest::Method::Post) {
       form = wire::encodeForm(request.form);
       headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
@@ -240,7 +244,7 @@ class CurlWebClient final : public WebClient {
     if (abandoned) return std::nullopt;
     if (!done && result == CURLE_OK) result = CURLE_FAILED_INIT;  // ended without a verdict
 
-    if (body.tooLong) {
+    if (body.tooLong || result == CURLE_FILESIZE_EXCEEDED) {
       response.error = "the answer is longer than " + std::to_string(body.limit) + " bytes";
       return response;
     }

@@ -1,5 +1,5 @@
-// The duel protocol's text formats on their own: splitting, the question packet, room rows
-// and their numbers.
+// The duel protocol's text formats on their own: splitting, the question packet, the
+// player-list entries, room rows and their numbers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@ namespace {
 
 using duel::parseDecimalInt32;
 using duel::parseRoomRow;
+using duel::playerListEntries;
 using duel::splitAnswer;
 using Pieces = std::vector<std::string>;
 
@@ -46,6 +47,57 @@ TEST(ParseDecimalInt32, AcceptsOnlyPlainDecimalsInRange) {
   for (const Case& c : cases) {
     EXPECT_EQ(parseDecimalInt32(c.text), c.value) << '"' << c.text << '"';
   }
+}
+
+// Names and IDs of the entries, in order.
+std::vector<std::pair<std::string, int32_t>> namesAndIds(const std::vector<duel::Karekterler>& entries) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  for (const auto& e : entries) out.emplace_back(e.OdaAdi, e.ID);
+  return out;
+}
+
+TEST(PlayerListEntries, EachNameOnceInAnswerOrderWithItsPlaceAsId) {
+  struct Case {
+    const char* what;
+    Pieces pieces;
+    Pieces seenBefore;
+    std::vector<std::pair<std::string, int32_t>> entries;
+    Pieces seenAfter;
+  };
+  const std::vector<Case> cases = {
+      {"empty answer", {""}, {}, {}, {}},
+      {"the text after the last ; is skipped", {"a", "b"}, {}, {{"a", 0}}, {"a"}},
+      {"repeats in one answer", {"a", "b", "a", "b", "c", ""}, {}, {{"a", 0}, {"b", 1}, {"c", 4}}, {"a", "b", "c"}},
+      {"names of an earlier answer", {"c", "a", "d", ""}, {"a", "b"}, {{"c", 0}, {"d", 2}}, {"a", "b", "c", "d"}},
+      {"an empty name counts once", {"", "", "x", ""}, {}, {{"", 0}, {"x", 2}}, {"", "x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pieces seen = c.seenBefore;
+    EXPECT_EQ(namesAndIds(playerListEntries(c.pieces, seen)), c.entries);
+    EXPECT_EQ(seen, c.seenAfter);
+  }
+}
+
+TEST(PlayerListEntries, AnAnswerOfAnySizeGivesAtMostTheCapOfEntries) {
+  // A huge answer: each of 5000 names twice over, then a final piece.
+  Pieces pieces;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 5000; ++i) pieces.push_back("P" + std::to_string(i));
+  pieces.emplace_back();
+  Pieces seen;
+  const auto entries = playerListEntries(pieces, seen);
+  ASSERT_EQ(entries.size(), duel::kMaxPlayerListEntries);
+  EXPECT_EQ(entries.front().OdaAdi, "P0");
+  EXPECT_EQ(entries.back().OdaAdi, "P" + std::to_string(duel::kMaxPlayerListEntries - 1));
+  EXPECT_EQ(seen.size(), duel::kMaxPlayerListEntries);
+
+  // The names remembered are bounded too: once full, no new name is taken.
+  Pieces full;
+  for (size_t i = 0; i + 1 < duel::kMaxSeenNames; ++i) full.push_back("S" + std::to_string(i));
+  const auto last = playerListEntries({"new", "newer", ""}, full);
+  EXPECT_EQ(namesAndIds(last), (std::vector<std::pair<std::string, int32_t>>{{"new", 0}}));
+  EXPECT_EQ(full.size(), duel::kMaxSeenNames);
 }
 
 TEST(ParseRoomRow, TenPiecesInTheirOrderAndTextTakenAsItStands) {

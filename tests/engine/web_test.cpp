@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -49,6 +50,7 @@ struct Reply {
   int status = 200;
   std::string body;
   bool hold = false;  // accept the request and never answer
+  bool endless = false;  // send the body again and again, without a length, until the client goes
 };
 
 // One thread, one connection at a time, Connection: close.
@@ -118,6 +120,11 @@ class LoopbackServer {
         held_.push_back(conn);
         continue;
       }
+      if (reply.endless) {
+        streamEndlessly(conn, reply.body);
+        ::close(conn);
+        continue;
+      }
       std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " Canned\r\nContent-Length: " +
                         std::to_string(reply.body.size()) +
                         "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + reply.body;
@@ -128,6 +135,21 @@ class LoopbackServer {
         sent += static_cast<size_t>(n);
       }
       ::close(conn);
+    }
+  }
+
+  // A server that never ends its answer: the body repeated until the client closes, or at
+  // most 1 GiB, or the stop signal.
+  void streamEndlessly(int conn, const std::string& piece) {
+    const std::string head = "HTTP/1.1 200 Canned\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+    if (::send(conn, head.data(), head.size(), MSG_NOSIGNAL) <= 0) return;
+    for (size_t sent = 0; sent < (size_t{1} << 30);) {
+      pollfd fds[2] = {{conn, POLLOUT, 0}, {stop_[0], POLLIN, 0}};
+      if (::poll(fds, 2, kIoTimeoutMs) <= 0 || (fds[1].revents & POLLIN)) return;
+      const ssize_t n = ::send(conn, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && errno == EAGAIN) continue;
+      if (n <= 0) return;
+      sent += static_cast<size_t>(n);
     }
   }
 
@@ -218,6 +240,8 @@ class WebClientTest : public testing::Test {
     if (r.path == "/broken") return {500, "server trouble"};
     if (r.path == "/picture") return {200, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)};
     if (r.path == "/hold") return {200, "", true};
+    if (r.path == "/endless") return {200, std::string(64 * 1024, 'x'), false, true};
+    if (r.path.starts_with("/size/")) return {200, std::string(std::stoul(r.path.substr(6)), 'y')};
     if (r.path.starts_with("/echo/")) return {200, r.path.substr(6)};
     if (r.path == "/form") return {200, r.body};
     return {404, ""};
@@ -290,6 +314,50 @@ TEST_F(WebClientTest, AnImageBodyArrivesByteForByte) {
   client->deliverCompleted();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].body, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+}
+
+TEST_F(WebClientTest, AnAnswerPastItsRequestsLimitFailsAndIsNotKept) {
+  struct Case {
+    const char* what;
+    WebRequest request;
+    bool delivered;
+  };
+  auto limited = [&](const std::string& path, size_t limit) {
+    WebRequest r = WebRequest::get(server.url(path));
+    r.maxBodyBytes = limit;
+    return r;
+  };
+  const size_t small = WebRequest::kDefaultMaxBody;
+  const std::string over = "/size/" + std::to_string(small + 1);
+  const std::vector<Case> cases = {
+      {"exactly at a request's own limit", limited("/size/1000", 1000), true},
+      {"one byte over it", limited("/size/1001", 1000), false},
+      {"a text at the default limit", WebRequest::get(server.url("/size/" + std::to_string(small))), true},
+      {"a text over the default limit", WebRequest::get(server.url(over)), false},
+      {"the same size for a picture, whose limit is larger",
+       WebRequest::get(server.url(over), WebRequest::kPictureMaxBody), true},
+      {"a form answer over the default limit", WebRequest::post(server.url(over), {{"a", "1"}}), false},
+      // A server that never stops sending: failed at the limit, not after the time-out.
+      {"an answer without end", WebRequest::get(server.url("/endless")), false},
+      {"an answer without end, for a picture",
+       WebRequest::get(server.url("/endless"), WebRequest::kPictureMaxBody), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<WebResponse> got;
+    const size_t expected = c.request.maxBodyBytes;
+    send(c.request, got);
+    ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds)) << "still running after the idle bound";
+    client->deliverCompleted();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].connected, c.delivered) << got[0].error;
+    if (c.delivered) {
+      EXPECT_FALSE(got[0].body.empty());
+    } else {
+      EXPECT_TRUE(got[0].body.empty());
+      EXPECT_NE(got[0].error.find(std::to_string(expected)), std::string::npos) << got[0].error;
+    }
+  }
 }
 
 TEST_F(WebClientTest, ARefusedConnectionCompletesEmptyAndNotConnected) {
