@@ -6,8 +6,8 @@
 //   byte now and then;
 // - when the open connections of one group near its limit, the one of that group that
 //   has waited longest for a request is shed, so that a new client still finds a place.
-//   A group is the set of connections that share one limit: the transport's worker
-//   threads each take their own share of the connections.
+//   A group is the set of connections that share one limit; the transport's workers
+//   share one limit, so it puts all of its connections in one group.
 // A connection is "shed" by shutting its socket down; the transport then sees the
 // client gone and closes it as usual. Time is handed in, so that the rules can be
 // checked without waiting; the watcher thread passes the steady clock.

@@ -2,7 +2,10 @@
 // context (keeping the raw URI, which the library would otherwise hand over already
 // decoded), the access callback sees the headers, then the body in pieces, then the end,
 // and the completion callback logs the request and frees the context. Each connection is
-// also followed by a ConnectionWatch, which holds it to the request deadlines.
+// also followed by a ConnectionWatch, which holds it to the request deadlines. A request
+// that may wait is handed to the task pool with its connection suspended; the task
+// leaves the reply in the context and resumes the connection, and the access callback,
+// called once more, queues it.
 #include "http_server.h"
 
 #include <microhttpd.h>
@@ -33,12 +36,16 @@ struct RequestContext {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::string raw_uri;
   std::string method;
+  std::string content_type;
   std::string body;
   std::size_t discarded = 0;
   bool started = false;  // the access callback has seen the headers
   bool too_large = false;
   bool replied = false;
   unsigned status = 0;
+  bool waiting = false;  // handed to the task pool; the connection is suspended
+  // Set by the task before it resumes the connection.
+  std::optional<Reply> waited_reply;
   // What the queued response points into; kept until the response has been sent.
   std::string reply_body;
   std::shared_ptr<const std::string> shared_body;
@@ -172,8 +179,13 @@ struct HttpServer::Callbacks {
   // Once stop() has begun, a new connection is closed as soon as it is accepted. (Quiescing
   // the daemon instead races with a worker that takes the listening socket out of its epoll
   // set at the connection limit, and libmicrohttpd aborts the process on that race.)
+  // It also holds the connection limit for all workers together.
   static MHD_Result on_accept(void* cls, const sockaddr*, socklen_t) {
-    return static_cast<HttpServer*>(cls)->accepting_.load(std::memory_order_acquire) ? MHD_YES : MHD_NO;
+    auto& server = *static_cast<HttpServer*>(cls);
+    if (!server.accepting_.load(std::memory_order_acquire)) return MHD_NO;
+    return server.open_connections_.load(std::memory_order_relaxed) < server.settings_.connection_limit
+               ? MHD_YES
+               : MHD_NO;
   }
 
   static void on_connection(void* cls, MHD_Connection* connection, void** socket_context,
@@ -181,19 +193,19 @@ struct HttpServer::Callbacks {
     auto& server = *static_cast<HttpServer*>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
       auto* state = new ConnectionState;
+      server.open_connections_.fetch_add(1, std::memory_order_relaxed);
       const MHD_ConnectionInfo* socket =
           MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      // The worker thread that serves the connection: each has its share of the limit.
-      const MHD_ConnectionInfo* worker =
-          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_DAEMON);
+      // All workers share one limit, so all connections form one group.
       if (socket) {
-        state->watch_id = server.watch_.opened(socket->connect_fd, worker ? worker->daemon : nullptr,
-                                               std::chrono::steady_clock::now());
+        state->watch_id =
+            server.watch_.opened(socket->connect_fd, &server, std::chrono::steady_clock::now());
       }
       *socket_context = state;
       return;
     }
     auto* state = static_cast<ConnectionState*>(*socket_context);
+    if (state) server.open_connections_.fetch_sub(1, std::memory_order_relaxed);
     if (state) {
       if (state->watch_id != 0) server.watch_.closed(state->watch_id);
       delete state->current;
@@ -260,6 +272,13 @@ struct HttpServer::Callbacks {
     }
 
     if (context->replied) return MHD_YES;
+    if (context->waiting) {
+      // Resumed by the task, which left its reply.
+      if (!context->waited_reply) return MHD_YES;
+      Reply reply = std::move(*context->waited_reply);
+      context->waited_reply.reset();
+      return queue_reply(connection, *context, std::move(reply));
+    }
     if (ConnectionState* state = watched_state(connection)) {
       server.watch_.request_received(state->watch_id);
     }
@@ -269,21 +288,34 @@ struct HttpServer::Callbacks {
     const std::size_t question = uri.find('?');
     const char* content_type =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
+    if (content_type) context->content_type = content_type;
+    // Every view points into the context, which lives until the request completes.
     const Request request{
         context->method,
         uri.substr(0, question),
         question == std::string_view::npos ? std::string_view{} : uri.substr(question + 1),
-        content_type ? std::string_view(content_type) : std::string_view{},
+        context->content_type,
         context->body,
     };
-    Reply reply;
+    if (server.may_wait_ && server.may_wait_(request)) {
+      context->waiting = true;
+      MHD_suspend_connection(connection);
+      server.waiting_.post([&server, connection, context, request] {
+        context->waited_reply = answer(server, request);
+        MHD_resume_connection(connection);
+      });
+      return MHD_YES;
+    }
+    return queue_reply(connection, *context, answer(server, request));
+  }
+
+  static Reply answer(HttpServer& server, const Request& request) {
     try {
-      reply = server.handler_(request);
+      return server.handler_(request);
     } catch (const std::exception& error) {
       log_line(std::string("internal error: ") + error.what());
-      reply = Reply::text(500, "internal error");
+      return Reply::text(500, "internal error");
     }
-    return queue_reply(connection, *context, std::move(reply));
   }
 
   static void on_completed(void* cls, MHD_Connection* connection, void** request_context,
@@ -328,14 +360,13 @@ struct HttpServer::Callbacks {
 
 namespace {
 
-// The connection limit is shared out among the worker threads, each of which refuses
-// new connections at its share. Shedding starts a sixteenth below a share, so that a new
-// client finds a place while the longest-waiting connections are closed.
+// Shedding starts a sixteenth below the connection limit, so that a new client finds a
+// place while the longest-waiting connections are closed.
 ConnectionWatch::Limits watch_limits(const HttpSettings& settings) {
   ConnectionWatch::Limits limits;
   limits.header_deadline = settings.header_deadline;
   limits.body_deadline = settings.body_deadline;
-  const std::size_t share = settings.connection_limit / std::max(1u, settings.threads);
+  const std::size_t share = settings.connection_limit;
   limits.shed_above = share > 16 ? share - share / 16 : (share > 1 ? share - 1 : 1);
   return limits;
 }
@@ -343,7 +374,7 @@ ConnectionWatch::Limits watch_limits(const HttpSettings& settings) {
 }  // namespace
 
 HttpServer::HttpServer(HttpSettings settings)
-    : settings_(settings), watch_(watch_limits(settings)) {}
+    : settings_(settings), waiting_(settings.waiting_threads), watch_(watch_limits(settings)) {}
 
 HttpServer::~HttpServer() {
   stop();
@@ -374,14 +405,15 @@ bool HttpServer::bind(std::string& error) {
   return true;
 }
 
-bool HttpServer::start(Handler handler, std::string& error) {
+bool HttpServer::start(Handler handler, std::string& error, WaitTest may_wait) {
   if (listener_ < 0) {
     error = "no bound socket";
     return false;
   }
   handler_ = std::move(handler);
-  unsigned flags =
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+  may_wait_ = std::move(may_wait);
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC |
+                   MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME;
   if (settings_.address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
   const unsigned threads = settings_.threads == 0 ? 1 : settings_.threads;
   // clang-format off
@@ -390,7 +422,8 @@ bool HttpServer::start(Handler handler, std::string& error) {
       MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::on_library_message, this,
       MHD_OPTION_LISTEN_SOCKET, listener_,
       MHD_OPTION_THREAD_POOL_SIZE, threads,
-      MHD_OPTION_CONNECTION_LIMIT, settings_.connection_limit,
+      // Each worker may take up to the whole limit; on_accept holds the total.
+      MHD_OPTION_CONNECTION_LIMIT, settings_.connection_limit * threads,
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, settings_.per_address_limit,
       MHD_OPTION_CONNECTION_TIMEOUT, settings_.idle_timeout_seconds,
       MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::on_connection, this,
@@ -415,6 +448,9 @@ void HttpServer::stop() {
     flight_done_.wait_for(lock, settings_.drain_limit,
                           [this] { return in_flight_.load(std::memory_order_acquire) == 0; });
   }
+  // A suspended connection must be resumed before the daemon stops: the tasks still
+  // queued or running are let finish (each is bounded by the store's own limits).
+  waiting_.finish();
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
   watch_.stop();

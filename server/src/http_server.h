@@ -3,7 +3,9 @@
 // It bounds the number of connections (in all and per client address), their idle time,
 // the time a request may take to arrive and the size of request bodies, refuses requests
 // whose body framing is ambiguous, hands complete requests to a handler and logs one line
-// per request to stderr.
+// per request to stderr. A request that may wait (a write waiting for its commit) is
+// answered from a task pool while its connection is suspended, so that the event loops
+// go on serving the other connections.
 #pragma once
 
 #include <sys/socket.h>
@@ -18,6 +20,7 @@
 
 #include "connection_watch.h"
 #include "reply.h"
+#include "task_pool.h"
 
 struct MHD_Daemon;
 
@@ -26,6 +29,8 @@ namespace quillmere::server {
 struct HttpSettings {
   sockaddr_storage address{};  // where to listen; the port may be 0 for any free port
   unsigned threads = 4;
+  // Open connections in all. Any worker thread may take a new one while the total is
+  // below the limit, so a busy worker does not leave others idle at a fixed share.
   unsigned connection_limit = 1024;
   // Connections one client address may hold; 0 for no limit (behind a proxy every
   // client has the proxy's address).
@@ -37,11 +42,16 @@ struct HttpSettings {
   std::chrono::seconds body_deadline{20};
   std::size_t body_limit = 16 * 1024;
   std::chrono::seconds drain_limit{10};  // longest wait for requests in flight on stop
+  // Threads that answer the requests that may wait; as many such requests can wait for
+  // one commit at a time.
+  unsigned waiting_threads = 128;
 };
 
 class HttpServer {
  public:
   using Handler = std::function<Reply(const Request&)>;
+  // True for a request whose handler may wait; it is answered from the task pool.
+  using WaitTest = std::function<bool(const Request&)>;
 
   explicit HttpServer(HttpSettings settings);
   ~HttpServer();
@@ -52,8 +62,9 @@ class HttpServer {
   // Binds the listening socket, so that port() is known before serving starts. False,
   // with a reason in `error`, when the address cannot be bound.
   bool bind(std::string& error);
-  // Starts serving on the bound socket; `handler` is called from the worker threads.
-  bool start(Handler handler, std::string& error);
+  // Starts serving on the bound socket; `handler` is called from the worker threads, or
+  // from the task pool for the requests that `may_wait` picks.
+  bool start(Handler handler, std::string& error, WaitTest may_wait = {});
   // Stops accepting, lets the requests in flight finish (up to the drain limit), then
   // closes every connection.
   void stop();
@@ -69,6 +80,8 @@ class HttpServer {
 
   HttpSettings settings_;
   Handler handler_;
+  WaitTest may_wait_;
+  TaskPool waiting_;
   MHD_Daemon* daemon_ = nullptr;
   int listener_ = -1;  // owned until the daemon takes it
   ConnectionWatch watch_;
@@ -76,6 +89,7 @@ class HttpServer {
 
   // False from the start of stop(): new connections are closed at once.
   std::atomic<bool> accepting_{true};
+  std::atomic<unsigned> open_connections_{0};
   // Requests between their headers and their completion; stop() waits for zero.
   std::atomic<std::size_t> in_flight_{0};
   std::mutex flight_mutex_;

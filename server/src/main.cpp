@@ -1,6 +1,9 @@
 // quillmere-server: the game server of the online duel, the test accounts, the
 // games-services and the other-games catalogue. Reads its settings from the command
 // line, opens the database, serves until SIGTERM or SIGINT, then drains and closes.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -54,7 +57,22 @@ int main(int argc, char** argv) {
   HttpSettings settings;
   settings.address = *listen_address(options->listen, options->port);
   settings.threads = options->threads;
+  settings.connection_limit = options->max_connections;
   settings.per_address_limit = options->per_address_limit;
+  // Every connection holds a descriptor; the soft limit is raised as far as the hard one
+  // allows, with room for the database and the log.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    const rlim_t wanted = static_cast<rlim_t>(settings.connection_limit) + 64;
+    if (files.rlim_cur < wanted) {
+      files.rlim_cur = std::min(wanted, files.rlim_max);
+      setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur < wanted) {
+      settings.connection_limit = static_cast<unsigned>(files.rlim_cur > 128 ? files.rlim_cur - 64 : 64);
+      log_line("quillmere-server: the open-file limit allows only " +
+               std::to_string(settings.connection_limit) + " connections");
+    }
+  }
 
   HttpServer http(settings);
   if (!http.bind(error)) {
@@ -73,7 +91,8 @@ int main(int argc, char** argv) {
   list_settings.refresh = std::chrono::milliseconds(options->list_refresh_ms);
   GameService service(*store, std::move(*files), list_settings);
   start_request_log();
-  if (!http.start([&service](const Request& request) { return service.handle(request); }, error)) {
+  if (!http.start([&service](const Request& request) { return service.handle(request); }, error,
+                  &GameService::changes_data)) {
     log_line("quillmere-server: " + error);
     stop_request_log();
     return 1;

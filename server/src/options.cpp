@@ -13,7 +13,7 @@ namespace quillmere::server {
 const char* const kUsage =
     "usage: quillmere-server --port P --db FILE|URI --public DIR [--listen ADDR]\n"
     "                        [--public-base HOST:PORT] [--threads N]\n"
-    "                        [--per-address-limit N] [--list-limit N]\n"
+    "                        [--max-connections N] [--per-address-limit N] [--list-limit N]\n"
     "                        [--list-refresh MS] [--db-connections N]\n"
     "\n"
     "  --port P             TCP port to listen on; 0 picks a free one\n"
@@ -33,6 +33,8 @@ const char* const kUsage =
     "  --public-base H:P    address written into the catalogue for {base}\n"
     "                       (default 127.0.0.1:<port>)\n"
     "  --threads N          worker threads (default 4)\n"
+    "  --max-connections N  open connections in all, shared by the threads (default\n"
+    "                       1024; the open-file limit is raised to fit)\n"
     "  --per-address-limit N\n"
     "                       connections one client address may hold (default 256; 0: no\n"
     "                       limit, e.g. behind a proxy, whose address every client has)\n"
@@ -104,6 +106,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments,
         return std::nullopt;
       }
       options.threads = static_cast<unsigned>(*threads);
+    } else if (name == "--max-connections") {
+      const auto limit = parse_decimal(value, Sign::unsigned_only, 16, 1'000'000);
+      if (!limit) {
+        error = "--max-connections must be 16 to 1000000";
+        return std::nullopt;
+      }
+      options.max_connections = static_cast<unsigned>(*limit);
     } else if (name == "--per-address-limit") {
       const auto limit = parse_decimal(value, Sign::unsigned_only, 0, 65535);
       if (!limit) {

@@ -149,6 +149,18 @@ Reply GameService::handle(const Request& request) {
   }
 }
 
+bool GameService::changes_data(const Request& request) {
+  static constexpr std::string_view kWritingPaths[] = {
+      "/Quillmere/OlusturData.php", "/SaveData.php", "/OlusturData.php",
+      "/games/signin",              "/games/score",
+  };
+  if (request.method != "POST") return false;
+  for (const std::string_view path : kWritingPaths) {
+    if (request.path == path) return true;
+  }
+  return false;
+}
+
 // ---- Online duel ----
 
 Reply GameService::list_players(std::string_view body) {

@@ -21,6 +21,10 @@ class GameService {
 
   Reply handle(const Request& request);
 
+  // True for the requests that change stored data: they wait for their commit, so the
+  // transport answers them off its event loops.
+  static bool changes_data(const Request& request);
+
  private:
   Reply list_players(std::string_view body);
   Reply register_room(std::string_view body);

@@ -106,4 +106,30 @@ std::string Database::dump() {
   return text + "\n";
 }
 
+WriteLock::WriteLock(const std::string& target) {
+  if (is_postgres_target(target)) {
+    pg_ = PQconnectdb(target.c_str());
+    PGresult* result = PQexec(pg_, "BEGIN; LOCK TABLE rooms IN EXCLUSIVE MODE");
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    if (!ok) throw std::runtime_error("cannot lock the rooms: " + std::string(PQerrorMessage(pg_)));
+    return;
+  }
+  if (sqlite3_open(target.c_str(), &db_) != SQLITE_OK ||
+      sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw std::runtime_error("cannot take the write lock: " + std::string(sqlite3_errmsg(db_)));
+  }
+}
+
+WriteLock::~WriteLock() {
+  if (pg_) {
+    PQclear(PQexec(pg_, "ROLLBACK"));
+    PQfinish(pg_);
+  }
+  if (db_) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+}
+
 }  // namespace quillmere::test

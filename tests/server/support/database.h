@@ -32,6 +32,21 @@ class Database {
   pg_conn* pg_ = nullptr;
 };
 
+// Holds the database's write lock from another connection while it lives, as a long
+// transaction of another program would: the server's writes wait for it, its reads do
+// not (SQLite: BEGIN IMMEDIATE; PostgreSQL: the rooms table locked against writes).
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& target);
+  ~WriteLock();
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  sqlite3* db_ = nullptr;
+  pg_conn* pg_ = nullptr;
+};
+
 // True for a --db value that names a PostgreSQL database.
 bool is_postgres_target(const std::string& target);
 
