@@ -359,7 +359,8 @@ PostgresStore::Lease PostgresStore::lease() {
         lock.lock();
         --leased_;
         retry_after_ = std::chrono::steady_clock::now() + settings_.retry_pause;
-        pool_ready_.notify_one();
+        // Every waiter is told, so that each fails at once instead of at its time-out.
+        pool_ready_.notify_all();
         throw;
       }
     }
@@ -379,7 +380,9 @@ void PostgresStore::give_back(std::unique_ptr<Connection> connection) {
     // too, so they are closed now rather than failing one request each.
     idle_.clear();
   }
-  pool_ready_.notify_one();
+  // Several places may have come free at once (the closed idle connections); every
+  // waiter looks again.
+  pool_ready_.notify_all();
 }
 
 void PostgresStore::migrate(Connection& connection) {

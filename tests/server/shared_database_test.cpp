@@ -188,9 +188,10 @@ TEST(PostgresRestart, DatabaseStoppedAndStartedUnderLoad) {
   ASSERT_TRUE(cluster.stop());
   // While it is down, every client is told 503 and waits.
   ASSERT_TRUE(load.wait_for_unavailable(RegistrationLoad::kClients, std::chrono::seconds(30)))
-      << load.unavailable();
+      << load.unavailable() << " refused; other failures:\n" << load.failures();
   const int acknowledged_while_down = load.acknowledged();
-  EXPECT_EQ(load.other_failures(), 0) << "nothing but 503 while the database is down";
+  EXPECT_EQ(load.other_failures(), 0) << "nothing but 503 while the database is down:\n"
+                                      << load.failures();
   for (const std::uint16_t port : ports) {
     EXPECT_EQ(post_form(port, "/Quillmere/OdaSorugula.php", {{"OdaAdi", "P0-0"}})->status, 503);
   }
@@ -211,7 +212,7 @@ TEST(PostgresRestart, DatabaseStoppedAndStartedUnderLoad) {
   EXPECT_EQ(load.acknowledged(), RegistrationLoad::kClients * RegistrationLoad::kPerClient)
       << "every client finished after the restart";
   EXPECT_GT(load.acknowledged(), acknowledged_while_down);
-  EXPECT_EQ(load.other_failures(), 0);
+  EXPECT_EQ(load.other_failures(), 0) << load.failures();
   Database db(database);
   expect_all_present(db, load.all_answers());
   EXPECT_EQ(db.single("SELECT COUNT(*) FROM rooms"),

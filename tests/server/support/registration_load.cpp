@@ -28,6 +28,9 @@ RegistrationLoad::~RegistrationLoad() {
 
 void RegistrationLoad::run_client(std::uint16_t port, int client) {
   constexpr auto kResumeLimit = std::chrono::seconds(60);
+  // A database that never comes back must not keep a client asking for ever.
+  constexpr int kMaxRefusalsInARow = 2000;
+  int refusals_in_a_row = 0;
   for (int index = 0; index < kPerClient;) {
     const std::string name = namer_(client, index);
     const auto answer = post_form(port, "/Quillmere/OlusturData.php", registration(name));
@@ -36,13 +39,19 @@ void RegistrationLoad::run_client(std::uint16_t port, int client) {
       answers_[client].emplace_back(name, answer->body);
       ++acknowledged_;
       ++index;
+      refusals_in_a_row = 0;
       progress_.notify_all();
       continue;
     }
     const bool refused = answer && answer->status == 503 && answer->body == "storage unavailable";
     ++(refused ? unavailable_ : other_failures_);
+    if (!refused) {
+      failures_.push_back(name + ": " + (answer ? std::to_string(answer->status) + " " + answer->body
+                                                : std::string("no answer")));
+    }
     progress_.notify_all();
     if (on_failure_ == OnFailure::stop || !refused) return;
+    if (++refusals_in_a_row > kMaxRefusalsInARow) return;
     if (!progress_.wait_for(lock, kResumeLimit, [this] { return resumed_; })) return;
   }
 }
@@ -90,6 +99,13 @@ int RegistrationLoad::unavailable() const {
 int RegistrationLoad::other_failures() const {
   std::lock_guard lock(mutex_);
   return other_failures_;
+}
+
+std::string RegistrationLoad::failures() const {
+  std::lock_guard lock(mutex_);
+  std::string text;
+  for (const std::string& failure : failures_) text += failure + "\n";
+  return text;
 }
 
 std::size_t expect_each_name_raced_once(const RegistrationLoad& load, Database& db) {

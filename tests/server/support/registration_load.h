@@ -50,6 +50,7 @@ class RegistrationLoad {
   int acknowledged() const;
   int unavailable() const;  // answers 503 with the body "storage unavailable"
   int other_failures() const;
+  std::string failures() const;  // one line for each answer neither 200 nor 503
 
  private:
   void run_client(std::uint16_t port, int client);
@@ -63,6 +64,7 @@ class RegistrationLoad {
   int acknowledged_ = 0;
   int unavailable_ = 0;
   int other_failures_ = 0;
+  std::vector<std::string> failures_;
   bool resumed_ = false;
 };
 
