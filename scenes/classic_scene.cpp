@@ -21,7 +21,8 @@
 //                               (SorugecBedel .. with the coin SorugecAltin ..)
 //   OyunSonu                    the end panel: OyunSonuBaslik, SkorBaslik, SkorText (the score),
 //                               SahneTekrar, GeriSahne (see scenes/mode_parts.h)
-//   Isaretler                   LookMarks; Tuslar: KeyShortcuts (1-4, A-D, Enter)
+//   Isaretler                   LookMarks and LockedLook (a locked joker is faded); Tuslar:
+//                               KeyShortcuts (1-4, A-D, Enter)
 //   Kamera                      SadeceKamera
 #include "scenes/scene_builders.h"
 
@@ -62,7 +63,9 @@ constexpr JokerLayout kJokers[] = {
 
 void buildClassic(engine::Runtime& rt) {
   auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
-  auto& marks = rt.create("Isaretler").add<LookMarks>();
+  engine::Object& isaretler = rt.create("Isaretler");
+  auto& marks = isaretler.add<LookMarks>();
+  auto& locked = isaretler.add<LockedLook>();
   engine::Object& managerObject = rt.create("GameManager");
   auto& gm = managerObject.add<modes::GameManager>();
   engine::Ref<modes::GameManager> ref = &gm;
@@ -124,6 +127,7 @@ void buildClassic(engine::Runtime& rt) {
     cost.get<engine::Text>()->bold = true;
     addSlotText(kamera.Textler, b, name + "Txt", {6, 90, 208, 68}, j.caption, j.english, 26);
     gm.BonusButton.push_back(&b);
+    locked.watch(b);
   }
 
   EndPanel end = buildEndPanel(

@@ -24,6 +24,21 @@ void LookMarks::update() {
   }
 }
 
+void LockedLook::update() {
+  constexpr float kLockedAlpha = 0.4f;
+  for (auto& ref : buttons_) {
+    engine::Object* button = ref.get();
+    if (!button) continue;
+    const auto* b = button->get<engine::Button>();
+    const float alpha = b && !b->usable ? kLockedAlpha : 1.0f;
+    // The button's own picture is its background; what it shows sits in its children.
+    for (const auto& child : button->children()) {
+      if (auto* img = child->get<engine::Image>()) img->color.a = alpha;
+      if (auto* txt = child->get<engine::Text>()) txt->color.a = alpha;
+    }
+  }
+}
+
 void KeyShortcuts::onFrame(double) {
   if (engine::Object* m = modal.get(); m && m->shown()) return;
   auto& input = runtime().input();

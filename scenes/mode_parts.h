@@ -1,8 +1,8 @@
 // Pieces that the screens of the single-player modes share: the question panel, the four
 // answer buttons with their letters and marks, the end panel, and two small scene components,
 // one that shows a tick or a cross beside every right or wrong look (so right and wrong do not
-// rest on colour alone) and one that lets a desktop keyboard press the answer and replay
-// buttons.
+// rest on colour alone), one that fades a locked joker, and one that lets a desktop keyboard
+// press the answer and replay buttons.
 //
 // Driver-visible names made here (the scene file lists them again with its own):
 //   CevapButtonlar#0 .. #3   the answer buttons A-D, labels ClassicCevapAtxt .. ClassicCevapDtxt,
@@ -50,6 +50,22 @@ class LookMarks : public engine::Component {
 
  private:
   std::vector<std::pair<engine::Ref<engine::Image>, engine::ObjRef>> marks_;
+};
+
+// Shows a button that cannot be pressed (a joker used or refused on this question) faded:
+// its pictures and texts are drawn at part strength while it is locked.
+class LockedLook : public engine::Component {
+ public:
+  const char* typeName() const override { return "LockedLook"; }
+  void watch(engine::Object& button) { buttons_.push_back(&button); }
+  void update();
+
+ protected:
+  void onStart() override { update(); }
+  void onFrame(double) override { update(); }
+
+ private:
+  std::vector<engine::ObjRef> buttons_;
 };
 
 // Keys that press buttons as a tap would (only a shown, usable button is pressed), except while

@@ -193,6 +193,8 @@ TEST_F(ClassicTest, AJokerWithTooLittleGoldIsRefusedWithTheNoticeAndAllJokersCom
     press(c.joker);
     EXPECT_EQ(wallet().Altin(), c.gold);
     EXPECT_FALSE(usable(c.joker));
+    t.frames(1);
+    EXPECT_LT(obj(std::string(c.joker) + "Txt").get<engine::Text>()->color.a, 1.0f) << "a locked joker is faded";
     EXPECT_TRUE(shown("AltinYokText"));
     EXPECT_EQ(gm->MevcutSourID, question);
     EXPECT_FALSE(gm->YuklenA);
@@ -201,7 +203,10 @@ TEST_F(ClassicTest, AJokerWithTooLittleGoldIsRefusedWithTheNoticeAndAllJokersCom
     EXPECT_TRUE(shown("AltinYokText"));
     t.advance(0.2);
     EXPECT_FALSE(shown("AltinYokText"));
-    for (const char* j : {"Sorugec", "Eleme", "ZamanDur"}) EXPECT_TRUE(usable(j)) << j;
+    for (const char* j : {"Sorugec", "Eleme", "ZamanDur"}) {
+      EXPECT_TRUE(usable(j)) << j;
+      EXPECT_EQ(obj(std::string(j) + "Resim").get<engine::Image>()->color.a, 1.0f) << j;
+    }
   }
 }
 
