@@ -8,16 +8,19 @@
 //   GameManager                 OnlineMod
 //   Animat                      the animator with the state "Trivia" (played at every reveal)
 //   KarakterSecPanel            the avatar choice, shown when the scene opens
+//     KarakterSecArka           its panel picture
 //     KarakterSecBaslik         "Choose your avatar"
 //     KarakterDegistirImage     the player's avatar
 //     RakipDegistirGeri, RakipDegistirIleri   the arrows
 //     InternetKonturol          the play control; its caption InternetKonturolTxt
 //     OyunGeriButton            back to "Mod"; its caption OyunGeriButtonTxt
 //   RasgeleKatilPanel           matching, hidden until the play control
+//     RasgeleArka               its panel picture
 //     RasgeleKarakterImage, RasgeleKarakterBaryak, RasgeleKarakterTxt   the player
-//     RasgeleVs                 "vs"
 //     RasgeleRakipImage, RasgeleRakipBayrak, RasgeleRakipTxt   the opponent (hidden while searching)
-//     AramaEfektBul             the search effect: AramaTxt "Looking for an opponent…"
+//     RasgeleVs                 "vs"
+//     AramaEfektBul             the search effect: AramaHalka, AramaSoru "?", AramaTxt
+//                               "Looking for an opponent…"
 //     GeriSayimBaslik           "Get ready!"
 //     GeriSayimTxt              the countdown: "?" while searching, then 5 … 0
 //   SoruSistemi                 the board, hidden until the countdown ends
@@ -27,22 +30,24 @@
 //                               RakipCevapBaslik "Opponent", RakipCevapTxt (the opponent's letter)
 //     OyunSoruDurumTXT          "n/20"
 //     SureText                  seconds left
-//     SoruTxt                   the question
+//     SoruArka                  the question's panel: SoruTxt, the question
 //     Buttonlar                 the answer buttons
 //       CevapButtonlar#0 … #3   A-D: ClassicModCevapla(0..3); labels CevapAtxt … CevapDtxt;
 //                               CevapIsaret#0 … #3 the tick or cross shown with a right or
 //                               wrong look (Isaretler, a LookMarks)
 //       ButtonSecmeOnay#0 … #11 the markers, three beside each button: 3p "Opponent",
-//                               3p + 1 "You", 3p + 2 "Both"
-//     ZamanDoldu                "Time's up!", shown while the animator plays "Trivia"
+//                               3p + 1 "You", 3p + 2 "Both"; captions ButtonSecmeOnayTxt#0 … #11
+//     ZamanDoldu                ZamanDolduTxt "Time's up!", shown while "Trivia" plays
 //   OyunSonu                    the end panel over the board, hidden until the end
+//     OyunSonuGolge             the shade that keeps taps off the board; OyunSonuZemin, OyunSonuArka
 //     OyunSonuBaslik            "Game over"
 //     KazndinTxt, RakipKazandiTxt, EsitlikTxt   the result objects (one shows)
 //     SkorBaslik "Score", SkorText the player's correct answers
-//     SahneTekrarYukle          play again; OyunGeriButton#1 back
+//     SahneTekrarYukle          play again (SahneTekrarYukleTxt); OyunGeriButton#1 back
 //   InternetPanel               no connection, hidden unless a check fails
-//     InternetBaslik "No connection", InternetMesaj, TekrarDeneInternet (retry),
-//     OyunGeriButton#2 back
+//     InternetGolge, InternetZemin, InternetArka   shade and panel
+//     InternetBaslik "No connection", InternetMesaj "Check your connection and try again."
+//     TekrarDeneInternet        retry (TekrarDeneInternetTxt); OyunGeriButton#2 back
 //   Isaretler                   LookMarks; Tuslar: KeyShortcuts (1-4 and A-D answer, Enter plays again)
 //   Kamera                      SadeceKamera
 #include <string>
