@@ -83,6 +83,11 @@ bool safeDataName(const std::string& name) {
   return true;
 }
 
+// The longest run one command may ask for: a day of game time. More is a mistake in the
+// script (1e19 frames, 1e300 seconds), which would otherwise overflow the frame count.
+constexpr double kMaxRunSeconds = 24 * 60 * 60;
+constexpr double kMaxRunFrames = kMaxRunSeconds / engine::HeadlessBackend::kFrameSeconds;
+
 bool parseNumber(const std::string& s, double& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
@@ -146,12 +151,20 @@ bool Driver::runLine(const std::string& raw) {
       fail("advance: not a number of seconds: " + arg);
       return true;
     }
+    if (s > kMaxRunSeconds) {
+      fail("advance: more than " + std::to_string(static_cast<long>(kMaxRunSeconds)) + " seconds: " + arg);
+      return true;
+    }
     runFrames(std::lround(s / engine::HeadlessBackend::kFrameSeconds));
   } else if (cmd == "frames") {
     double n = 0;
     if (!needArg()) return true;
     if (!parseNumber(arg, n) || n != std::floor(n)) {
       fail("frames: not a whole number: " + arg);
+      return true;
+    }
+    if (n > kMaxRunFrames) {
+      fail("frames: more than " + std::to_string(static_cast<long>(kMaxRunFrames)) + " frames: " + arg);
       return true;
     }
     runFrames(static_cast<long>(n));
