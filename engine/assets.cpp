@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -138,6 +139,31 @@ std::optional<pid_t> writerOf(std::string_view rest) {
 }
 
 }  // namespace
+
+// link() refuses an existing name, so a file already set aside is never overwritten; where
+// hard links are not supported, the check and the rename are separate steps.
+std::optional<fs::path> setAside(const fs::path& file, std::string& error) {
+  for (int n = 1; n < 10000; ++n) {
+    fs::path target = file;
+    target += ".bad-" + std::to_string(n);
+    if (::link(file.c_str(), target.c_str()) == 0) {
+      if (::unlink(file.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(target.c_str());
+        return std::nullopt;
+      }
+      return target;
+    }
+    if (errno == EEXIST) continue;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    if (::rename(file.c_str(), target.c_str()) == 0) return target;
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  error = "no free name to set it aside";
+  return std::nullopt;
+}
 
 std::size_t removeStaleTemporaries(const fs::path& file) {
   const std::string prefix = temporaryPrefix(file);

@@ -54,6 +54,10 @@ inline constexpr std::filesystem::perms kOwnerOnlyFile =
 // left behind.
 bool writeFileDurably(const std::filesystem::path& file, std::string_view content,
                       std::filesystem::perms permissions = kSharedFile, IfExists ifExists = IfExists::Replace);
+// Moves a damaged file of the player's out of the way, to "<file>.bad-<n>" with the first n
+// not taken; a file already set aside is never overwritten. The new path, or none (with the
+// reason in `error`) when it could not be moved.
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& file, std::string& error);
 // Removes the temporary files that a write of `file` left beside it when its process died in
 // the middle of it (a crash, a kill); those of a process still running are left alone. How
 // many it removed.

@@ -10,7 +10,8 @@
 // float; NaN and the infinities, which JSON numbers cannot hold, are written as their bit
 // pattern ("bits": "7fc00000"). A string that is not valid UTF-8 is written as its bytes in
 // hex ("hex": "ff00") so that no value is ever altered on its way through the file.
-// Relies on: nlohmann::json (parsing without exceptions), writeFileDurably (assets.h).
+// Relies on: nlohmann::json (parsing without exceptions), writeFileDurably and setAside
+// (assets.h).
 #include "engine/prefs.h"
 
 #include <fcntl.h>
@@ -226,36 +227,6 @@ std::string encodePreferences(const PrefMap& values) {
 // ---------------------------------------------------------------------------------------
 // [SECTION] File store
 
-namespace {
-
-// Moves a bad store to `<file>.bad-<n>` with the first n not taken. link() refuses an
-// existing name, so a file already set aside is never overwritten; where hard links are not
-// supported, the check and the rename are separate steps.
-std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
-  for (int n = 1; n < 10000; ++n) {
-    fs::path target = file;
-    target += ".bad-" + std::to_string(n);
-    if (::link(file.c_str(), target.c_str()) == 0) {
-      if (::unlink(file.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(target.c_str());
-        return std::nullopt;
-      }
-      return target;
-    }
-    if (errno == EEXIST) continue;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec))) continue;
-    if (::rename(file.c_str(), target.c_str()) == 0) return target;
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  error = "no free name to set it aside";
-  return std::nullopt;
-}
-
-}  // namespace
-
 FilePreferences::FilePreferences(fs::path file, Log& log) : file_(std::move(file)), log_(log) {
   if (const std::size_t stale = removeStaleTemporaries(file_))
     log_.write("Preferences: removed " + std::to_string(stale) + " temporary file(s) left by an interrupted write");
@@ -274,7 +245,7 @@ FilePreferences::FilePreferences(fs::path file, Log& log) : file_(std::move(file
 
   values_.clear();
   std::string error;
-  if (auto aside = moveAside(file_, error)) {
+  if (auto aside = setAside(file_, error)) {
     log_.write("Preferences: " + file_.string() + " " + why + "; moved it to " + aside->string() +
                " and started with no stored values");
   } else {

@@ -50,22 +50,6 @@ ordered_json copyBuiltInTable(engine::Runtime& rt) {
   return doc;
 }
 
-// Renames an unreadable level file to the first free "Leveller.json.bad-<n>"; the new name,
-// or none when it could not be moved.
-std::optional<std::string> moveAside(const fs::path& file) {
-  constexpr int kMaxKept = 1000;
-  for (int n = 1; n <= kMaxKept; ++n) {
-    fs::path aside = file;
-    aside += ".bad-" + std::to_string(n);
-    std::error_code ec;
-    if (fs::exists(aside, ec) || ec) continue;
-    fs::rename(file, aside, ec);
-    if (ec) return std::nullopt;
-    return aside.filename().string();
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::vector<Level>> levelsFromJson(const ordered_json& doc) {
@@ -130,7 +114,8 @@ ordered_json openLevelFile(engine::Runtime& rt) {
       return doc;
     }
   }
-  auto aside = moveAside(file);
+  std::string error;
+  auto aside = engine::setAside(file, error);
   if (!aside) {
     // Recreating the file would overwrite the only copy of what it held: show the built-in
     // table and leave the file alone.
@@ -138,7 +123,7 @@ ordered_json openLevelFile(engine::Runtime& rt) {
                    " cannot be read and cannot be moved aside: the built-in level table is shown");
     return readBuiltInTable(rt);
   }
-  rt.log().write(std::string(kLevelFileName) + " cannot be read: kept as " + *aside +
+  rt.log().write(std::string(kLevelFileName) + " cannot be read: kept as " + aside->filename().string() +
                  ", recreated from the built-in level table");
   return copyBuiltInTable(rt);
 }

@@ -146,8 +146,10 @@ std::optional<std::string> GamesServices::serverUrl(const char* purpose) {
 
 SigningKey* GamesServices::key() {
   if (!key_) {
-    std::string error;
-    if (auto loaded = SigningKey::loadOrCreate(runtime().dataDir() / kKeyFile, error))
+    std::string error, note;
+    auto loaded = SigningKey::loadOrCreate(runtime().dataDir() / kKeyFile, error, &note);
+    if (!note.empty()) runtime().log().write(note);
+    if (loaded)
       key_.emplace(std::move(*loaded));
     else
       runtime().log().write("games: no signing key: " + error);

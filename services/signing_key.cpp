@@ -44,45 +44,88 @@ bool readAll(int fd, unsigned char* data, size_t size) {
   return true;
 }
 
-enum class ReadSeed { Read, Missing, Failed };
+// What a key file holds: the seed, then the public key it gives, so that a damaged file is
+// told apart from a key. A file of the seed alone, as earlier versions wrote it, is still
+// read; it cannot be checked on its own.
+constexpr size_t kPublicBytes = crypto_sign_PUBLICKEYBYTES;
+constexpr size_t kFileBytes = SigningKey::kSeedBytes + kPublicBytes;
 
-ReadSeed readSeed(const fs::path& file, unsigned char* seed, std::string& error) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadSeed::Missing;
-    error = systemError("cannot open the games key file");
-    return ReadSeed::Failed;
-  }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (!ok) {
-    error = systemError("cannot inspect the games key file");
-  } else if (!S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(SigningKey::kSeedBytes)) {
-    error = "the games key file is damaged (not a key of the expected size)";
-    ok = false;
-  } else if (!readAll(fd, seed, SigningKey::kSeedBytes)) {
-    error = systemError("cannot read the games key file");
-    ok = false;
-  }
-  ::close(fd);
-  return ok ? ReadSeed::Read : ReadSeed::Failed;
+enum class KeyState { Good, Missing, Damaged, Failed };
+
+struct KeyFile {
+  KeyState state = KeyState::Missing;
+  unsigned char seed[SigningKey::kSeedBytes] = {};
+  bool checked = false;  // the file carried the public key, and it matched
+  ~KeyFile() { sodium_memzero(seed, sizeof seed); }
+};
+
+void publicKeyOf(const unsigned char* seed, unsigned char* pk) {
+  unsigned char sk[crypto_sign_SECRETKEYBYTES];
+  crypto_sign_seed_keypair(pk, sk, seed);
+  sodium_memzero(sk, sizeof sk);
 }
 
-// Writes a new seed, owner-only, where no key file is. Returns true when `file` now holds a
-// complete key, this one or one that another writer stored first; the caller then reads it
-// back.
-bool createSeedFile(const fs::path& file, std::string& error) {
-  unsigned char seed[SigningKey::kSeedBytes];
-  randombytes_buf(seed, sizeof seed);
-  const bool stored = engine::writeFileDurably(file, {reinterpret_cast<const char*>(seed), sizeof seed},
+// Reads `file`. Failed (with `error`) only when it is there but cannot be used as a file at
+// all (not a regular file, not readable): such a file is left alone.
+void readKeyFile(const fs::path& file, KeyFile& key, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    key.state = errno == ENOENT ? KeyState::Missing : KeyState::Failed;
+    if (key.state == KeyState::Failed) error = systemError("cannot open the games key file");
+    return;
+  }
+  struct stat st {};
+  unsigned char bytes[kFileBytes];
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "the games key file is not a regular file";
+    key.state = KeyState::Failed;
+  } else if (st.st_size != static_cast<off_t>(kFileBytes) && st.st_size != static_cast<off_t>(SigningKey::kSeedBytes)) {
+    key.state = KeyState::Damaged;
+  } else if (!readAll(fd, bytes, static_cast<size_t>(st.st_size))) {
+    error = systemError("cannot read the games key file");
+    key.state = KeyState::Failed;
+  } else {
+    std::memcpy(key.seed, bytes, SigningKey::kSeedBytes);
+    key.state = KeyState::Good;
+    if (st.st_size == static_cast<off_t>(kFileBytes)) {
+      unsigned char pk[kPublicBytes];
+      publicKeyOf(key.seed, pk);
+      key.checked = sodium_memcmp(pk, bytes + SigningKey::kSeedBytes, kPublicBytes) == 0;
+      if (!key.checked) key.state = KeyState::Damaged;
+    }
+  }
+  sodium_memzero(bytes, sizeof bytes);
+  ::close(fd);
+}
+
+// Stores `seed` with its public key, owner-only, where no file of that name is. True when the
+// file now holds a complete key (this one, or one another run stored first).
+bool storeKeyFile(const fs::path& file, const unsigned char* seed, std::string& error) {
+  unsigned char bytes[kFileBytes];
+  std::memcpy(bytes, seed, SigningKey::kSeedBytes);
+  publicKeyOf(seed, bytes + SigningKey::kSeedBytes);
+  const bool stored = engine::writeFileDurably(file, {reinterpret_cast<const char*>(bytes), sizeof bytes},
                                                engine::kOwnerOnlyFile, engine::IfExists::Keep);
   const int failure = errno;
-  sodium_memzero(seed, sizeof seed);
+  sodium_memzero(bytes, sizeof bytes);
   if (!stored) {
     errno = failure;
     error = systemError("cannot store the games key file");
   }
   return stored;
+}
+
+// Moves a damaged key file aside, so that the good key can take its name; false (with
+// `error`) when it cannot be moved.
+bool setDamagedAside(const fs::path& file, std::string& error) {
+  std::string why;
+  if (engine::setAside(file, why)) return true;
+  error = "the damaged games key file cannot be moved aside: " + why;
+  return false;
+}
+
+bool sameSeed(const KeyFile& a, const KeyFile& b) {
+  return sodium_memcmp(a.seed, b.seed, SigningKey::kSeedBytes) == 0;
 }
 
 }  // namespace
@@ -94,29 +137,68 @@ SigningKey::SigningKey(SigningKey&& other) noexcept
 
 SigningKey::~SigningKey() { sodium_memzero(secret_.data(), secret_.size()); }
 
-std::optional<SigningKey> SigningKey::loadOrCreate(const fs::path& file, std::string& error) {
+fs::path SigningKey::copyOf(const fs::path& file) {
+  fs::path copy = file;
+  copy += ".copy";
+  return copy;
+}
+
+std::optional<SigningKey> SigningKey::loadOrCreate(const fs::path& file, std::string& error, std::string* note) {
   if (!startSodium()) {
     error = "the signing library cannot start";
     return std::nullopt;
   }
-  unsigned char seed[kSeedBytes];
-  ReadSeed read = readSeed(file, seed, error);
-  if (read == ReadSeed::Missing) {
-    if (!createSeedFile(file, error)) return std::nullopt;
-    read = readSeed(file, seed, error);
+  const fs::path copyFile = copyOf(file);
+  KeyFile primary, copy;
+  readKeyFile(file, primary, error);
+  if (primary.state == KeyState::Failed) return std::nullopt;
+  std::string copyError;
+  readKeyFile(copyFile, copy, copyError);  // a copy that cannot be used is left alone
+
+  const KeyFile* chosen = nullptr;
+  KeyFile fresh;
+  const bool primaryUsable =
+      primary.state == KeyState::Good &&
+      // A seed-only file that differs from a checked copy is the damaged one of the two.
+      (primary.checked || copy.state != KeyState::Good || !copy.checked || sameSeed(primary, copy));
+  if (primaryUsable) {
+    chosen = &primary;
+  } else if (copy.state == KeyState::Good) {
+    if (primary.state != KeyState::Missing && !setDamagedAside(file, error)) return std::nullopt;
+    if (!storeKeyFile(file, copy.seed, error)) return std::nullopt;
+    if (note) *note = "games: the games key file was damaged or missing and is restored from its copy";
+    chosen = &copy;
+  } else {
+    const bool firstStart = primary.state == KeyState::Missing && copy.state == KeyState::Missing;
+    if (primary.state == KeyState::Damaged && !setDamagedAside(file, error)) return std::nullopt;
+    if (!firstStart && note)
+      *note = "games: the games key and its copy are both damaged or missing; a new key is made, "
+              "which the game server does not know";
+    randombytes_buf(fresh.seed, sizeof fresh.seed);
+    fresh.state = KeyState::Good;
+    if (!storeKeyFile(file, fresh.seed, error)) return std::nullopt;
+    // Another run may have stored its key first: the one on disk is the key.
+    readKeyFile(file, fresh, error);
+    if (fresh.state != KeyState::Good) {
+      if (error.empty()) error = "the games key file cannot be read back after it was made";
+      return std::nullopt;
+    }
+    chosen = &fresh;
   }
-  if (read != ReadSeed::Read) {
-    if (read == ReadSeed::Missing) error = "the games key file disappeared while it was created";
-    sodium_memzero(seed, sizeof seed);
-    return std::nullopt;
+
+  // The copy follows the key in use: written where it is missing, replaced (the old one set
+  // aside) where it is damaged or holds another key.
+  if (copy.state != KeyState::Failed && !(copy.state == KeyState::Good && copy.checked && sameSeed(copy, *chosen))) {
+    std::string ignored;
+    const bool cleared = copy.state == KeyState::Missing || engine::setAside(copyFile, ignored).has_value();
+    if (cleared) storeKeyFile(copyFile, chosen->seed, ignored);
   }
 
   SigningKey key;
   unsigned char pk[crypto_sign_PUBLICKEYBYTES];
   static_assert(sizeof key.secret_ == crypto_sign_SECRETKEYBYTES);
   static_assert(kSeedBytes == crypto_sign_SEEDBYTES);
-  crypto_sign_seed_keypair(pk, key.secret_.data(), seed);
-  sodium_memzero(seed, sizeof seed);
+  crypto_sign_seed_keypair(pk, key.secret_.data(), chosen->seed);
   key.publicHex_ = wire::toHex({reinterpret_cast<const char*>(pk), sizeof pk});
   return key;
 }

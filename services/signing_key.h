@@ -1,7 +1,9 @@
 // The games-services layer's signing identity and its report counter, both kept in the data
-// folder. The key pair is Ed25519 (libsodium); only its 32-byte seed is stored, in a file
-// readable and writable by the owner alone, and it never leaves this class: callers get the
-// public key and signatures, as lowercase hex, which is how the game server reads them.
+// folder. The key pair is Ed25519 (libsodium); its 32-byte seed is stored with the public key
+// it gives (so that a damaged file is told apart from a key), in a file readable and
+// writable by the owner alone, with a second copy beside it; the seed never leaves this
+// class: callers get the public key and signatures, as lowercase hex, which is how the game
+// server reads them.
 // The counter numbers the score reports; it is written to disk before each report goes out,
 // so a restart never signs two reports with the same number.
 #pragma once
@@ -25,13 +27,19 @@ class SigningKey {
   SigningKey& operator=(SigningKey&&) = delete;
   ~SigningKey();
 
-  // The key in `file`, or a new one created there when the file does not exist yet. A new
-  // key is written to a temporary file created owner-only (0600) and exclusively, flushed,
-  // then linked to its name, so the name never holds half a key and an existing key is
-  // never replaced. None when the file is not a regular file of the right size or cannot
-  // be read or written; `error` then says why (never anything of the key itself).
-  static std::optional<SigningKey> loadOrCreate(const std::filesystem::path& file,
-                                                std::string& error);
+  // The key in `file`, checked against the public key stored with it. A damaged or missing
+  // file is restored from the copy (copyOf(file)), the damaged one first set aside as
+  // "<file>.bad-<n>"; a missing or damaged copy is written again from the key. Only when
+  // both are lost is a new key made, and `note` (when given) gets one line for the log; on
+  // the first start, with neither there, the new key is made without a note. A key file is
+  // written to a temporary file created owner-only (0600), flushed, then linked to its
+  // name, so the name never holds half a key and a good key is never replaced. None when the
+  // file is not a regular file or cannot be read or written; `error` then says why (never
+  // anything of the key itself).
+  static std::optional<SigningKey> loadOrCreate(const std::filesystem::path& file, std::string& error,
+                                                std::string* note = nullptr);
+  // Where the second copy of the key in `file` is kept.
+  static std::filesystem::path copyOf(const std::filesystem::path& file);
 
   // 64 lowercase hex digits.
   const std::string& publicKeyHex() const { return publicHex_; }

@@ -2,6 +2,8 @@
 // answers: what a failed sign-in names the player, when reports go out and when they do not,
 // what is logged, how reports are signed and numbered, and where the private key stays.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sodium.h>
 #include <sys/stat.h>
 
@@ -337,8 +339,9 @@ TEST_F(SignInTest, ThePrivateKeyIsOwnerOnlyAndNeverInARequestOrALogLine) {
   ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  const std::string seed = *engine::readFile(keyFile);
-  ASSERT_EQ(seed.size(), 32u);
+  const std::string stored = *engine::readFile(keyFile);
+  ASSERT_EQ(stored.size(), 64u);  // the seed, then the public key it gives
+  const std::string seed = stored.substr(0, 32);
 
   // The file really is the key the requests were signed with.
   unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
@@ -349,6 +352,7 @@ TEST_F(SignInTest, ThePrivateKeyIsOwnerOnlyAndNeverInARequestOrALogLine) {
   sodium_bin2hex(seedHex, sizeof seedHex, reinterpret_cast<const unsigned char*>(seed.data()), 32);
   auto signIns = requestsTo(t.fakeWeb()->sent, "/games/signin");
   ASSERT_EQ(signIns.size(), 2u);
+  EXPECT_EQ(stored.substr(32), std::string(reinterpret_cast<const char*>(pk), sizeof pk));
   EXPECT_EQ(field(signIns[0], "key"), std::string(pkHex));
   EXPECT_EQ(field(signIns[1], "key"), std::string(pkHex)) << "the key was made again";
 
@@ -373,16 +377,20 @@ TEST_F(SignInTest, ThePrivateKeyIsOwnerOnlyAndNeverInARequestOrALogLine) {
   for (const auto& l : lines) EXPECT_FALSE(leaks(l)) << l;
 }
 
-TEST_F(SignInTest, ADamagedKeyFileFailsTheSignInAndIsKeptAsItIs) {
+TEST_F(SignInTest, ADamagedKeyFileWithoutACopyIsKeptAsideAndANewKeyIsMadeWithOneLogLine) {
   const fs::path keyFile = t.dataDir() / services::GamesServices::kKeyFile;
   std::ofstream(keyFile) << "short";
   t.fakeWeb()->answer(kSignIn, "ok;alice;");
   engine::Object& s = buildSistem(t.rt());
   t.frames(1);
-  EXPECT_FALSE(layer(s).isAuthenticated());
-  EXPECT_EQ(gameLines(t.logLines()), std::vector<std::string>{"Login failed"});
-  EXPECT_TRUE(requestsTo(t.fakeWeb()->sent, "/games/signin").empty());
-  EXPECT_EQ(engine::readFile(keyFile), "short");
+  EXPECT_TRUE(layer(s).isAuthenticated());
+  const auto lines = t.logLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("a new key is made") != std::string::npos; }),
+            1);
+  EXPECT_EQ(requestsTo(t.fakeWeb()->sent, "/games/signin").size(), 1u);
+  EXPECT_EQ(engine::readFile(fs::path(keyFile.string() + ".bad-1")), "short");
+  EXPECT_EQ(engine::readFile(keyFile).value_or("").size(), 64u);
 }
 
 TEST(SigningKeyFile, CreatedOnceAndReadBackAsTheSameKey) {
@@ -396,10 +404,103 @@ TEST(SigningKeyFile, CreatedOnceAndReadBackAsTheSameKey) {
   ASSERT_TRUE(second) << error;
   EXPECT_EQ(second->publicKeyHex(), first->publicKeyHex());
   EXPECT_EQ(engine::readFile(file), bytes);
-  // No temporary file is left beside it.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  // The key and its copy, and no temporary file beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(engine::readFile(services::SigningKey::copyOf(file)), bytes);
   const std::string sig = first->signHex("hello");
   EXPECT_TRUE(verifies("hello", sig, second->publicKeyHex()));
+}
+
+// A key file damaged in the ways a disk or a copy damages it: the key is read from the copy,
+// the damaged file kept aside and the file written again; the same for a damaged copy; only
+// both lost make a new key, said in one note.
+TEST(SigningKeyFile, ADamagedKeyOrCopyIsRestoredFromTheOtherAndOnlyBothLostMakeANewKey) {
+  const auto flip = [](std::string bytes, size_t at) {
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string&)> damageKey;   // none: left alone
+    std::function<std::string(const std::string&)> damageCopy;  // none: left alone
+    bool sameKey;
+  };
+  using Damage = std::function<std::string(const std::string&)>;
+  const Damage none;
+  const std::vector<Case> cases = {
+      {"a flipped bit in the seed", [&](const std::string& b) { return flip(b, 0); }, none, true},
+      {"a flipped bit at the seed's end", [&](const std::string& b) { return flip(b, 31); }, none, true},
+      {"a flipped bit in the public key", [&](const std::string& b) { return flip(b, 40); }, none, true},
+      {"cut to nothing", [](const std::string&) { return std::string(); }, none, true},
+      {"cut short", [](const std::string& b) { return b.substr(0, 50); }, none, true},
+      {"a byte too many", [](const std::string& b) { return b + "x"; }, none, true},
+      {"the copy's bit flipped", none, [&](const std::string& b) { return flip(b, 5); }, true},
+      {"the copy cut short", none, [](const std::string& b) { return b.substr(0, 10); }, true},
+      {"both flipped", [&](const std::string& b) { return flip(b, 3); }, [&](const std::string& b) { return flip(b, 3); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "games-key";
+    const fs::path copy = services::SigningKey::copyOf(file);
+    std::string error, note;
+    auto original = services::SigningKey::loadOrCreate(file, error, &note);
+    ASSERT_TRUE(original) << error;
+    EXPECT_EQ(note, "") << "the first start made its key without a note";
+    const std::string bytes = *engine::readFile(file);
+    std::string damagedKey = bytes, damagedCopy = bytes;
+    if (c.damageKey) ASSERT_TRUE(engine::writeFileDurably(file, damagedKey = c.damageKey(bytes), engine::kOwnerOnlyFile));
+    if (c.damageCopy) ASSERT_TRUE(engine::writeFileDurably(copy, damagedCopy = c.damageCopy(bytes), engine::kOwnerOnlyFile));
+
+    auto loaded = services::SigningKey::loadOrCreate(file, error, &note);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->publicKeyHex() == original->publicKeyHex(), c.sameKey);
+    EXPECT_EQ(note.empty(), !c.damageKey);
+    if (c.sameKey) {
+      EXPECT_EQ(engine::readFile(file), bytes);
+      EXPECT_EQ(engine::readFile(copy), bytes);
+    } else {
+      EXPECT_NE(note.find("a new key is made"), std::string::npos) << note;
+      EXPECT_EQ(engine::readFile(copy), engine::readFile(file)) << "the copy holds the new key";
+    }
+    // What was damaged is kept aside as it was.
+    if (c.damageKey) EXPECT_EQ(engine::readFile(fs::path(file.string() + ".bad-1")), damagedKey);
+    if (c.damageCopy) EXPECT_EQ(engine::readFile(fs::path(copy.string() + ".bad-1")), damagedCopy);
+    // A third opening finds everything in order.
+    note.clear();
+    auto again = services::SigningKey::loadOrCreate(file, error, &note);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->publicKeyHex(), loaded->publicKeyHex());
+    EXPECT_EQ(note, "");
+  }
+}
+
+TEST(SigningKeyFile, AKeyFileOfTheSeedAloneIsStillReadAndGetsACheckedCopy) {
+  testing_support::TempDir dir;
+  const fs::path file = dir.path() / "games-key";
+  std::string seed(32, '\0');
+  for (size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<char>(i * 7 + 1);
+  ASSERT_TRUE(engine::writeFileDurably(file, seed, engine::kOwnerOnlyFile));
+  std::string error, note;
+  auto key = services::SigningKey::loadOrCreate(file, error, &note);
+  ASSERT_TRUE(key) << error;
+  EXPECT_EQ(note, "");
+  EXPECT_EQ(engine::readFile(file), seed);
+  const std::string copied = engine::readFile(services::SigningKey::copyOf(file)).value_or("");
+  ASSERT_EQ(copied.size(), 64u);
+  EXPECT_EQ(copied.substr(0, 32), seed);
+
+  // A flipped bit in the seed-only file cannot be seen in it, but the checked copy differs.
+  std::string flipped = seed;
+  flipped[9] = static_cast<char>(flipped[9] ^ 1);
+  ASSERT_TRUE(engine::writeFileDurably(file, flipped, engine::kOwnerOnlyFile));
+  auto restored = services::SigningKey::loadOrCreate(file, error, &note);
+  ASSERT_TRUE(restored) << error;
+  EXPECT_EQ(restored->publicKeyHex(), key->publicKeyHex());
+  EXPECT_EQ(engine::readFile(file), copied);
+  EXPECT_EQ(engine::readFile(fs::path(file.string() + ".bad-1")), flipped);
+  EXPECT_NE(note.find("restored from its copy"), std::string::npos) << note;
 }
 
 }  // namespace
