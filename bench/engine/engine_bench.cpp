@@ -3,10 +3,18 @@
 //    first scene (persistent object, full question bank) and runs its first frame.
 //  - BusyFrame: one frame with 1,000 objects, 1,000 pending delayed calls and 1,000 waiting
 //    routines (none due), the cost the loop pays every frame for waiting work.
+//  - PlainLoop: its anchor, a plain loop doing the same work by hand: 1,000 objects' frame
+//    hooks called through a virtual function, and a look at the earliest of 1,000 delayed
+//    calls and of 1,000 routine wake-up times.
+// Compare the two with --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+// (scripts/bench does), which runs them in turns and prints the medians.
 // Peak memory of a whole headless run is measured by bench/run with /usr/bin/time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "bench/bench_runtime.h"
 #include "engine/headless/headless.h"
@@ -51,6 +59,52 @@ void BusyFrame(benchmark::State& state) {
   for (auto _ : state) rt->tick(engine::HeadlessBackend::kFrameSeconds);
 }
 BENCHMARK(BusyFrame)->Unit(benchmark::kMicrosecond);
+
+struct PlainHook {
+  virtual ~PlainHook() = default;
+  virtual void onFrame(double) = 0;
+};
+// Not inlined: the runtime calls a component's hook through its vtable from another file, so
+// the plain loop pays for a real call too.
+struct PlainWaiter : PlainHook {
+  [[gnu::noinline]] void onFrame(double) override { ++frames; }
+  long frames = 0;
+};
+struct PlainCall {
+  double due;
+  std::function<void()> op;
+};
+
+void PlainLoop(benchmark::State& state) {
+  std::vector<std::unique_ptr<PlainHook>> hooks;
+  std::vector<PlainCall> calls;
+  std::vector<double> wakeUps;
+  const auto later = [](const PlainCall& a, const PlainCall& b) { return a.due > b.due; };
+  for (int i = 0; i < 1000; ++i) {
+    hooks.push_back(std::make_unique<PlainWaiter>());
+    calls.push_back({1e9, [] {}});
+    std::push_heap(calls.begin(), calls.end(), later);
+    wakeUps.push_back(1e9);
+    std::push_heap(wakeUps.begin(), wakeUps.end(), std::greater<>());
+  }
+  double time = 0;
+  for (auto _ : state) {
+    time += engine::HeadlessBackend::kFrameSeconds;
+    for (auto& h : hooks) h->onFrame(engine::HeadlessBackend::kFrameSeconds);
+    while (!calls.empty() && calls.front().due <= time) {
+      std::pop_heap(calls.begin(), calls.end(), later);
+      calls.back().op();
+      calls.pop_back();
+    }
+    while (!wakeUps.empty() && wakeUps.front() <= time) {
+      std::pop_heap(wakeUps.begin(), wakeUps.end(), std::greater<>());
+      wakeUps.pop_back();
+    }
+    benchmark::DoNotOptimize(hooks.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

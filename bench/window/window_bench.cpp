@@ -1,200 +1,184 @@
-// The window backend's start-up cost: how long it takes from creating the backend for a
-// runtime that holds a few objects to its first presented frame, against a bare SDL2 program
-// that opens a window of the same size and presents one empty frame. Both are measured in the
-// same run, alternately, several times each; the medians and their ratio are printed.
-// Needs a display: bench/window/run starts it under a virtual X server.
+// Whole-process figures of the shipped game beside their anchors, taken in turns in one run.
+// Each round starts, one after the other and in an order that alternates between rounds:
 //
-//   window_bench [--runs N] [--no-vsync]   the measurement
-//   window_bench --shot FILE               opens the window with a few objects, presents a few
-//                                          frames and writes a screenshot through the backend
-#include <SDL2/SDL.h>
+//   game window     `quillmere --script S` with S = "frames 1", "scene": the real first
+//                   scene (pictures, fonts, audio); the answer to `scene` comes right after
+//                   the first present, so its arrival is "first present", and the end of the
+//                   process "exit after frames 1";
+//   bare window     bare_window: SDL2 video, the same window and renderer, one present;
+//   bare + picture  bare_window --picture ui/background.png: the anchor of the window's
+//                   peak memory (a bare window showing the game's background picture);
+//   game headless   `quillmere --headless --script Q` with Q = "quit", in a fresh data folder;
+//   read sets       read_sets: reads the four question sets with the same JSON library.
+//
+// Times run from just before fork() to the first line on standard output and to the reaped
+// exit; peak memory is the child's maximum resident set size from wait4(). The medians of
+// every figure and the ratios to the anchors are printed. Needs a display for the window
+// programs: bench/window/run starts it under a virtual X server.
+//
+//   window_bench --game EXE --bare EXE --read-sets EXE --assets DIR [--runs N]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/sdl/window.h"
-#include "engine/ui.h"
+namespace fs = std::filesystem;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The services a runtime needs, doing nothing: the benchmark measures drawing only.
-class NoWeb : public engine::WebClient {
- public:
-  void send(engine::WebRequest, Completion done) override { done(engine::WebResponse{}); }
-  void deliverCompleted() override {}
-  bool waitIdle(double) override { return true; }
-  int inFlight() const override { return 0; }
+struct Sample {
+  double firstLineMs = -1;  // -1: the program printed nothing
+  double exitMs = 0;
+  long peakKiB = 0;
+  bool ok = false;
 };
 
-class NoAudio : public engine::AudioDevice {
- public:
-  bool load(const std::string&) override { return true; }
-  void play(const std::string&) override {}
-};
-
-std::unique_ptr<engine::Runtime> makeRuntime() {
-  engine::Services s;
-  s.log = std::make_unique<engine::Log>(false);
-  s.prefs = std::make_unique<engine::MemoryPreferences>();
-  s.assets = std::make_unique<engine::Assets>(QUILLMERE_ASSETS_DIR);
-  s.web = std::make_unique<NoWeb>();
-  s.audio = std::make_unique<NoAudio>();
-  s.settings = std::make_unique<engine::Settings>();
-  return std::make_unique<engine::Runtime>(std::move(s));
+double msSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// A menu-like screen: a title, a panel with three answer buttons and their labels, a hidden
-// popup.
-void addObjects(engine::Runtime& rt) {
-  auto& title = rt.create("Title");
-  title.rect = {40, 80, 640, 160};
-  title.add<engine::Text>("Quillmere", 72.0f).bold = true;
+// Runs argv to its end, its standard output read through a pipe, its standard error silenced.
+Sample runOnce(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
 
-  auto& panel = rt.create("Panel");
-  panel.rect = {60, 360, 600, 720};
-  panel.add<engine::Image>("", engine::Color{0.18f, 0.2f, 0.45f, 1.0f});
-  const char* answers[] = {"İstanbul", "¿Señor?", "Œuvre à Genève"};
-  for (int i = 0; i < 3; ++i) {
-    auto& b = panel.createChild("Answer#" + std::to_string(i));
-    b.rect = {40, 60.0f + 200.0f * static_cast<float>(i), 520, 150};
-    b.add<engine::Image>("", engine::Color{0.95f, 0.75f, 0.2f, 1.0f});
-    b.add<engine::Button>();
-    auto& l = b.createChild("Label");
-    l.rect = {0, 0, 520, 150};
-    l.add<engine::Text>(answers[i], 44.0f, engine::Color{0.1f, 0.1f, 0.2f, 1.0f});
+  int out[2];
+  if (pipe(out) != 0) return {};
+  Sample s;
+  const auto t0 = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
   }
-
-  auto& popup = rt.create("Popup");
-  popup.rect = {0, 0, 720, 1280};
-  popup.layer = 5;
-  popup.add<engine::Image>("", engine::Color{0, 0, 0, 0.6f});
-  popup.hide();
-}
-
-// What the bare program ran on, for the report.
-std::string videoDriver = "?";
-std::string rendererName = "?";
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double backendFirstFrame(bool vsync) {
-  auto rt = makeRuntime();
-  addObjects(*rt);
-  const auto start = Clock::now();
-  auto backend = engine::makeWindowBackend(*rt, {450, 800, vsync, "Quillmere"});
-  if (!backend) {
-    std::fprintf(stderr, "no window: %s\n", SDL_GetError());
-    std::exit(2);
-  }
-  backend->pollEvents(*rt);
-  rt->tick(backend->frameSeconds());
-  backend->present(*rt);
-  const auto end = Clock::now();
-  backend.reset();
-  return ms(end - start);
-}
-
-double bareFirstFrame(bool vsync) {
-  const auto start = Clock::now();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "no window: %s\n", SDL_GetError());
-    std::exit(2);
-  }
-  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, flags) : nullptr;
-  if (!r) {
-    std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
-    std::exit(2);
-  }
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-  }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(r, &info) == 0 && info.name) rendererName = info.name;
-  if (const char* d = SDL_GetCurrentVideoDriver()) videoDriver = d;
-  SDL_SetRenderDrawColor(r, 0x14, 0x16, 0x3a, 255);
-  SDL_RenderClear(r);
-  SDL_RenderPresent(r);
-  const auto end = Clock::now();
-  SDL_DestroyRenderer(r);
-  SDL_DestroyWindow(w);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return ms(end - start);
+  close(out[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0)
+    if (s.firstLineMs < 0 && std::memchr(buf, '\n', static_cast<size_t>(n))) s.firstLineMs = msSince(t0);
+  close(out[0]);
+  int status = 0;
+  rusage use{};
+  wait4(pid, &status, 0, &use);
+  s.exitMs = msSince(t0);
+  s.peakKiB = use.ru_maxrss;
+  s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return s;
 }
 
 double median(std::vector<double> v) {
+  if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-int shot(const char* file) {
-  auto rt = makeRuntime();
-  addObjects(*rt);
-  auto backend = engine::makeWindowBackend(*rt, {450, 800, true, "Quillmere"});
-  if (!backend) return 2;
-  for (int i = 0; i < 3; ++i) {
-    backend->pollEvents(*rt);
-    rt->tick(backend->frameSeconds());
-    backend->present(*rt);
-  }
-  const bool ok = backend->writeScreenshot(*rt, file);
-  for (const auto& line : rt->log().takeLines()) std::fprintf(stderr, "%s\n", line.c_str());
-  return ok ? 0 : 1;
+struct Program {
+  const char* label;
+  std::vector<std::string> args;
+  bool freshDataDir = false;  // the last argument is replaced by a new empty folder each run
+  std::vector<Sample> samples;
+};
+
+std::vector<double> pick(const Program& p, double Sample::*field) {
+  std::vector<double> v;
+  for (const auto& s : p.samples) v.push_back(s.*field);
+  return v;
+}
+
+std::vector<double> peaksMiB(const Program& p) {
+  std::vector<double> v;
+  for (const auto& s : p.samples) v.push_back(static_cast<double>(s.peakKiB) / 1024.0);
+  return v;
+}
+
+void row(const char* what, double game, double anchor, const char* unit) {
+  std::printf("| %s | %.1f %s | %.1f %s | %.2fx |\n", what, game, unit, anchor, unit, anchor > 0 ? game / anchor : 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 20;
-  bool vsync = true;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (!std::strcmp(argv[i], "--no-vsync")) {
-      vsync = false;
-    } else if (!std::strcmp(argv[i], "--shot") && i + 1 < argc) {
-      return shot(argv[++i]);
-    } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--no-vsync] | --shot FILE\n", argv[0]);
-      return 2;
-    }
+  std::string game, bare, readSets, assets;
+  int runs = 15;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--game") game = argv[i + 1];
+    else if (a == "--bare") bare = argv[i + 1];
+    else if (a == "--read-sets") readSets = argv[i + 1];
+    else if (a == "--assets") assets = argv[i + 1];
+    else if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+  }
+  if (game.empty() || bare.empty() || readSets.empty() || assets.empty()) {
+    std::fprintf(stderr, "usage: %s --game EXE --bare EXE --read-sets EXE --assets DIR [--runs N]\n", argv[0]);
+    return 2;
   }
 
-  // One of each first, not counted: the first window loads the display's libraries.
-  bareFirstFrame(vsync);
-  backendFirstFrame(vsync);
+  const fs::path work = fs::temp_directory_path() / ("window_bench." + std::to_string(getpid()));
+  fs::create_directories(work / "player");
+  std::ofstream(work / "window.script") << "frames 1\nscene\n";
+  std::ofstream(work / "headless.script") << "quit\n";
+  const std::string picture = assets + "/ui/background.png";
 
-  std::vector<double> bare, backend;
-  for (int i = 0; i < runs; ++i) {
-    // Alternating which goes first keeps a slow drift of the machine out of the ratio.
-    if (i % 2) {
-      bare.push_back(bareFirstFrame(vsync));
-      backend.push_back(backendFirstFrame(vsync));
-    } else {
-      backend.push_back(backendFirstFrame(vsync));
-      bare.push_back(bareFirstFrame(vsync));
+  std::vector<Program> programs = {
+      {"game window", {game, "--assets", assets, "--seed", "1", "--data-dir", (work / "player").string(), "--script",
+                       (work / "window.script").string()}, false, {}},
+      {"bare window", {bare}, false, {}},
+      {"bare window + picture", {bare, "--picture", picture}, false, {}},
+      {"game headless", {game, "--headless", "--assets", assets, "--seed", "1", "--script",
+                         (work / "headless.script").string(), "--data-dir", ""}, true, {}},
+      {"read sets", {readSets, assets}, false, {}},
+  };
+
+  long fresh = 0;
+  auto runProgram = [&](Program& p, bool keep) {
+    if (p.freshDataDir) {
+      const fs::path dir = work / ("fresh" + std::to_string(fresh++));
+      fs::create_directories(dir);
+      p.args.back() = dir.string();
     }
-  }
+    Sample s = runOnce(p.args);
+    if (!s.ok) std::fprintf(stderr, "window_bench: %s failed\n", p.label);
+    if (keep) p.samples.push_back(s);
+  };
 
-  const double b = median(bare), w = median(backend);
-  std::printf("runs per program: %d, vsync: %s, video driver: %s, renderer: %s\n", runs, vsync ? "on" : "off",
-              videoDriver.c_str(), rendererName.c_str());
-  std::printf("bare SDL2 window, first frame:      median %8.2f ms  (min %.2f, max %.2f)\n", b,
-              *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
-  std::printf("window backend, first frame:        median %8.2f ms  (min %.2f, max %.2f)\n", w,
-              *std::min_element(backend.begin(), backend.end()), *std::max_element(backend.begin(), backend.end()));
-  std::printf("ratio backend / bare:               %.2fx\n", w / b);
+  // One uncounted round first: the player's data folder is made, the files are in the cache.
+  for (auto& p : programs) runProgram(p, false);
+  for (int r = 0; r < runs; ++r) {
+    if (r % 2 == 0)
+      for (auto& p : programs) runProgram(p, true);
+    else
+      for (auto it = programs.rbegin(); it != programs.rend(); ++it) runProgram(*it, true);
+  }
+  fs::remove_all(work);
+
+  const Program &gw = programs[0], &bw = programs[1], &bp = programs[2], &gh = programs[3], &rs = programs[4];
+  std::printf("runs: %d of each, interleaved; medians\n\n", runs);
+  std::printf("| figure | game | anchor, same run | ratio |\n|---|---|---|---|\n");
+  row("window: exec to first present (anchor: bare window)", median(pick(gw, &Sample::firstLineMs)),
+      median(pick(bw, &Sample::firstLineMs)), "ms");
+  row("window: exec to exit after `frames 1` (anchor: bare window)", median(pick(gw, &Sample::exitMs)),
+      median(pick(bw, &Sample::exitMs)), "ms");
+  row("headless: exec to exit of `quit`, fresh data folder (anchor: read sets)", median(pick(gh, &Sample::exitMs)),
+      median(pick(rs, &Sample::exitMs)), "ms");
+  row("peak memory, headless (anchor: read sets)", median(peaksMiB(gh)), median(peaksMiB(rs)), "MiB");
+  row("peak memory, window (anchor: bare window + picture)", median(peaksMiB(gw)), median(peaksMiB(bp)), "MiB");
+  std::printf("\nbare window without the picture: peak %.1f MiB\n", median(peaksMiB(bw)));
   return 0;
 }
