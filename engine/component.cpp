@@ -8,8 +8,6 @@ namespace engine {
 
 Runtime& Component::runtime() const { return object_->runtime(); }
 
-bool Component::removed() const { return object_ == nullptr || object_->removed(); }
-
 void Component::expose(std::string name, std::function<nlohmann::json()> getter) {
   fields_.emplace_back(std::move(name), std::move(getter));
 }

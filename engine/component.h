@@ -32,7 +32,10 @@ class Component : public std::enable_shared_from_this<Component> {
 
   Object& object() const { return *object_; }
   Runtime& runtime() const;
-  bool removed() const;
+  // True once the object (or a parent) is removed, and for a component never attached. The
+  // frame asks this of every component several times a frame, so the component keeps its own
+  // copy of its object's mark, set by the object when it is marked.
+  bool removed() const { return removed_; }
 
   // A state field exposed to the driver's `field` query, by its design name.
   nlohmann::json field(const std::string& name) const;
@@ -50,8 +53,10 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class Runtime;
   virtual void onCreate() {}
   virtual void onStart() {}
-  virtual void onFrame(double /*dt*/) {}
-  virtual void onFixedStep(double /*dt*/) {}
+  // The default hooks note that the component has none of its own, so that the frame stops
+  // calling them; an override must not call them.
+  virtual void onFrame(double /*dt*/) { frameHook_ = false; }
+  virtual void onFixedStep(double /*dt*/) { fixedStepHook_ = false; }
   virtual void onPause(bool /*paused*/) {}
 
   void expose(std::string name, std::function<nlohmann::json()> getter);
@@ -59,7 +64,10 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class Object;
   Object* object_ = nullptr;
+  bool removed_ = true;  // the object's mark (see removed())
   bool started_ = false;
+  bool frameHook_ = true;      // false: onFrame is the default, not called any more
+  bool fixedStepHook_ = true;  // false: onFixedStep is the default, not called any more
   std::vector<std::pair<std::string, std::function<nlohmann::json()>>> fields_;
 };
 

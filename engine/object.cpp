@@ -40,6 +40,7 @@ Object& Object::createChild(std::string name) {
 
 void Object::attach(std::shared_ptr<Component> component) {
   component->object_ = this;
+  component->removed_ = removed_;
   Component* raw = component.get();
   components_.push_back(std::move(component));
   runtime_.registerComponent(raw);
@@ -47,6 +48,7 @@ void Object::attach(std::shared_ptr<Component> component) {
 
 void Object::markRemoved() {
   removed_ = true;
+  for (auto& c : components_) c->removed_ = true;
   for (auto& ch : children_) ch->markRemoved();
 }
 

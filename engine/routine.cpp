@@ -21,6 +21,8 @@ void WaitSeconds::await_suspend(Routine::Handle h) {
   task->resumeAt = h;
   task->wait = RoutineTask::Wait::Seconds;
   task->due = task->runtime->time() + seconds;
+  ++task->waitCount;
+  task->runtime->scheduleWakeUp(*task);
 }
 
 void WaitWeb::await_suspend(Routine::Handle h) {

@@ -81,6 +81,8 @@ struct RoutineTask {
   WebResponse web;
   bool cancelled = false;
   uint64_t createdFrame = 0;
+  uint64_t startSeq = 0;   // start order: routines due in one frame resume in this order
+  uint64_t waitCount = 0;  // waits so far; tells a wake-up of this wait from older ones
 };
 
 struct WaitSeconds {

@@ -19,6 +19,10 @@ bool laterCall(const auto& a, const auto& b) {
   return a.due != b.due ? a.due > b.due : a.seq > b.seq;
 }
 
+bool laterWakeUp(const auto& a, const auto& b) {
+  return a.due != b.due ? a.due > b.due : a.startSeq > b.startSeq;
+}
+
 template <class F>
 void walk(Object& o, F&& f) {
   if (o.removed()) return;
@@ -40,6 +44,7 @@ Runtime::Runtime(Services services) : s_(std::move(services)) {
 
 Runtime::~Runtime() {
   // Routine frames may hold references into components: end them before the objects go.
+  wakeUps_.clear();
   tasks_.clear();
   calls_.clear();
   roots_.clear();
@@ -109,6 +114,8 @@ void Runtime::remove(Object& object) {
 
 void Runtime::registerComponent(Component* c) {
   components_.push_back(c);
+  frameHooks_.push_back(c);
+  fixedStepHooks_.push_back(c);
   pendingCreate_.push_back(c);
 }
 
@@ -248,20 +255,28 @@ void Runtime::stepFixed(double dt) {
       fixedAccumulator_ = 0.0;  // drop what cannot be caught up
       break;
     }
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c->started_ && !c->removed()) c->onFixedStep(kFixedStep);
-    }
+    runHooks(fixedStepHooks_, &Component::fixedStepHook_, [](Component& c) { c.onFixedStep(kFixedStep); });
   }
 }
 
 void Runtime::stepFrameHooks(double dt) {
-  const size_t n = components_.size();
+  runHooks(frameHooks_, &Component::frameHook_, [dt](Component& c) { c.onFrame(dt); });
+}
+
+// Calls one hook of every started component in the list, in creation order, and drops from
+// the list the components that are removed or turn out to have no hook of their own.
+// Components added by a hook join the list at its end and are first called next frame.
+template <class Call>
+void Runtime::runHooks(std::vector<Component*>& list, bool Component::*hasHook, Call call) {
+  const size_t n = list.size();
+  size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && !c->removed()) c->onFrame(dt);
+    Component* c = list[i];
+    if (c->removed()) continue;
+    if (c->started_) call(*c);
+    if (c->*hasHook) list[kept++] = c;
   }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Runtime::setPaused(bool paused) {
@@ -310,6 +325,7 @@ void Runtime::startTask(Component& owner, Routine routine) {
   task->owner = &owner;
   task->self = task;
   task->createdFrame = frame_;
+  task->startSeq = taskSeq_++;
   task->root = std::move(routine);
   task->root.handle().promise().task = task.get();
   task->resumeAt = task->root.handle();
@@ -320,7 +336,10 @@ void Runtime::startTask(Component& owner, Routine routine) {
 
 void Runtime::stopTasks(Component& owner) {
   for (auto& t : tasks_)
-    if (t->owner == &owner) t->cancelled = true;
+    if (t->owner == &owner && !t->cancelled) {
+      t->cancelled = true;
+      tasksEnded_ = true;
+    }
   sweepTasks();
 }
 
@@ -330,28 +349,57 @@ void Runtime::resumeTask(RoutineTask* task) {
   task->wait = RoutineTask::Wait::Ready;
   task->resumeAt.resume();
   runningTask_ = outer;
+  if (task->wait == RoutineTask::Wait::Done) tasksEnded_ = true;
+}
+
+void Runtime::scheduleWakeUp(RoutineTask& task) {
+  wakeUps_.push_back({task.due, task.startSeq, task.waitCount, task.self});
+  std::push_heap(wakeUps_.begin(), wakeUps_.end(), laterWakeUp<WakeUp, WakeUp>);
 }
 
 // Ended tasks are destroyed only when no routine is running, since a routine may stop its own
-// component's routines from inside.
+// component's routines from inside; and only when one has ended, so that a frame in which no
+// routine ended does not look at every routine.
 void Runtime::sweepTasks() {
-  if (runningTask_) return;
+  if (runningTask_ || !tasksEnded_) return;
+  tasksEnded_ = false;
   std::erase_if(tasks_, [](const std::shared_ptr<RoutineTask>& t) {
     return t->cancelled || t->wait == RoutineTask::Wait::Done;
   });
+  // Wake-ups of ended tasks stay in the heap until they are due; a long wait that was stopped
+  // must not keep them for ever.
+  if (wakeUps_.size() > 2 * tasks_.size() + 64) {
+    std::erase_if(wakeUps_, [](const WakeUp& w) { return w.task.expired(); });
+    std::make_heap(wakeUps_.begin(), wakeUps_.end(), laterWakeUp<WakeUp, WakeUp>);
+  }
 }
 
 void Runtime::stepRoutines() {
-  const size_t n = tasks_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RoutineTask* t = tasks_[i].get();
-    if (t->cancelled || t->createdFrame == frame_) continue;
-    if (t->owner->removed()) {
-      t->cancelled = true;
+  // The routines whose wait is over, in start order (the order they resume in).
+  std::vector<std::shared_ptr<RoutineTask>> due;
+  while (!wakeUps_.empty() && wakeUps_.front().due <= time_ + kTimeEpsilon) {
+    std::pop_heap(wakeUps_.begin(), wakeUps_.end(), laterWakeUp<WakeUp, WakeUp>);
+    WakeUp w = std::move(wakeUps_.back());
+    wakeUps_.pop_back();
+    auto t = w.task.lock();
+    if (t && !t->cancelled && t->wait == RoutineTask::Wait::Seconds && t->waitCount == w.waitCount)
+      due.push_back(std::move(t));
+  }
+  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->startSeq < b->startSeq; });
+  for (auto& t : due) {
+    if (t->cancelled || t->wait != RoutineTask::Wait::Seconds) continue;  // stopped by one before
+    if (t->createdFrame == frame_) {
+      scheduleWakeUp(*t);  // started in this frame: the next frame at the earliest
       continue;
     }
-    if (t->wait == RoutineTask::Wait::Seconds && t->due <= time_ + kTimeEpsilon) resumeTask(t);
+    if (t->owner->removed()) {
+      t->cancelled = true;
+      tasksEnded_ = true;
+      continue;
+    }
+    resumeTask(t.get());
   }
+  due.clear();  // before the sweep, so that ended tasks are freed by it
   sweepTasks();
 }
 
@@ -373,13 +421,18 @@ void Runtime::flushRemovals() {
   removalsPending_ = false;
   // Routines and delayed calls of removed objects end before the objects are destroyed.
   for (auto& t : tasks_)
-    if (t->owner->removed()) t->cancelled = true;
+    if (t->owner->removed() && !t->cancelled) {
+      t->cancelled = true;
+      tasksEnded_ = true;
+    }
   sweepTasks();
   if (std::any_of(calls_.begin(), calls_.end(), [](auto& c) { return c.owner->removed(); })) {
     std::erase_if(calls_, [](auto& c) { return c.owner->removed(); });
     std::make_heap(calls_.begin(), calls_.end(), laterCall<DelayedCall, DelayedCall>);
   }
   std::erase_if(components_, [](Component* c) { return c->removed(); });
+  std::erase_if(frameHooks_, [](Component* c) { return c->removed(); });
+  std::erase_if(fixedStepHooks_, [](Component* c) { return c->removed(); });
   std::erase_if(pendingCreate_, [](Component* c) { return c->removed(); });
 
   std::function<void(Object&)> prune = [&](Object& o) {

@@ -137,11 +137,14 @@ class Runtime {
   void startTask(Component& owner, Routine routine);
   void stopTasks(Component& owner);
   void resumeTask(RoutineTask* task);
+  void scheduleWakeUp(RoutineTask& task);
   void sweepTasks();
 
   void stepInput();
   void stepFixed(double dt);
   void stepFrameHooks(double dt);
+  template <class Call>
+  void runHooks(std::vector<Component*>& list, bool Component::*hasHook, Call call);
   void stepDelayedCalls();
   void stepRoutines();
   void stepWebCompletions();
@@ -159,6 +162,8 @@ class Runtime {
 
   std::vector<std::shared_ptr<Object>> roots_;
   std::vector<Component*> components_;        // live components, creation order
+  std::vector<Component*> frameHooks_;        // those of them that may have a frame hook
+  std::vector<Component*> fixedStepHooks_;    // those of them that may have a fixed-step hook
   std::vector<Component*> pendingCreate_;     // built this scene load, creation not yet run
   std::vector<Component*> pendingStart_;      // created, start step not yet run
   bool removalsPending_ = false;
@@ -171,8 +176,20 @@ class Runtime {
 
   std::vector<DelayedCall> calls_;  // kept as a min-heap on (due, seq)
   uint64_t callSeq_ = 0;
-  std::vector<std::shared_ptr<RoutineTask>> tasks_;
+  std::vector<std::shared_ptr<RoutineTask>> tasks_;  // start order
   RoutineTask* runningTask_ = nullptr;
+  uint64_t taskSeq_ = 0;
+  bool tasksEnded_ = false;  // a task ended or was stopped since the last sweep
+  // When each routine waiting for seconds wakes up, kept as a min-heap on (due, start order),
+  // so that a frame looks only at the routines that are due. An entry whose task has ended or
+  // waits for something else since is dropped when it comes up (or when the heap is rebuilt).
+  struct WakeUp {
+    double due;
+    uint64_t startSeq;
+    uint64_t waitCount;
+    std::weak_ptr<RoutineTask> task;
+  };
+  std::vector<WakeUp> wakeUps_;
 
   bool reachable_ = true;
   bool quit_ = false;

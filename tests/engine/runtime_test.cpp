@@ -286,6 +286,86 @@ TEST_F(RuntimeTest, ADelayedCallAddedInsideAFrameWaitsForTheNextFrame) {
   EXPECT_EQ(ranAt, std::vector<uint64_t>{2});
 }
 
+// Routines due in the same frame resume in the order they were started, whichever of their
+// waits was asked for first.
+TEST_F(RuntimeTest, RoutinesDueInOneFrameResumeInStartOrder) {
+  Probe& p = probeIn("A");
+  auto twoWaits = [](std::vector<std::string>* journal) -> Routine {
+    co_await engine::waitSeconds(0.2);
+    co_await engine::waitSeconds(0.8);
+    journal->push_back("first started");
+  };
+  p.startRoutine(twoWaits(&journal));                   // due at 1.0, its last wait asked at 0.2
+  p.startRoutine(p.waitThenNote(1.0, "second started"));  // due at 1.0, asked at 0
+  t.advance(1.01);
+  const std::vector<std::string> expected = {"create A", "start A", "first started", "second started"};
+  EXPECT_EQ(journal, expected);
+}
+
+// A routine that stops a later one due in the same frame keeps it from resuming, and a
+// routine started within the frame waits for the next frame even when its wait is zero.
+TEST_F(RuntimeTest, ARoutineStoppedOrStartedInsideTheFrameOfItsWakeUpDoesNotResumeThen) {
+  Probe& p = probeIn("A");
+  Probe& other = t->create("other").add<Probe>(&journal, "other");
+  t.frames(1);
+  std::vector<uint64_t> lateRanAt;
+  auto stopper = [](Probe& victim, Probe& self, std::vector<uint64_t>* ranAt) -> Routine {
+    co_await engine::waitSeconds(0.1);
+    victim.stopAllRoutines();
+    self.startRoutine([](engine::Runtime& rt, std::vector<uint64_t>* at) -> Routine {
+      co_await engine::waitSeconds(0.0);
+      at->push_back(rt.frameCount());
+    }(self.runtime(), ranAt));
+  };
+  p.startRoutine(stopper(other, p, &lateRanAt));
+  other.startRoutine(other.waitThenNote(0.1, "stopped routine ran"));
+  t.advance(0.1);  // six frames: both are due in the sixth
+  const uint64_t wakeUpFrame = t->frameCount();
+  t.frames(2);
+  EXPECT_FALSE(noted("stopped routine ran"));
+  EXPECT_EQ(lateRanAt, std::vector<uint64_t>{wakeUpFrame + 1});
+}
+
+// Many routines stopped during long waits leave nothing that keeps running: a routine
+// started after them still wakes up on time.
+TEST_F(RuntimeTest, StoppingLongWaitsOverAndOverLeavesLaterRoutinesOnTime) {
+  Probe& p = probeIn("A");
+  for (int i = 0; i < 500; ++i) {
+    p.startRoutine(p.waitThenNote(1e6, "never"));
+    p.stopAllRoutines();
+  }
+  p.startRoutine(p.waitThenNote(0.5, "on time"));
+  t.advance(0.49);
+  EXPECT_FALSE(noted("on time"));
+  t.advance(0.02);
+  EXPECT_TRUE(noted("on time"));
+  EXPECT_FALSE(noted("never"));
+}
+
+// Frame hooks of a component reach it every frame until its object is removed, also after
+// components without hooks of their own have been passed over; a component added to an
+// object already removed counts as removed and is never called.
+TEST_F(RuntimeTest, FrameHooksReachEveryLiveComponentAndNoRemovedOne) {
+  Probe& p = probeIn("A");
+  auto& quiet = t->create("quiet");
+  quiet.add<engine::Text>("x", 10.0f);  // no frame hook of its own
+  Probe& after = t->create("after").add<Probe>(&journal, "after");
+  t.frames(3);
+  EXPECT_EQ(after.frames, 3);
+  EXPECT_EQ(p.frames, 3);
+
+  t->remove(after.object());
+  Probe& onRemoved = after.object().add<Probe>(&journal, "on removed");
+  EXPECT_TRUE(onRemoved.removed());
+  Probe& child = after.object().createChild("child").add<Probe>(&journal, "child");
+  EXPECT_TRUE(child.removed());
+  const int pFrames = p.frames;
+  t.frames(2);
+  EXPECT_EQ(p.frames, pFrames + 2);
+  EXPECT_FALSE(noted("create on removed"));
+  EXPECT_FALSE(noted("create child"));
+}
+
 TEST(Random, RangeIsHalfOpenAndRepeatableBySeed) {
   engine::Random a(7), b(7);
   for (int i = 0; i < 1000; ++i) {
