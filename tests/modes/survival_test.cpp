@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/input.h"
 #include "modes/survival_mod.h"
 #include "questions/json_data_oku.h"
 #include "tests/modes/mode_fixture.h"
@@ -174,6 +175,25 @@ TEST_F(SurvivalTest, BackFromTheEndPanelGoesToTheModeChoiceAndReplayStartsAgain)
   for (int i = 0; i < 3; ++i) answerAndWait(wrong());
   press("GeriSahne");
   EXPECT_EQ(rt().activeScene(), "Mod");
+}
+
+TEST_F(SurvivalTest, TheAnswerKeysAndEnterWorkHereToo) {
+  startGame();
+  sm->DogruCevapKonum = 2;
+  key(engine::Key::C);
+  EXPECT_EQ(sm->toplamDogrum, 1);
+  t.advance(2.1);
+  for (int i = 0; i < 3; ++i) {
+    sm->DogruCevapKonum = 3;
+    key(engine::Key::Digit1);
+    t.advance(2.1);
+  }
+  ASSERT_TRUE(shown("OyunSonu"));
+  key(engine::Key::Enter);
+  t.frames(1);
+  sm = rt().find<SurvivalMod>();
+  EXPECT_EQ(sm->Kalp, 3);
+  EXPECT_FALSE(shown("OyunSonu")) << "a new game";
 }
 
 }  // namespace
