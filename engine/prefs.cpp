@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
+#include "engine/json_int.h"
 #include "engine/log.h"
 #include "wire/hex.h"
 #include "wire/utf8.h"
@@ -131,16 +132,7 @@ std::optional<PrefValue> decodeEntry(const json& entry) {
   if (t == "int") {
     auto v = entry.find("value");
     if (v == entry.end()) return std::nullopt;
-    if (v->is_number_unsigned()) {
-      auto u = v->get<uint64_t>();
-      if (u > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
-      return PrefValue(static_cast<int32_t>(u));
-    }
-    if (v->is_number_integer()) {
-      auto n = v->get<int64_t>();
-      if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-      return PrefValue(static_cast<int32_t>(n));
-    }
+    if (auto n = jsonInt32(*v)) return PrefValue(*n);
     return std::nullopt;
   }
 

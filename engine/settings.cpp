@@ -2,36 +2,16 @@
 // Relies on: nlohmann::json, readFile (assets.h), the log.
 #include "engine/settings.h"
 
-#include <climits>
 #include <system_error>
 
 #include "engine/assets.h"
+#include "engine/json_int.h"
 #include "engine/log.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-namespace {
-
-// Objects are merged member by member, recursively; anything else (arrays included) replaces
-// what was there, so a later file can shorten a list.
-void deepMerge(json& into, const json& from) {
-  if (!into.is_object() || !from.is_object()) {
-    into = from;
-    return;
-  }
-  for (auto it = from.begin(); it != from.end(); ++it) {
-    auto existing = into.find(it.key());
-    if (existing == into.end())
-      into[it.key()] = it.value();
-    else
-      deepMerge(*existing, it.value());
-  }
-}
-
-}  // namespace
 
 bool Settings::mergeFile(const fs::path& file, Log& log, bool optional) {
   std::error_code ec;
@@ -53,7 +33,18 @@ bool Settings::mergeFile(const fs::path& file, Log& log, bool optional) {
     log.write("Settings: " + file.string() + " does not hold a JSON object; skipped");
     return false;
   }
-  deepMerge(values_, doc);
+  // Objects are merged member by member, recursively; anything else (arrays included)
+  // replaces what was there, so a later file can shorten a list. An object given where the
+  // settings so far hold a text, number or list is a mistake in the file: the merge stops
+  // there, so it works on a copy and the whole file is skipped.
+  json merged = values_;
+  try {
+    merged.update(doc, /*merge_objects=*/true);
+  } catch (const json::type_error&) {
+    log.write("Settings: " + file.string() + " gives an object where the settings hold another kind of value; skipped");
+    return false;
+  }
+  values_ = std::move(merged);
   return true;
 }
 
@@ -71,16 +62,7 @@ std::string Settings::getString(std::string_view key, std::string_view fallback)
 }
 
 int Settings::getInt(std::string_view key, int fallback) const {
-  const json& v = get(key);
-  if (v.is_number_unsigned()) {
-    auto u = v.get<uint64_t>();
-    return u <= static_cast<uint64_t>(INT_MAX) ? static_cast<int>(u) : fallback;
-  }
-  if (v.is_number_integer()) {
-    auto n = v.get<int64_t>();
-    return n >= INT_MIN && n <= INT_MAX ? static_cast<int>(n) : fallback;
-  }
-  return fallback;
+  return jsonInt32(get(key)).value_or(fallback);
 }
 
 bool Settings::getBool(std::string_view key, bool fallback) const {

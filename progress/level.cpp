@@ -2,10 +2,10 @@
 #include "progress/level.h"
 
 #include <algorithm>
-#include <limits>
 #include <system_error>
 
 #include "engine/assets.h"
+#include "engine/json_int.h"
 #include "engine/runtime.h"
 #include "keys/keys.h"
 
@@ -15,18 +15,6 @@ namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
 namespace {
-
-std::optional<int32_t> int32Of(const ordered_json& v) {
-  if (!v.is_number_integer()) return std::nullopt;
-  if (v.is_number_unsigned()) {
-    auto u = v.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
-    return static_cast<int32_t>(u);
-  }
-  auto i = v.get<int64_t>();
-  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
-  return static_cast<int32_t>(i);
-}
 
 // The built-in table parsed; null (and one log line) when it cannot be read or is no level list.
 ordered_json readBuiltInTable(engine::Runtime& rt) {
@@ -60,7 +48,7 @@ std::optional<std::vector<Level>> levelsFromJson(const ordered_json& doc) {
     if (!e.is_object()) return std::nullopt;
     auto field = [&](const char* key) -> std::optional<int32_t> {
       auto it = e.find(key);
-      return it == e.end() ? std::nullopt : int32Of(*it);
+      return it == e.end() ? std::nullopt : engine::jsonInt32(*it);
     };
     auto id = field("LevelID"), kolay = field("DogruKolay"), orta = field("DogruOrta"), zor = field("DogruZor");
     auto kapali = e.find("KapaliDurum");

@@ -2,7 +2,8 @@
 #include "questions/question_set.h"
 
 #include <cstdint>
-#include <limits>
+
+#include "engine/json_int.h"
 
 namespace questions {
 
@@ -16,12 +17,8 @@ std::optional<SetError> appendQuestions(const SetDocument& set, std::vector<Soru
     auto id = e.find("SoruID");
     if (id == e.end()) return SetError{i, "SoruID is missing"};
     if (!id->is_number_integer()) return SetError{i, "SoruID is not an integer"};
-    // Unsigned JSON integers above int64's range are stored unsigned; both must fit int32.
-    bool fits = id->is_number_unsigned()
-                    ? id->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                    : id->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                          id->get<int64_t>() <= std::numeric_limits<int32_t>::max();
-    if (!fits) return SetError{i, "SoruID is outside the 32-bit range"};
+    const auto soruId = engine::jsonInt32(*id);
+    if (!soruId) return SetError{i, "SoruID is outside the 32-bit range"};
     std::string texts[5];
     for (int k = 0; k < 5; ++k) {
       auto it = e.find(kTexts[k]);
@@ -29,7 +26,7 @@ std::optional<SetError> appendQuestions(const SetDocument& set, std::vector<Soru
       if (!it->is_string()) return SetError{i, std::string(kTexts[k]) + " is not a string"};
       texts[k] = it->get<std::string>();
     }
-    out.emplace_back(static_cast<int32_t>(id->get<int64_t>()), std::move(texts[0]), std::move(texts[1]),
+    out.emplace_back(*soruId, std::move(texts[0]), std::move(texts[1]),
                      std::move(texts[2]), std::move(texts[3]), std::move(texts[4]));
   }
   return std::nullopt;

@@ -1,8 +1,8 @@
 // Languages and UI text, and the back navigation (see oyun_dil_ayar.h).
 #include "shell/oyun_dil_ayar.h"
 
-#include <limits>
 
+#include "engine/json_int.h"
 #include "engine/runtime.h"
 #include "keys/keys.h"
 #include "shell/persistence.h"
@@ -27,17 +27,10 @@ bool validLanguage(int32_t language) { return language >= 0 && language < kDilSa
 // The row's id as a 32-bit integer, or false when it is missing or is not one.
 bool readId(const json& row, int32_t& out) {
   auto it = row.find("BtnID");
-  if (it == row.end() || !it->is_number_integer()) return false;
-  if (it->is_number_unsigned()) {
-    auto v = it->get<uint64_t>();
-    if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  auto v = it->get<int64_t>();
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-  out = static_cast<int32_t>(v);
-  return true;
+  if (it == row.end()) return false;
+  auto id = engine::jsonInt32(*it);
+  if (id) out = *id;
+  return id.has_value();
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST_F(SettingsTest, MissingAndBrokenFilesAreSkipped) {
       {"not JSON", file("broken.json", R"({"serverBase": "changed",)"), false, 1},
       {"not an object", file("array.json", R"(["serverBase"])"), true, 1},
       {"a folder", dir, true, 1},
+      {"an object over a text", file("clash.json", R"({"other": 1, "serverBase": {"host": "changed"}})"), true, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,6 +86,7 @@ TEST_F(SettingsTest, MissingAndBrokenFilesAreSkipped) {
       EXPECT_NE(lines[0].find(c.path.string()), std::string::npos) << lines[0];
     }
     EXPECT_EQ(settings.getString("serverBase"), "kept");
+    EXPECT_TRUE(settings.get("other").is_null()) << "nothing of a skipped file is kept";
   }
 }
 
