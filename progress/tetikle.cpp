@@ -1,13 +1,13 @@
 // The level-result store and the persistent object's panel operations (see tetikle.h).
 #include "progress/tetikle.h"
 
-#include <string_view>
-
 #include "engine/runtime.h"
 #include "keys/keys.h"
 #include "progress/question_reshow.h"
 #include "progress/score_view.h"
+#include "shell/panels.h"
 #include "shell/sesler.h"
+#include "shell/web_address.h"
 
 namespace progress {
 
@@ -21,14 +21,6 @@ int32_t* bestOf(Level& l, int32_t z) {
     case 3: return &l.DogruZor;
     default: return nullptr;
   }
-}
-
-// The panel operations look only at tagged objects that show in the scene (the object and every
-// parent shown): a hidden one counts as absent, so nothing under it changes.
-engine::Object* shownWithTag(const engine::Runtime& rt, std::string_view tag) {
-  for (engine::Object* o : rt.findAllByTag(tag))
-    if (o->shown()) return o;
-  return nullptr;
 }
 
 }  // namespace
@@ -82,22 +74,22 @@ void Tetikle::BulVeAc(const std::string& BulunacakTag) {
   engine::Object* target = nullptr;
   bool wanted = true;
   if (BulunacakTag == "AnimasYonlar") {
-    if (engine::Object* buttonlar = shownWithTag(runtime(), "Buttonlar"))
+    if (engine::Object* buttonlar = shell::shownWithTag(runtime(), "Buttonlar"))
       if (engine::Object* c0 = buttonlar->child(0))
         if (engine::Object* seviyeler = c0->child(1); seviyeler && seviyeler->name() == "Seviyeler")
           if (engine::Object* liste = seviyeler->child(0)) bulunanobje = liste;
-    target = shownWithTag(runtime(), "AnimasYonlar");
+    target = shell::shownWithTag(runtime(), "AnimasYonlar");
     // The panel shows only while the level list is not showing.
     if (engine::Object* liste = bulunanobje.get()) wanted = !liste->shown();
   } else {
-    target = shownWithTag(runtime(), BulunacakTag);
+    target = shell::shownWithTag(runtime(), BulunacakTag);
   }
   if (!target) return;
   if (engine::Object* panel = target->child(0)) panel->setShown(wanted);
 }
 
 void Tetikle::BulVeKapat(const std::string& BulunacakTag) {
-  if (engine::Object* target = shownWithTag(runtime(), BulunacakTag))
+  if (engine::Object* target = shell::shownWithTag(runtime(), BulunacakTag))
     if (engine::Object* panel = target->child(0)) panel->hide();
 }
 
@@ -109,7 +101,7 @@ void Tetikle::DatAC() {
     runtime().log().write("Tetikle: the setting makerSite is empty; nothing is opened");
     return;
   }
-  runtime().openUrl(site);
+  shell::openWebAddress(runtime(), site, "Tetikle");
 }
 
 void Tetikle::AyarlarPanelIlk() { Oyundili = runtime().prefs().getInt(keys::DilDeger); }

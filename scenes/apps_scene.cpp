@@ -1,6 +1,13 @@
-// Scene "Apps": the first scene. It creates the persistent objects and shows the title screen.
+// Scene "Apps": the first scene. It creates the persistent objects and shows the title screen:
+// the game's name, play (to the main menu) and the maker's other games, each a picture with a
+// status icon that launches the game when it is installed or opens its store page.
 //
-// Driver-visible names: Sistem, Arkaplan (persistent), AnaSahneObjesi, Baslik,
+// Driver-visible names: Sistem, Arkaplan (persistent), AnaSahneObjesi, Logo, Baslik,
+//   SahneAc:Menu ("Play", caption SahneAc:MenuTxt; carries MenuKonturol),
+//   DigerOyunlarBaslik ("More games"), MenuTetikle (carries MenuTetikle),
+//   Oyunlarim#0 .. Oyunlarim#14 (an entry: OyunlarDurum of game i + 1; pressed: URlAc(i + 1);
+//     children Resim#i the picture, Cerceve#i its lower band, Golge#i the icon's backing,
+//     Simge#i the status icon),
 //   TekSeferSorPanel (first-run language panel), IlkDilBaslik, YeniDilDegis:0 .. YeniDilDegis:3,
 //   Kamera (the scene's SadeceKamera)
 #include <string>
@@ -10,6 +17,8 @@
 #include "scenes/text_slots.h"
 #include "scenes/persistent_object.h"
 #include "scenes/scene_builders.h"
+#include "services/menu_tetikle.h"
+#include "shell/menu_konturol.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
 #include "shell/text_ids.h"
@@ -55,6 +64,35 @@ void buildFirstRunPanel(engine::Runtime& rt, engine::Object& main, shell::Sadece
 }
 // ---- end shell ------------------------------------------------------------------------------
 
+// The maker's other games: five columns of three rows. An entry shows dimmed until its check
+// finds the game installed; the status icon starts as the download icon.
+void buildOtherGames(engine::Object& main, shell::SadeceKamera& kamera) {
+  constexpr engine::Color kDimmed{0.45f, 0.45f, 0.52f, 1.0f};
+  constexpr engine::Color kDimBand{0.30f, 0.30f, 0.38f, 0.9f};
+  addSlotText(kamera.Textler, main, "DigerOyunlarBaslik", {60, 738, 600, 56}, shell::text_id::kMoreGames, "", 40, kGold);
+  engine::Object& holder = place(main.createChild("MenuTetikle"), {40, 808, 640, 400});
+  auto& menu = holder.add<services::MenuTetikle>();
+  menu.Dowland = "ui/icon_download";
+  menu.Play = "ui/icon_play";
+  engine::Ref<services::MenuTetikle> menuRef = &menu;
+  for (int i = 0; i < services::MenuTetikle::kGameCount; ++i) {
+    const std::string n = "#" + std::to_string(i);
+    const int32_t number = i + 1;
+    engine::Object& entry = place(holder.createChild("Oyunlarim" + n),
+                                  {static_cast<float>(i % 5) * 132.0f, static_cast<float>(i / 5) * 132.0f, 112, 112});
+    entry.add<engine::Button>([menuRef, number] {
+      if (auto* m = menuRef.get()) m->URlAc(number);
+    });
+    auto& durum = entry.add<services::OyunlarDurum>();
+    durum.PaketAdi = std::to_string(number);
+    addImage(entry, "Resim" + n, {0, 0, 112, 112}, "ui/app_icon", kDimmed);
+    addImage(entry, "Cerceve" + n, {0, 92, 112, 20}, "", kDimBand);
+    addImage(entry, "Golge" + n, {66, 66, 46, 46}, "", kShade);
+    addImage(entry, "Simge" + n, {70, 70, 38, 38}, "ui/icon_download");
+    menu.Oyunlarim.push_back(&durum);
+  }
+}
+
 }  // namespace
 
 void buildApps(engine::Runtime& rt) {
@@ -62,13 +100,21 @@ void buildApps(engine::Runtime& rt) {
   buildPersistentObject(rt);
 
   engine::Object& main = place(rt.create("AnaSahneObjesi"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
-  addImage(main, "Logo", {232, 220, 256, 256}, "ui/app_icon");
-  engine::Object& baslik = addText(main, "Baslik", {60, 500, 600, 110}, "Quillmere", 84, kGold);
+  addImage(main, "Logo", {262, 130, 196, 196}, "ui/app_icon");
+  engine::Object& baslik = addText(main, "Baslik", {60, 350, 600, 110}, "Quillmere", 84, kGold);
   baslik.get<engine::Text>()->bold = true;
 
   // ---- shell: the scene's texts and the first-run language panel
   auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
   translate(kamera.Textler, baslik, shell::text_id::kTitleApps);
+
+  engine::Ref<shell::MenuKonturol> menu = &main.add<shell::MenuKonturol>();
+  engine::Object& play = addSlotButton(kamera.Textler, main, "SahneAc:Menu", {120, 520, 480, 150}, "ui/button_menu",
+                                       shell::text_id::kPlay, [menu] {
+                                         if (auto* m = menu.get()) m->SahneAc("Menu");
+                                       }, 56);
+  play.child(0)->get<engine::Text>()->bold = true;
+  buildOtherGames(main, kamera);
   buildFirstRunPanel(rt, main, kamera);
 }
 

@@ -12,6 +12,8 @@ void buildPicture(engine::Runtime& rt);
 void buildClassic(engine::Runtime& rt);
 void buildSurvival(engine::Runtime& rt);
 void buildTrivia(engine::Runtime& rt);
+void buildMenu(engine::Runtime& rt);
+void buildMod(engine::Runtime& rt);
 // Screens that are not built yet show their name only.
 void buildPlaceholder(engine::Runtime& rt, const char* title);
 

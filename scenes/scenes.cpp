@@ -29,6 +29,8 @@ void registerAll(engine::Runtime& rt) {
   rt.registerScene("Classic", buildClassic);
   rt.registerScene("Survival", buildSurvival);
   rt.registerScene("Trivia", buildTrivia);
+  rt.registerScene("Menu", buildMenu);
+  rt.registerScene("Mod", buildMod);
   // Every scene of the game that has no screen of its own yet shows its title.
   for (const char* name : kSceneNames)
     if (!rt.hasScene(name)) rt.registerScene(name, [name](engine::Runtime& r) { buildPlaceholder(r, name); });

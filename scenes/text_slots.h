@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,13 @@ engine::Object& translate(SlotList& slots, engine::Object& text, int32_t id);
 // A new text element for row `id`; `shown` stays until the language component writes the row.
 engine::Object& addSlotText(SlotList& slots, engine::Object& parent, std::string name, engine::Rect r, int32_t id,
                             std::string shown, float size, engine::Color color = kSoftWhite);
+
+// addButton (layout.h) whose caption, child 0, shows row `id`.
+engine::Object& addSlotButton(SlotList& slots, engine::Object& parent, std::string name, engine::Rect r,
+                              std::string sprite, int32_t id, std::function<void()> onPress, float labelSize = 44.0f);
+
+// The back control at the bottom left of a menu screen: the back arrow and "Back" (row
+// kBack), as the level screen has it.
+engine::Object& addBackButton(SlotList& slots, engine::Object& parent, std::string name, std::function<void()> onPress);
 
 }  // namespace scenes

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/random.h"
 #include "progress/score_reporter.h"
+#include "shell/leaderboard_screen.h"
 
 namespace services {
 
@@ -19,7 +20,7 @@ class GamesServices;
 // The name a failed sign-in makes up: "User" followed by a random number from 1 to 9999.
 std::string uydurmaAd(engine::Random& random);
 
-class Basit : public engine::Component, public progress::ScoreReporter {
+class Basit : public engine::Component, public progress::ScoreReporter, public shell::LeaderboardScreen {
  public:
   Basit();
   const char* typeName() const override { return "Basit"; }
@@ -33,7 +34,7 @@ class Basit : public engine::Component, public progress::ScoreReporter {
   // Reports `value` on `leaderboard` only while signed in, then logs "Update Score Success"
   // or "Update Score Fail"; while signed out it does nothing and keeps nothing for later.
   void OnAddScoreToLeaderBorad(int32_t value) override;
-  void OnShowLeaderBoard();
+  void OnShowLeaderBoard() override;
   void OnLogOut();
 
   // The game's leaderboard id (the setting "leaderboardId").

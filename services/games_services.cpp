@@ -14,42 +14,22 @@
 #include "wire/messages.h"
 #include "wire/paths.h"
 #include "wire/url_encoding.h"
+#include "services/printable.h"
+#include "shell/table_text.h"
+#include "shell/text_ids.h"
 
 namespace services {
 
 namespace {
 
-// The overlay's lines; the layer draws its own screen, as a platform's service would.
-constexpr const char* kSignedOutLine = "Sign in to see the leaderboard.";
-constexpr const char* kOfflineLine = "No connection. Try again later.";
-constexpr const char* kNoServerLine = "The game server cannot be reached.";
-constexpr const char* kUnreadableLine = "The leaderboard cannot be read right now.";
-constexpr const char* kUnavailableLine = "This leaderboard is not available.";
-constexpr const char* kLoadingLine = "Loading...";
-constexpr const char* kEmptyLine = "No scores yet.";
-constexpr const char* kNoOwnLine = "You have no score on this leaderboard yet.";
+// The overlay's status lines are rows of the UI text table, shown in the game language.
+namespace tid = shell::text_id;
+constexpr int32_t kNoStatus = -1;
 
 constexpr size_t kLoggedBodyMax = 80;
 // The server takes names of up to 32 letters of at most 4 bytes each; such a name is shown
 // whole.
 constexpr size_t kShownNameMax = 32 * 4;
-
-// Outside text made safe for one log line or one overlay row: control characters become '?'.
-// Text longer than `max` bytes is cut before the letter that would cross the limit, never
-// inside one, so the cut text stays UTF-8.
-std::string printable(std::string_view text, size_t max) {
-  size_t keep = std::min(text.size(), max);
-  if (keep < text.size()) {
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-  }
-  std::string out;
-  for (char c : text.substr(0, keep)) {
-    const auto u = static_cast<unsigned char>(c);
-    out.push_back(u < 0x20 || u == 0x7f ? '?' : c);
-  }
-  if (keep < text.size()) out += "...";
-  return out;
-}
 
 std::string answerLine(const std::string& what, const engine::WebResponse& answer) {
   if (!answer.connected) return "games: " + what + ": no answer (" + printable(answer.error, kLoggedBodyMax) + ")";
@@ -244,8 +224,8 @@ engine::Routine GamesServices::reportRoutine(std::string base, engine::FormField
 
 // ---- the leaderboard overlay
 
-void GamesServices::setStatus(const std::string& text) {
-  if (auto* t = LeaderboardStatus.get()) t->text = text;
+void GamesServices::setStatus(int32_t row) {
+  if (auto* t = LeaderboardStatus.get()) t->text = row < 0 ? std::string() : shell::tableText(object(), row);
 }
 
 void GamesServices::clearRows() {
@@ -263,15 +243,15 @@ void GamesServices::showLeaderboard(const std::string& board) {
   const uint64_t view = ++leaderboardView_;
   root->show();
   clearRows();
-  if (!active_ || !authenticated_) return setStatus(kSignedOutLine);
+  if (!active_ || !authenticated_) return setStatus(tid::kNotSignedIn);
   if (!isBoardId(board)) {
     runtime().log().write("games: leaderboard not shown: the leaderboard id is not 1 to 32 letters and digits");
-    return setStatus(kUnavailableLine);
+    return setStatus(tid::kLeaderboardUnavailable);
   }
-  if (!runtime().reachable()) return setStatus(kOfflineLine);
+  if (!runtime().reachable()) return setStatus(tid::kNoConnection);
   auto base = serverUrl("leaderboard");
-  if (!base) return setStatus(kNoServerLine);
-  setStatus(kLoadingLine);
+  if (!base) return setStatus(tid::kServerUnreachable);
+  setStatus(tid::kLoading);
   startRoutine(leaderboardRoutine(view, *base + std::string(wire::paths::kLeaderboard) + "?board=" + wire::urlEncode(board) +
                                             "&name=" + wire::urlEncode(userName_)));
 }
@@ -286,16 +266,16 @@ engine::Routine GamesServices::leaderboardRoutine(uint64_t view, std::string url
           std::to_string(answer.body.size()) + " bytes");
   if (view != leaderboardView_) co_return;  // closed or shown again meanwhile
   if (!answer.connected) {
-    setStatus(kNoServerLine);
+    setStatus(tid::kServerUnreachable);
     co_return;
   }
   const auto board = answer.status == 200 ? parseBoard(answer.body) : std::nullopt;
   if (!board) {
-    setStatus(kUnreadableLine);
+    setStatus(tid::kLeaderboardUnreadable);
     co_return;
   }
 
-  setStatus(board->top.empty() ? kEmptyLine : "");
+  setStatus(board->top.empty() ? tid::kNoScoresYet : kNoStatus);
   for (size_t i = 0; i < LeaderboardRows.size(); ++i) {
     engine::Text* t = LeaderboardRows[i].get();
     if (!t) continue;
@@ -305,9 +285,9 @@ engine::Routine GamesServices::leaderboardRoutine(uint64_t view, std::string url
     }
   }
   if (engine::Text* t = LeaderboardOwn.get()) {
-    t->text = board->own ? "Your rank: " + std::to_string(board->own->rank) + " (" +
-                               std::to_string(board->own->score) + ")"
-                         : kNoOwnLine;
+    t->text = board->own ? shell::tableText(object(), tid::kYourRank) + ": " + std::to_string(board->own->rank) +
+                               " (" + std::to_string(board->own->score) + ")"
+                         : shell::tableText(object(), tid::kNoOwnScore);
   }
 }
 

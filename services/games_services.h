@@ -86,7 +86,8 @@ class GamesServices : public engine::Component {
   SigningKey* key();
   void finishLater(Done done, bool success);
   void debug(const std::string& line);
-  void setStatus(const std::string& text);
+  // Shows row `row` of the text table as the status line; a negative row clears it.
+  void setStatus(int32_t row);
   void clearRows();
 
   bool debugLogging_ = false;

@@ -66,6 +66,8 @@ void SadeceKamera::onStart() {
     runtime().log().write("SadeceKamera: no persistent object with OyunDilAyar; texts left as designed");
     return;
   }
+  // A scene load closes the settings panel: left open, it would stay over the new screen.
+  if (auto* ayarlar = dil->AyarlarObje.get()) ayarlar->hide();
   dil->SahneTextler = Textler;
   dil->DilleriOlustur();
   dil->OyunDilUygula();

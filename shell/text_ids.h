@@ -3,7 +3,8 @@
 // component writes the row's text for the chosen language into it. Every id here has exactly
 // one row in the table and every row's id is listed in kAll (the shell tests check both).
 // Ranges: 1-19 scene titles, 20-29 settings panel, 30-39 first-run panel, 40-59 level screen,
-// 60-69 leaderboard overlay, 70-119 captions of the game screens, 140-159 the duel.
+// 60-69 leaderboard overlay, 70-119 captions of the game screens, 120-139 the menus and the
+// promotion, 140-159 the duel.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,11 @@ inline constexpr int32_t kLeaderboard = 60;     // "Leaderboard": overlay title 
 inline constexpr int32_t kClose = 61;           // "Close": closes the overlay
 inline constexpr int32_t kYourRank = 62;        // "Your rank": before the player's own place
 inline constexpr int32_t kNotSignedIn = 63;     // "Not signed in"
+inline constexpr int32_t kServerUnreachable = 64;       // "The game server cannot be reached."
+inline constexpr int32_t kLeaderboardUnreadable = 65;   // "The leaderboard cannot be read right now."
+inline constexpr int32_t kLeaderboardUnavailable = 66;  // "This leaderboard is not available."
+inline constexpr int32_t kNoScoresYet = 67;     // "No scores yet.": an empty leaderboard
+inline constexpr int32_t kNoOwnScore = 68;      // "You have no score on this leaderboard yet."
 
 // ---- Captions of the game screens (classic, survival, picture, duel, menus)
 inline constexpr int32_t kQuestion = 70;        // "Question": before the question number
@@ -94,6 +100,16 @@ inline constexpr int32_t kTimesUp = 97;         // "Time's up!"
 inline constexpr int32_t kStopClock = 100;      // "Stop the clock": the joker that stops the countdown
 inline constexpr int32_t kAllPicturesSolved = 110;  // "All pictures solved!": picture mode's end panel
 
+// ---- Menus, the promotion box and the rating panel
+inline constexpr int32_t kDeveloperPage = 120;  // "Developer page": the maker's page on the app store
+inline constexpr int32_t kWebsite = 121;        // "Our website": the maker's web site
+inline constexpr int32_t kRateTitle = 122;      // "Enjoying Quillmere?": rating panel title
+inline constexpr int32_t kRateText = 123;       // "Rate the game and get 100 gold!"
+inline constexpr int32_t kRate = 124;           // "Rate": the rating panel's rate button
+inline constexpr int32_t kLater = 125;          // "Later": closes the rating panel
+inline constexpr int32_t kDuelLocked = 126;     // "Correct answers needed": over the duel's "n/100"
+inline constexpr int32_t kTryOurGame = 127;     // "Try our new game!": the promotion box's heading
+
 // ---- The duel (scene "Trivia")
 inline constexpr int32_t kChooseAvatar = 140;   // "Choose your avatar": the selection panel's title
 inline constexpr int32_t kFindOpponent = 141;   // "Find an opponent": the control that starts matching
@@ -111,13 +127,15 @@ inline constexpr int32_t kAll[] = {
     kChooseLanguage, kNameEnglish, kNameSpanish, kNameFrench, kNameTurkish,
     kLevelWord, kLevel1, kLevel2, kLevel3, kLevel4, kLevel5, kLevel6, kLevel7, kLevel8, kEasy,
     kMedium, kHard, kBack, kChooseDifficulty, kChooseLevel, kLocked,
-    kLeaderboard, kClose, kYourRank, kNotSignedIn,
+    kLeaderboard, kClose, kYourRank, kNotSignedIn, kServerUnreachable, kLeaderboardUnreadable,
+    kLeaderboardUnavailable, kNoScoresYet, kNoOwnScore,
     kQuestion, kScore, kGold, kTime, kJokers, kGameOver, kPlayAgain, kLives, kHint, kOpponent,
     kYouWin, kDraw, kYouLose, kBestScore, kCorrect, kWrong, kNotEnoughGold, kFiftyFifty, kSkip,
     kExtraTime, kNoConnection, kTryAgain, kSearchingOpponent, kPlay, kQuit, kLoading, kMoreGames,
     kTimesUp,
     kStopClock,
     kAllPicturesSolved,
+    kDeveloperPage, kWebsite, kRateTitle, kRateText, kRate, kLater, kDuelLocked, kTryOurGame,
     kChooseAvatar, kFindOpponent, kVersus, kYou, kBoth, kGetReady, kCheckConnection,
 };
 

@@ -17,9 +17,20 @@ with these lines of its own, which the runner reads and never sends:
                 closing the game and starting it again).
     % args ...  more command-line options for this run (e.g. "% args --offline").
     % exit N    the exit status this run must end with (default 0).
-    % server    the real game server runs for the whole script on a free loopback
-                port, with a new database and the public folder given; every run of the game
-                is pointed at it ("--server 127.0.0.1:PORT").
+    % server [DIR]
+                the real game server runs for the whole script on a free loopback
+                port, with a new database and the public folder given (or a copy of DIR,
+                relative to the script); every run of the game is pointed at it
+                ("--server 127.0.0.1:PORT").
+    % pad FILE BYTES
+                the server's public folder is a copy in which FILE is padded with spaces up
+                to BYTES bytes.
+    % data NAME TEXT
+                the file NAME in the game's data folder holds TEXT when this run starts (e.g.
+                prefs.json with stored preferences a player would have reached).
+    % app PACKAGE
+                a desktop entry PACKAGE.desktop (Exec=true) is installed in the script's XDG
+                applications folder, so the game's installed-apps bridge finds PACKAGE.
 
 Lines starting with "#" are the driver's comments and are sent as they are. To add a test, drop
 a NAME.script file beside this one: CMake registers it as the test "script.NAME".
@@ -28,6 +39,7 @@ a NAME.script file beside this one: CMake registers it as the test "script.NAME"
 import json
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -61,12 +73,43 @@ class Run:
         self.expected = []  # (script line number, parsed JSON)
         self.args = []
         self.exit = 0
+        self.data = []  # (file name in the data folder, text) written before the run
+
+
+class Setup:
+    """What the script asks of its surroundings besides the runs."""
+
+    def __init__(self):
+        self.server = False
+        self.public = None  # a folder of the script's own instead of the given public folder
+        self.pads = []      # (file, bytes)
+        self.apps = []      # package ids with a desktop entry
+
+    def public_folder(self, given, tmp):
+        """The folder the server serves: the given one, or a copy with the script's changes."""
+        source = self.public or given
+        if not self.public and not self.pads:
+            return source
+        public = os.path.join(tmp, "public")
+        shutil.copytree(source, public)
+        for name, size in self.pads:
+            with open(os.path.join(public, name), "ab") as f:
+                f.write(b" " * max(0, size - f.tell()))
+        return public
+
+
+def install_apps(packages, tmp):
+    folder = os.path.join(tmp, "share", "applications")
+    os.makedirs(folder, exist_ok=True)
+    for package in packages:
+        with open(os.path.join(folder, package + ".desktop"), "w", encoding="utf-8") as f:
+            f.write(f"[Desktop Entry]\nType=Application\nName={package}\nExec=true\n")
 
 
 def parse(path):
-    """The runs of the script, and whether it asks for the game server."""
+    """The runs of the script, and what it asks of its surroundings."""
     runs = [Run()]
-    wants_server = False
+    setup = Setup()
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.rstrip("\n")
@@ -87,13 +130,21 @@ def parse(path):
                     run.args += shlex.split(rest)
                 elif word == "exit" and rest.strip().isdigit():
                     run.exit = int(rest)
-                elif word == "server" and not rest:
-                    wants_server = True
+                elif word == "server":
+                    setup.server = True
+                    if rest.strip():
+                        setup.public = os.path.join(os.path.dirname(os.path.abspath(path)), rest.strip())
+                elif word == "pad" and len(rest.split()) == 2 and rest.split()[1].isdigit():
+                    setup.pads.append((rest.split()[0], int(rest.split()[1])))
+                elif word == "data" and len(rest.split(None, 1)) == 2:
+                    run.data.append(tuple(rest.split(None, 1)))
+                elif word == "app" and rest.strip():
+                    setup.apps.append(rest.strip())
                 else:
                     raise SystemExit(f"{path}:{number}: unknown directive: {stripped}")
             else:
                 run.commands.append(line)
-    return runs, wants_server
+    return runs, setup
 
 
 def matches(expected, actual):
@@ -116,8 +167,8 @@ def main():
         raise SystemExit(__doc__)
     game, script = sys.argv[1], sys.argv[2]
     options = dict(zip(sys.argv[3::2], sys.argv[4::2]))
-    runs, wants_server = parse(script)
-    if wants_server and not {"--server-exe", "--public"} <= options.keys():
+    runs, setup = parse(script)
+    if setup.server and not {"--server-exe", "--public"} <= options.keys():
         raise SystemExit(f"{script} asks for the game server: give --server-exe and --public")
     failures = []
     checked = 0
@@ -125,11 +176,18 @@ def main():
         data = os.path.join(tmp, "data")
         os.mkdir(data)
         env = dict(os.environ)
-        # A user's own settings or data folder never leaks into a scripted run.
+        # A user's own settings, data folder or installed apps never leak into a scripted run.
         env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
         env["XDG_DATA_HOME"] = os.path.join(tmp, "share")
-        server = Server(options["--server-exe"], options["--public"], tmp) if wants_server else None
+        env["XDG_DATA_DIRS"] = os.path.join(tmp, "system-share")
+        install_apps(setup.apps, tmp)
+        server = None
+        if setup.server:
+            server = Server(options["--server-exe"], setup.public_folder(options["--public"], tmp), tmp)
         for index, run in enumerate(runs, 1):
+            for name, text in run.data:
+                with open(os.path.join(data, name), "w", encoding="utf-8") as f:
+                    f.write(text)
             cmd = [game, "--headless", "--data-dir", data, "--seed", "1", "--script", "-"] + run.args
             if server:
                 cmd += ["--server", server.address]

@@ -89,7 +89,7 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndTheOwnRankFromTheServersAnswer) {
     t.fakeWeb()->answer(kBoardUrl, c.body, c.status);
     basit(*sistem).OnShowLeaderBoard();
     EXPECT_TRUE(shown(t.rt(), "LeaderboardOverlay"));
-    EXPECT_EQ(textOf(t.rt(), "LeaderboardStatus"), "Loading...");
+    EXPECT_EQ(textOf(t.rt(), "LeaderboardStatus"), "Loading…");
     t.frames(1);
     EXPECT_EQ(textOf(t.rt(), "LeaderboardStatus"), c.statusLine);
     EXPECT_EQ(rows(t.rt()), c.rows);
@@ -120,8 +120,8 @@ TEST(Leaderboard, SaysSoWhenSignedOutOfflineOrWithoutAServer) {
     std::string statusLine;
   } cases[] = {
       {"signed out", [](SignedIn& f) { basit(*f.sistem).OnLogOut(); }, false,
-       "Sign in to see the leaderboard."},
-      {"offline", [](SignedIn& f) { f.t->setReachable(false); }, false, "No connection. Try again later."},
+       "Not signed in"},
+      {"offline", [](SignedIn& f) { f.t->setReachable(false); }, false, "No connection"},
       {"no server answers", [](SignedIn& f) { f.t->settings().set("serverBase", "nowhere.test:1"); }, true,
        "The game server cannot be reached."},
   };
@@ -137,6 +137,30 @@ TEST(Leaderboard, SaysSoWhenSignedOutOfflineOrWithoutAServer) {
     EXPECT_EQ(rows(f.t.rt()), rowsThen({}));
     EXPECT_EQ(f.boardRequests() - before, c.asks ? 1u : 0u);
   }
+}
+
+// The status lines and the own rank are rows of the text table: a Turkish player reads them in
+// Turkish, and the language chosen after a first showing is the one used at the next.
+TEST(Leaderboard, SpeaksTheGameLanguage) {
+  SignedIn f;
+  auto& dil = *f.sistem->get<shell::OyunDilAyar>();
+  dil.YeniDilDegis(3);
+  f.t.fakeWeb()->answer(kBoardUrl, R"({"top":[{"rank":1,"name":"bob","score":9}],"own":{"rank":1,"score":9}})");
+  basit(*f.sistem).OnShowLeaderBoard();
+  EXPECT_EQ(textOf(f.t.rt(), "LeaderboardStatus"), "Yükleniyor…");
+  f.t.frames(1);
+  EXPECT_EQ(textOf(f.t.rt(), "LeaderboardOwn"), "Sıralamanız: 1 (9)");
+
+  f.t.fakeWeb()->answer(kBoardUrl, R"({"top":[],"own":null})");
+  basit(*f.sistem).OnShowLeaderBoard();
+  f.t.frames(1);
+  EXPECT_EQ(textOf(f.t.rt(), "LeaderboardStatus"), "Henüz skor yok.");
+  EXPECT_EQ(textOf(f.t.rt(), "LeaderboardOwn"), "Bu liderlik tablosunda henüz skorun yok.");
+
+  dil.YeniDilDegis(2);
+  basit(*f.sistem).OnLogOut();
+  basit(*f.sistem).OnShowLeaderBoard();
+  EXPECT_EQ(textOf(f.t.rt(), "LeaderboardStatus"), "Non connecté");
 }
 
 TEST_F(LeaderboardTest, AnAnswerArrivingAfterTheCloseFillsNothing) {

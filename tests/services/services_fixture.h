@@ -18,6 +18,7 @@
 #include "scenes/persistent_object.h"
 #include "services/basit.h"
 #include "services/games_services.h"
+#include "shell/oyun_dil_ayar.h"
 
 namespace services_test {
 
@@ -29,14 +30,16 @@ inline void useSettings(engine::Runtime& rt, const std::string& serverBase, cons
   rt.settings().set("leaderboardId", kBoard);
 }
 
-// Registers and loads a scene "Start" holding a persistent object "Sistem" with the services
-// parts; its creation and start steps run at once (between frames). Returns the object.
+// Registers and loads a scene "Start" holding a persistent object "Sistem" with the language
+// component and the services parts; its creation and start steps run at once (between frames). Returns the object.
 inline engine::Object& buildSistem(engine::Runtime& rt, const std::string& scene = "Start") {
   auto made = std::make_shared<engine::Object*>(nullptr);
   rt.registerScene(scene, [made](engine::Runtime& r) {
     engine::Object& sistem = r.create("Sistem");
     sistem.keepAcrossLoads();
     sistem.layer = 10;  // as the game's persistent object: drawn and hit over the scene
+    // The overlay's texts come from the UI text table of the language component beside it.
+    sistem.add<shell::OyunDilAyar>();
     scenes::addServicesParts(sistem);
     *made = &sistem;
   });

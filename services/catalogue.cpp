@@ -1,0 +1,82 @@
+// The strict reading of the other-games catalogue (see catalogue.h).
+#include "services/catalogue.h"
+
+#include <limits>
+
+#include "shell/web_address.h"
+
+namespace services {
+
+namespace {
+
+bool readString(const nlohmann::json& object, const char* key, std::string& out, std::string& why) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) {
+    why = std::string("\"") + key + "\" is missing or not a string";
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
+}
+
+}  // namespace
+
+bool looksLikePicture(std::string_view bytes) {
+  static constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
+  static constexpr std::string_view kJpeg("\xff\xd8\xff", 3);
+  return bytes.starts_with(kPng) || bytes.starts_with(kJpeg);
+}
+
+std::optional<nlohmann::json> parseCatalogue(std::string_view text, std::string& why) {
+  if (text.size() > kCatalogueMaxBytes) {
+    why = "the catalogue is larger than " + std::to_string(kCatalogueMaxBytes) + " bytes";
+    return std::nullopt;
+  }
+  auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) {
+    why = "the catalogue is not JSON";
+    return std::nullopt;
+  }
+  if (!doc.is_array()) {
+    why = "the catalogue is not a JSON array";
+    return std::nullopt;
+  }
+  return doc;
+}
+
+std::optional<DigerUygulama> entryFrom(const nlohmann::json& element, std::string& why) {
+  if (!element.is_object()) {
+    why = "not an object";
+    return std::nullopt;
+  }
+  auto id = element.find("UygulamaID");
+  if (id == element.end() || !id->is_number_integer()) {
+    why = "\"UygulamaID\" is missing or not an integer";
+    return std::nullopt;
+  }
+  // Integers above the signed 64-bit range parse as unsigned; both are checked against 32 bits.
+  const bool fits = id->is_number_unsigned()
+                        ? id->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                        : id->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                              id->get<int64_t>() <= std::numeric_limits<int32_t>::max();
+  if (!fits) {
+    why = "\"UygulamaID\" is outside 32 bits";
+    return std::nullopt;
+  }
+  DigerUygulama e;
+  e.UygulamaID = static_cast<int32_t>(id->get<int64_t>());
+  if (!readString(element, "UygulamaAdi", e.UygulamaAdi, why) || !readString(element, "ResimURL", e.ResimURL, why) ||
+      !readString(element, "UygulamaURL", e.UygulamaURL, why) || !readString(element, "PaketAdi", e.PaketAdi, why))
+    return std::nullopt;
+  if (!shell::isWebAddress(e.ResimURL)) {
+    why = "\"ResimURL\" is not an http or https address";
+    return std::nullopt;
+  }
+  if (!shell::isWebAddress(e.UygulamaURL)) {
+    why = "\"UygulamaURL\" is not an http or https address";
+    return std::nullopt;
+  }
+  return e;
+}
+
+}  // namespace services
