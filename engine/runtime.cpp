@@ -281,11 +281,16 @@ void Runtime::runHooks(std::vector<Component*>& list, bool Component::*hasHook, 
 
 void Runtime::setPaused(bool paused) {
   paused_ = paused;
+  // A hook may load a scene (a mode that ends on pause). The load waits until every hook has
+  // run, as it would inside a frame: loading at once would destroy components under the walk.
+  const bool wasInFrame = std::exchange(inFrame_, true);
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
     if (c->started_ && !c->removed()) c->onPause(paused);
   }
+  inFrame_ = wasInFrame;
+  if (!inFrame_ && !pendingScene_.empty()) applyPendingLoad();
 }
 
 // ---------------------------------------------------------------------------------------

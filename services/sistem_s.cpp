@@ -87,7 +87,9 @@ engine::Routine SistemS::catalogueDownload() {
     rt.log().write("SistemS: no game server address in the settings; no catalogue");
     co_return;
   }
-  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::get("http://" + base + "/OtherGames.json"));
+  engine::WebRequest request = engine::WebRequest::get("http://" + base + "/OtherGames.json");
+  request.maxBodyBytes = kCatalogueMaxBytes;
+  const engine::WebResponse answer = co_await engine::fetch(std::move(request));
   if (!answer.connected || answer.status >= 400) {
     const std::string reason = answer.connected ? "status " + std::to_string(answer.status) : answer.error;
     rt.log().write("SistemS: catalogue download failed: " + printable(reason, kLoggedTextMax));
@@ -161,15 +163,12 @@ void SistemS::ObjeOlustur() {
 
 engine::Routine SistemS::pictureDownload(std::string url, engine::Ref<engine::Image> picture) {
   engine::Runtime& rt = runtime();
-  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::get(url));
+  engine::WebRequest request = engine::WebRequest::get(url);
+  request.maxBodyBytes = kPictureMaxBytes;
+  const engine::WebResponse answer = co_await engine::fetch(std::move(request));
   if (!answer.connected || answer.status >= 400) {
     const std::string error = answer.error.empty() ? "status " + std::to_string(answer.status) : answer.error;
     rt.log().write(printable(error, kLoggedTextMax));
-    co_return;
-  }
-  if (answer.body.size() > kPictureMaxBytes) {
-    rt.log().write("SistemS: the picture has " + std::to_string(answer.body.size()) + " bytes, more than " +
-                   std::to_string(kPictureMaxBytes) + "; the designed one stays");
     co_return;
   }
   if (!looksLikePicture(answer.body)) {

@@ -219,6 +219,33 @@ TEST_F(RuntimeTest, PauseAndResumeReachEveryStartedComponent) {
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "paused A"), 0);
 }
 
+// Leaves for scene "B" when the app is paused, as a mode that ends on pause does.
+class LeaveOnPause : public engine::Component {
+ public:
+  const char* typeName() const override { return "LeaveOnPause"; }
+  void onPause(bool paused) override {
+    if (paused) runtime().loadScene("B");
+  }
+};
+
+TEST_F(RuntimeTest, APauseHookThatLoadsASceneLoadsItOnceEveryHookHasRun) {
+  t->registerScene("A", [&](engine::Runtime& rt) {
+    rt.create("leaver").add<LeaveOnPause>();
+    rt.create("first").add<Probe>(&journal, "A1");
+    rt.create("second").add<Probe>(&journal, "A2");
+  });
+  t->registerScene("B", [&](engine::Runtime& rt) {
+    for (int i = 0; i < 3; ++i) rt.create("b").add<Probe>(&journal, "B" + std::to_string(i));
+  });
+  t->loadScene("A");
+  journal.clear();
+  t->setPaused(true);
+  EXPECT_EQ(t->activeScene(), "B");
+  // Scene A's components heard the pause; B's, built after it, did not.
+  EXPECT_EQ(journal, (std::vector<std::string>{"paused A1", "paused A2", "create B0", "create B1", "create B2",
+                                               "start B0", "start B1", "start B2"}));
+}
+
 TEST_F(RuntimeTest, KeysGoDownForOneFrameOnly) {
   probeIn("A");
   t->input().queueKey(engine::Key::Back);

@@ -59,6 +59,7 @@ TestRuntime::TestRuntime(TestRuntimeOptions options) {
     s.web = std::move(web);
   }
   s.audio = engine::makeSilentAudio(*s.assets);
+  s.apps = std::move(options.apps);
   s.settings = std::make_unique<engine::Settings>();
   s.dataDir = data_.path();
   recorders_ = app::wrapInRecorders(s);

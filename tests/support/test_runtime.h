@@ -44,6 +44,7 @@ struct TestRuntimeOptions {
   bool echoLog = false;
   std::unique_ptr<engine::WebClient> web;  // default: a FakeWeb
   std::unique_ptr<engine::Preferences> prefs;  // default: in memory
+  std::unique_ptr<engine::InstalledApps> apps;  // default: none (the runtime's "no bridge")
 };
 
 // A temporary folder removed when the object goes.
