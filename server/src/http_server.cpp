@@ -98,8 +98,48 @@ const char* termination_note(MHD_RequestTerminationCode code) {
   }
 }
 
+// The last response made for a shared body (the player list) on this worker thread, sent
+// again as long as the body is the same: the list is asked for far more often than it
+// changes, and a response can be queued on many connections at once. The body stays
+// alive in every request context that queued it, so a response still being sent never
+// outlives its bytes.
+struct SharedResponse {
+  std::shared_ptr<const std::string> body;
+  std::string content_type;
+  MHD_Response* response = nullptr;
+  ~SharedResponse() {
+    if (response) MHD_destroy_response(response);
+  }
+};
+
+MHD_Response* shared_response(const Reply& reply) {
+  thread_local SharedResponse cached;
+  if (cached.response && cached.body == reply.shared_body &&
+      cached.content_type == reply.content_type) {
+    return cached.response;
+  }
+  MHD_Response* response = MHD_create_response_from_buffer(
+      reply.shared_body->size(), const_cast<char*>(reply.shared_body->data()),
+      MHD_RESPMEM_PERSISTENT);
+  if (!response) return nullptr;
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.content_type.c_str());
+  if (cached.response) MHD_destroy_response(cached.response);
+  cached.body = reply.shared_body;
+  cached.content_type = reply.content_type;
+  cached.response = response;
+  return response;
+}
+
 MHD_Result queue_reply(MHD_Connection* connection, RequestContext& context, Reply reply) {
   std::string_view body;
+  if (reply.shared_body && reply.headers.empty()) {
+    MHD_Response* response = shared_response(reply);
+    if (!response) return MHD_NO;
+    context.shared_body = std::move(reply.shared_body);
+    context.status = reply.status;
+    context.replied = true;
+    return MHD_queue_response(connection, reply.status, response);
+  }
   if (reply.shared_body) {
     context.shared_body = std::move(reply.shared_body);
     body = *context.shared_body;
