@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/modules.h"
 #include "engine/desktop/desktop_platform.h"
-#include "engine/desktop/web_curl.h"
 #include "engine/headless/headless.h"
 #include "engine/runtime.h"
 #include "engine/sdl/window.h"
@@ -148,12 +148,14 @@ int main(int argc, char** argv) {
   if (opt.server) s.settings->set("serverBase", *opt.server);
 
   s.prefs = std::make_unique<engine::FilePreferences>(s.dataDir / "prefs.json", *s.log);
-  s.web = engine::makeCurlWebClient();
+  // The window's and the network's libraries are opened when the run first needs them.
+  s.web = app::makeLazyWebClient(*s.log);
   if (opt.headless) {
     s.audio = engine::makeSilentAudio(*s.assets);
     s.platform = engine::makeQuietPlatform();
   } else {
-    s.audio = engine::makeSdlAudio(*s.assets, *s.log);
+    s.audio = app::openSdlAudio(*s.assets, *s.log);
+    if (!s.audio) s.audio = engine::makeSilentAudio(*s.assets);
     s.platform = engine::makeDesktopPlatform();
   }
   s.apps = engine::makeDesktopApps();
@@ -166,12 +168,12 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::Backend> backend;
   if (opt.headless) {
-    backend = std::make_unique<engine::HeadlessBackend>(engine::renderTreeToPng);
+    backend = std::make_unique<engine::HeadlessBackend>(app::renderShot);
     rt.setWebWait(10.0);
   } else {
     engine::WindowOptions window;
     if (opt.frameTimes) window.frameTimes = *opt.frameTimes;
-    backend = engine::makeWindowBackend(rt, window);
+    backend = app::openWindow(rt, window);
     if (!backend) return 1;
   }
 

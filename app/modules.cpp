@@ -1,0 +1,120 @@
+// Opening the game's shared modules on first use (see modules.h). A module, once open, stays
+// open for the rest of the run: objects it made may live until the very end.
+#include "app/modules.h"
+
+#include <dlfcn.h>
+
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "app/module_entries.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Module {
+  const char* file;
+  void* handle = nullptr;
+  bool tried = false;
+  std::string error;  // why it could not be opened
+};
+
+Module windowModule{"libquillmere_window.so", nullptr, false, {}};
+Module webModule{"libquillmere_web.so", nullptr, false, {}};
+
+// Beside the executable (a build folder), else in the installed game's library folder.
+void* openFile(Module& m) {
+  if (m.tried) return m.handle;
+  m.tried = true;
+  std::error_code ec;
+  const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  for (const fs::path& dir : {exeDir, (exeDir / QUILLMERE_INSTALLED_MODULES).lexically_normal()}) {
+    const fs::path file = dir / m.file;
+    if (!fs::exists(file, ec)) continue;
+    m.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m.handle) return m.handle;
+    const char* why = dlerror();
+    m.error = why ? why : file.string();
+    return nullptr;
+  }
+  m.error = std::string(m.file) + " not found beside " + exeDir.string();
+  return nullptr;
+}
+
+// The entry point `name` of the module, or null with one log line the first time.
+template <class F>
+F* entry(Module& m, const char* name, engine::Log& log) {
+  const bool firstTry = !m.tried;
+  void* handle = openFile(m);
+  void* symbol = handle ? dlsym(handle, name) : nullptr;
+  if (!symbol && (firstTry || handle)) {
+    const char* why = handle ? dlerror() : m.error.c_str();
+    log.write(std::string("Module cannot be used: ") + m.file + " (" + (why ? why : name) + ")");
+  }
+  return reinterpret_cast<F*>(symbol);
+}
+
+// Until its first request it holds nothing; the first request opens the real client.
+class LazyWebClient final : public engine::WebClient {
+ public:
+  explicit LazyWebClient(engine::Log& log) : log_(log) {}
+
+  void send(engine::WebRequest request, Completion done) override {
+    if (!inner_ && !tried_) {
+      tried_ = true;
+      if (auto* make = entry<decltype(quillmere_make_web_client)>(webModule, "quillmere_make_web_client", log_))
+        inner_.reset(make());
+    }
+    if (inner_) {
+      inner_->send(std::move(request), std::move(done));
+    } else {
+      unanswered_.push_back(std::move(done));  // a failed connection, delivered by the loop
+    }
+  }
+  void deliverCompleted() override {
+    if (inner_) inner_->deliverCompleted();
+    for (auto& done : std::exchange(unanswered_, {})) {
+      engine::WebResponse failed;
+      failed.error = "no web client";
+      done(std::move(failed));
+    }
+  }
+  bool waitIdle(double seconds) override { return inner_ ? inner_->waitIdle(seconds) : true; }
+  int inFlight() const override {
+    return (inner_ ? inner_->inFlight() : 0) + static_cast<int>(unanswered_.size());
+  }
+
+ private:
+  engine::Log& log_;
+  std::unique_ptr<engine::WebClient> inner_;
+  bool tried_ = false;
+  std::vector<Completion> unanswered_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engine::WindowOptions& options) {
+  auto* open = entry<decltype(quillmere_open_window)>(windowModule, "quillmere_open_window", runtime.log());
+  return std::unique_ptr<engine::Backend>(open ? open(runtime, options) : nullptr);
+}
+
+std::unique_ptr<engine::AudioDevice> openSdlAudio(const engine::Assets& assets, engine::Log& log) {
+  auto* open = entry<decltype(quillmere_open_sdl_audio)>(windowModule, "quillmere_open_sdl_audio", log);
+  return std::unique_ptr<engine::AudioDevice>(open ? open(assets, log) : nullptr);
+}
+
+bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file) {
+  auto* render = entry<decltype(quillmere_render_shot)>(windowModule, "quillmere_render_shot", runtime.log());
+  return render && render(runtime, file);
+}
+
+std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log) { return std::make_unique<LazyWebClient>(log); }
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// The parts of the game that bring large libraries with them, opened only when a run uses
+// them: the window (SDL2 with its picture, font and sound libraries, also behind the
+// software-drawn screenshot) and the web client (libcurl with its TLS stack). A headless run
+// that asks for no screenshot and sends no request loads neither. Each part is a small shared
+// module beside the executable (or in the installed game's library folder); when it cannot be
+// opened, one line goes to the log and the run goes on without it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/backend.h"
+#include "engine/audio.h"
+#include "engine/web.h"
+#include "engine/sdl/window.h"
+
+namespace engine {
+class Assets;
+class Log;
+class Runtime;
+}  // namespace engine
+
+namespace app {
+
+// The window and the SDL2 sound device. Null (and one log line) when the window module
+// cannot be opened or the window cannot be made.
+std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engine::WindowOptions& options);
+std::unique_ptr<engine::AudioDevice> openSdlAudio(const engine::Assets& assets, engine::Log& log);
+
+// The software-drawn screenshot of the headless backend; opens the window module at the
+// first shot. False (and one log line) when it cannot.
+bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file);
+
+// A web client that opens the web module at its first request; until then it holds nothing.
+// Without the module every request completes as a failed connection (empty body).
+std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log);
+
+}  // namespace app

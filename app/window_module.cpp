@@ -1,0 +1,20 @@
+// libquillmere_window.so: the window backend, the SDL2 sound device and the software-drawn
+// screenshot, behind the C entry points of app/module_entries.h.
+#include "app/module_entries.h"
+#include "engine/sdl/window.h"
+
+extern "C" {
+
+engine::Backend* quillmere_open_window(engine::Runtime& runtime, const engine::WindowOptions& options) {
+  return engine::makeWindowBackend(runtime, options).release();
+}
+
+engine::AudioDevice* quillmere_open_sdl_audio(const engine::Assets& assets, engine::Log& log) {
+  return engine::makeSdlAudio(assets, log).release();
+}
+
+bool quillmere_render_shot(engine::Runtime& runtime, const std::filesystem::path& file) {
+  return engine::renderTreeToPng(runtime, file);
+}
+
+}  // extern "C"
