@@ -93,16 +93,26 @@ bool store(PrefMap& values, std::string_view key, PrefValue value) {
 
 }  // namespace
 
-void MemoryPreferences::setInt(std::string_view key, int32_t value) {
-  if (store(values_, key, value) || mustWriteUnchanged()) changed();
-}
+void MemoryPreferences::setInt(std::string_view key, int32_t value) { afterSet(store(values_, key, value)); }
 
-void MemoryPreferences::setFloat(std::string_view key, float value) {
-  if (store(values_, key, value) || mustWriteUnchanged()) changed();
-}
+void MemoryPreferences::setFloat(std::string_view key, float value) { afterSet(store(values_, key, value)); }
 
 void MemoryPreferences::setString(std::string_view key, std::string_view value) {
-  if (store(values_, key, std::string(value)) || mustWriteUnchanged()) changed();
+  afterSet(store(values_, key, std::string(value)));
+}
+
+void MemoryPreferences::afterSet(bool valueChanged) {
+  if (!valueChanged && !mustWriteUnchanged()) return;
+  if (held_ > 0)
+    changedWhileHeld_ = true;
+  else
+    changed();
+}
+
+void MemoryPreferences::releaseWrites() {
+  if (held_ == 0 || --held_ > 0 || !changedWhileHeld_) return;
+  changedWhileHeld_ = false;
+  changed();
 }
 
 // ---------------------------------------------------------------------------------------

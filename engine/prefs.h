@@ -1,7 +1,8 @@
 // Stored preferences: 32-bit integers, 32-bit floats and strings under text keys.
 // A key that was never written reads as 0, 0.0 or "" by type; a key is read with the type it
 // was written with (reading it with another type gives that type's missing value). A write is
-// visible at once and, in the file store, on disk before the call returns.
+// visible at once and, in the file store, on disk before the call returns (a write made
+// while writes are held, as in a scene load, when they are released).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,13 @@ class Preferences {
   virtual void setInt(std::string_view key, int32_t value) = 0;
   virtual void setFloat(std::string_view key, float value) = 0;
   virtual void setString(std::string_view key, std::string_view value) = 0;
+
+  // Writes between holdWrites() and releaseWrites() (nested pairs count as one) are seen by
+  // reads at once and reach the store together at the outer releaseWrites(). The runtime holds
+  // the writes of a scene load (its build, creation and start steps, before the scene's first
+  // frame), so that the defaults a first scene stores in a fresh data folder are one write.
+  virtual void holdWrites() {}
+  virtual void releaseWrites() {}
 };
 
 // The values of a store, by key; shared by the memory store, the file store and its codec.
@@ -41,6 +49,8 @@ class MemoryPreferences : public Preferences {
   void setInt(std::string_view key, int32_t value) override;
   void setFloat(std::string_view key, float value) override;
   void setString(std::string_view key, std::string_view value) override;
+  void holdWrites() override { ++held_; }
+  void releaseWrites() override;
 
  protected:
   // Called after every change; the file store writes the whole map durably here.
@@ -49,6 +59,11 @@ class MemoryPreferences : public Preferences {
   // store after a failed write, so that writing the same value again still puts it on disk).
   virtual bool mustWriteUnchanged() const { return false; }
   PrefMap values_;
+
+ private:
+  void afterSet(bool valueChanged);
+  int held_ = 0;              // holdWrites() not yet released
+  bool changedWhileHeld_ = false;
 };
 
 // The store kept in one JSON file in the data folder, rewritten durably at every write

@@ -80,6 +80,7 @@ void Runtime::applyPendingLoad() {
   // be destroyed under them.
   if (loading_) return;
   loading_ = true;
+  s_.prefs->holdWrites();  // what the load stores is written once, when it is done
   while (!pendingScene_.empty()) {
     std::string name = std::exchange(pendingScene_, {});
     // The previous scene goes first, whole, so that the new scene's names are unique again.
@@ -94,6 +95,7 @@ void Runtime::applyPendingLoad() {
     createAndStartPending();
     flushRemovals();
   }
+  s_.prefs->releaseWrites();
   loading_ = false;
 }
 

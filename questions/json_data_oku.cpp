@@ -34,10 +34,10 @@ JsonDataOku::JsonDataOku() {
   expose("SorularESlist", [this] { return recordsJson(SorularESlist); });
   expose("SorularFRlist", [this] { return recordsJson(SorularFRlist); });
   expose("SorularTRlist", [this] { return recordsJson(SorularTRlist); });
-  expose("ItemDataEN", [this] { return nlohmann::json(ItemDataEN); });
-  expose("ItemDataES", [this] { return nlohmann::json(ItemDataES); });
-  expose("ItemDataFR", [this] { return nlohmann::json(ItemDataFR); });
-  expose("ItemDataTR", [this] { return nlohmann::json(ItemDataTR); });
+  expose("ItemDataEN", [this] { return nlohmann::json(ItemData(0)); });
+  expose("ItemDataES", [this] { return nlohmann::json(ItemData(1)); });
+  expose("ItemDataFR", [this] { return nlohmann::json(ItemData(2)); });
+  expose("ItemDataTR", [this] { return nlohmann::json(ItemData(3)); });
   expose("SadeceSoruList", [this] { return SadeceSoruList; });
   expose("SadeceDogruCevapListe", [this] { return SadeceDogruCevapListe; });
 }
@@ -48,7 +48,9 @@ void JsonDataOku::onStart() { Yukle(); }
 // list is filled. Then the lists are filled in language order, and the first element that
 // breaks the format stops the load there.
 void JsonDataOku::Yukle() {
-  SetDocument* docs[4] = {&ItemDataEN, &ItemDataES, &ItemDataFR, &ItemDataTR};
+  // The parsed sets are dropped once the lists hold their questions.
+  SetDocument docs[4];
+  setsParsed_ = 0;
   for (int lang = 0; lang < 4; ++lang) {
     auto text = runtime().assets().readText(kQuestionSetAssets[lang]);
     if (!text) {
@@ -56,14 +58,21 @@ void JsonDataOku::Yukle() {
       return;
     }
     try {
-      *docs[lang] = SetDocument::parse(*text);
+      docs[lang] = SetDocument::parse(*text);
+      setsParsed_ = lang + 1;
     } catch (const SetDocument::parse_error& e) {
       runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": not valid JSON at byte " +
                             std::to_string(e.byte));
       return;
     }
   }
-  OrjinalVeriyiEkle();
+  OrjinalVeriyiEkle(docs);
+}
+
+SetDocument JsonDataOku::ItemData(int language) const {
+  if (language < 0 || language >= setsParsed_) return nullptr;
+  auto text = runtime().assets().readText(kQuestionSetAssets[language]);
+  return text ? SetDocument::parse(*text, nullptr, /*allow_exceptions=*/false) : SetDocument();
 }
 
 std::vector<Sorular>* JsonDataOku::listFor(int language) {
@@ -76,11 +85,10 @@ std::vector<Sorular>* JsonDataOku::listFor(int language) {
   }
 }
 
-void JsonDataOku::OrjinalVeriyiEkle() {
-  const SetDocument* docs[4] = {&ItemDataEN, &ItemDataES, &ItemDataFR, &ItemDataTR};
+void JsonDataOku::OrjinalVeriyiEkle(const SetDocument (&docs)[4]) {
   for (int lang = 0; lang < 4; ++lang) listFor(lang)->clear();
   for (int lang = 0; lang < 4; ++lang) {
-    if (auto err = appendQuestions(*docs[lang], *listFor(lang))) {
+    if (auto err = appendQuestions(docs[lang], *listFor(lang))) {
       runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": element " +
                             std::to_string(err->position) + ": " + err->reason);
       return;
@@ -135,7 +143,7 @@ void JsonDataOku::SoruluGunclleTekrar() {
     runtime().log().write("Cannot write TekraraDusenKelimeSS.json");
     return;
   }
-  out << ItemDataEN.dump();
+  out << ItemData(0).dump();
 }
 
 }  // namespace questions

@@ -43,14 +43,15 @@ class JsonDataOku : public engine::Component {
   void Yukle();
 
  private:
-  void OrjinalVeriyiEkle();
+  void OrjinalVeriyiEkle(const SetDocument (&docs)[4]);
   std::vector<Sorular>* listFor(int language);
   void appendLines(const std::string& fileName, const std::vector<std::string>& lines);
+  // The set of that language as the load read it (ItemDataEN ... ItemDataTR): read again from
+  // the assets when asked, so that the bank holds each question once, in its list. Null for a
+  // set the load did not get to parse.
+  SetDocument ItemData(int language) const;
 
-  SetDocument ItemDataEN;
-  SetDocument ItemDataES;
-  SetDocument ItemDataFR;
-  SetDocument ItemDataTR;
+  int setsParsed_ = 0;  // how many sets, in language order, the last load parsed
   std::vector<std::string> SadeceSoruList;
   std::vector<std::string> SadeceDogruCevapListe;
 };

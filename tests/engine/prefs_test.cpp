@@ -182,6 +182,71 @@ TEST(FilePreferences, EveryWriteIsInTheFileBeforeTheCallReturns) {
   EXPECT_EQ(doc["DilDeger"], (nlohmann::json{{"type", "int"}, {"value", 3}}));
 }
 
+// A file store that counts its durable writes.
+class CountingFilePreferences : public FilePreferences {
+ public:
+  using FilePreferences::FilePreferences;
+  int writes = 0;
+
+ protected:
+  void changed() override {
+    ++writes;
+    FilePreferences::changed();
+  }
+};
+
+// Stores three values when it starts, and one more in each frame.
+class StoresDefaults : public engine::Component {
+ public:
+  const char* typeName() const override { return "StoresDefaults"; }
+  void onStart() override {
+    auto& p = runtime().prefs();
+    p.setInt("AltinDeger", 100);
+    p.setFloat("EnYuksekSkor", 100.0f);
+    if (p.getInt("AltinDeger") == 100) p.setInt("Tek", 1);  // reads see held writes
+  }
+  void onFrame(double) override { runtime().prefs().setInt("Kare", ++frames); }
+  int frames = 0;
+};
+
+// What a scene load stores reaches the file in one write when the load is done (before the
+// scene's first frame); a write in a frame is in the file before the call returns.
+TEST(FilePreferences, ASceneLoadsWritesReachTheFileOnceWhenTheLoadIsDone) {
+  TempDir dir;
+  Log log(false);  // outlives the runtime that owns the store
+  auto owned = std::make_unique<CountingFilePreferences>(dir.path() / "prefs.json", log);
+  CountingFilePreferences& p = *owned;
+  testing_support::TestRuntimeOptions options;
+  options.prefs = std::move(owned);
+  testing_support::TestRuntime t(std::move(options));
+  t->registerScene("First", [](engine::Runtime& rt) { rt.create("holder").add<StoresDefaults>(); });
+  auto onDisk = [&] {
+    PrefMap m;
+    auto text = engine::readFile(dir.path() / "prefs.json");
+    if (text) engine::decodePreferences(*text, m);
+    return m;
+  };
+
+  t->loadScene("First");
+  EXPECT_EQ(p.writes, 1);
+  EXPECT_EQ(onDisk(), (PrefMap{{"AltinDeger", int32_t{100}}, {"EnYuksekSkor", 100.0f}, {"Tek", int32_t{1}}}));
+
+  t.frames(1);
+  EXPECT_EQ(p.writes, 2);
+  EXPECT_EQ(std::get<int32_t>(onDisk().at("Kare")), 1);
+
+  t->loadScene("First");  // the same defaults again change nothing; the frame's key is kept
+  EXPECT_EQ(p.writes, 2);
+  p.holdWrites();
+  p.holdWrites();
+  p.setInt("Kare", 7);
+  p.releaseWrites();
+  EXPECT_EQ(p.writes, 2) << "an inner release writes nothing";
+  p.releaseWrites();
+  EXPECT_EQ(p.writes, 3);
+  EXPECT_EQ(std::get<int32_t>(onDisk().at("Kare")), 7);
+}
+
 TEST(FilePreferences, EveryFloatAndStringSurvivesTheFile) {
   const float floats[] = {101.0f,
                           0.1f,
