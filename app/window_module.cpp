@@ -10,7 +10,8 @@ engine::Backend* quillmere_open_window(engine::Runtime& runtime, const engine::W
 }
 
 engine::AudioDevice* quillmere_open_sdl_audio(const engine::Assets& assets, engine::Log& log) {
-  return engine::makeSdlAudio(assets, log).release();
+  // The game's exit does not wait for SDL's sound-device watcher.
+  return engine::makeSdlAudio(assets, log, engine::AudioRelease::LeaveSubsystemToProcessExit).release();
 }
 
 bool quillmere_render_shot(engine::Runtime& runtime, const std::filesystem::path& file) {

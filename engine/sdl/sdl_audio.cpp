@@ -2,10 +2,18 @@
 // assets and kept for the run. Every play takes the first free channel, so effects overlap;
 // when all 16 are busy the new effect is dropped. Without an audio device the game stays
 // silent (one line in the log) and load() only checks that the clip's file exists.
+//
+// Probing the sound system takes a while (sound servers are asked in turn), so the device is
+// opened on a thread of its own, started by the first load() or play(): by then the window is
+// open, and the first frame does not wait for the sound card. Until it is open, load() checks
+// that the clip's file exists; the first play() waits for the opening, so no effect is lost.
+// The opening's outcome is logged by the main thread, at the first call after it.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/assets.h"
@@ -22,24 +30,10 @@ constexpr int kBufferFrames = 1024;  // about 23 ms: effects start without a not
 
 class SdlAudio : public AudioDevice {
  public:
-  SdlAudio(const Assets& assets, Log& log) : assets_(assets), log_(log) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log_.write(std::string("No sound: ") + SDL_GetError());
-      return;
-    }
-    subsystem_ = true;
-    // Ogg clips need the decoder loaded; WAV needs nothing. A missing decoder shows up
-    // later as a clip that cannot be loaded.
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
-      log_.write(std::string("No sound: ") + Mix_GetError());
-      return;
-    }
-    open_ = true;
-    Mix_AllocateChannels(kChannels);
-  }
+  SdlAudio(const Assets& assets, Log& log, AudioRelease release) : assets_(assets), log_(log), release_(release) {}
 
   ~SdlAudio() override {
+    if (opener_.joinable()) opener_.join();
     if (open_) {
       Mix_HaltChannel(-1);
       for (auto& [_, chunk] : clips_)
@@ -48,18 +42,58 @@ class SdlAudio : public AudioDevice {
     }
     if (subsystem_) {
       Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      if (release_ == AudioRelease::Everything) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   }
 
   bool load(const std::string& assetPath) override {
-    if (!open_) return assets_.soundFile(assetPath).has_value();
+    startOpening();
+    if (opened_.load(std::memory_order_acquire)) finishOpening();
+    if (!ready_ || !open_) return assets_.soundFile(assetPath).has_value();
     return clip(assetPath) != nullptr;
   }
 
   void play(const std::string& assetPath) override {
+    startOpening();
+    finishOpening();
     if (!open_) return;
     if (Mix_Chunk* chunk = clip(assetPath)) Mix_PlayChannel(-1, chunk, 0);
+  }
+
+ private:
+  void startOpening() {
+    if (started_) return;
+    started_ = true;
+    opener_ = std::thread([this] {
+      openDevice();
+      opened_.store(true, std::memory_order_release);
+    });
+  }
+
+  // Waits for the opening (once) and logs its outcome.
+  void finishOpening() {
+    if (ready_) return;
+    opener_.join();
+    ready_ = true;
+    if (!problem_.empty()) log_.write(problem_);
+  }
+
+  // On the opener thread: touches only the members below, read after the join.
+  void openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      problem_ = std::string("No sound: ") + SDL_GetError();
+      return;
+    }
+    subsystem_ = true;
+    // Ogg clips need the decoder loaded; WAV needs nothing. A missing decoder shows up
+    // later as a clip that cannot be loaded.
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+      problem_ = std::string("No sound: ") + Mix_GetError();
+      return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
   }
 
  private:
@@ -80,15 +114,22 @@ class SdlAudio : public AudioDevice {
 
   const Assets& assets_;
   Log& log_;
+  AudioRelease release_;
+  bool started_ = false;
+  bool ready_ = false;  // the opener has been joined (main thread)
+  std::thread opener_;
+  std::atomic<bool> opened_{false};  // the opener is done: joining does not wait
+  // Written by the opener thread, read by the main thread after joining it.
   bool subsystem_ = false;
   bool open_ = false;
+  std::string problem_;
   std::unordered_map<std::string, Mix_Chunk*> clips_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> makeSdlAudio(const Assets& assets, Log& log) {
-  return std::make_unique<SdlAudio>(assets, log);
+std::unique_ptr<AudioDevice> makeSdlAudio(const Assets& assets, Log& log, AudioRelease release) {
+  return std::make_unique<SdlAudio>(assets, log, release);
 }
 
 }  // namespace engine

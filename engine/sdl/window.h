@@ -29,9 +29,16 @@ struct WindowOptions {
 // Opens the window. Null when no window can be opened (no display); the log says why.
 std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions& options);
 
-// SDL2_mixer audio device: 16 channels, clips loaded once and kept. When no audio device
-// opens, one line goes to the log and every play is silent (load() still checks the file).
-std::unique_ptr<AudioDevice> makeSdlAudio(const Assets& assets, Log& log);
+// What the device gives back when it goes: everything (the audio subsystem too, which waits
+// for SDL's device watcher, a thread that polls in 100 ms steps), or all it opened but the
+// subsystem, which the end of the process takes with it (the game's exit does not wait).
+enum class AudioRelease { Everything, LeaveSubsystemToProcessExit };
+
+// SDL2_mixer audio device: 16 channels, clips loaded once and kept, opened off the main
+// thread at its first use. When no audio device opens, one line goes to the log and every
+// play is silent (load() still checks the file).
+std::unique_ptr<AudioDevice> makeSdlAudio(const Assets& assets, Log& log,
+                                          AudioRelease release = AudioRelease::Everything);
 
 // Draws the current object tree into a 720 x 1280 PNG with SDL's software renderer (no window
 // needed): the headless backend's `shot`. False (and one log line) when it cannot be written.

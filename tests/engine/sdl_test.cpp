@@ -676,7 +676,12 @@ TEST_P(SdlAudioTest, ClipsLoadOnceAndMissingOnesAreSilent) {
   engine::Assets assets(QUILLMERE_ASSETS_DIR);
   engine::Log log(false);
   {
+    // The device opens off the main thread, started by the first use; the first play waits
+    // for it, and the outcome is in the log by then.
     auto audio = engine::makeSdlAudio(assets, log);
+    EXPECT_TRUE(audio->load("Sesler/1"));
+    EXPECT_TRUE(audio->load("Sesler/1"));
+    audio->play("Sesler/2");
     const auto opened = log.takeLines();
     if (GetParam().opens) {
       EXPECT_TRUE(opened.empty());
@@ -684,8 +689,6 @@ TEST_P(SdlAudioTest, ClipsLoadOnceAndMissingOnesAreSilent) {
       ASSERT_EQ(opened.size(), 1u);
       EXPECT_NE(opened[0].find("No sound"), std::string::npos) << opened[0];
     }
-
-    EXPECT_TRUE(audio->load("Sesler/1"));
     EXPECT_TRUE(audio->load("Sesler/1"));
     for (int i = 0; i < 20; ++i) audio->play("Sesler/2");  // more than there are channels
     EXPECT_FALSE(audio->load("Sesler/none"));
