@@ -51,8 +51,8 @@ MeasureText measureIn(TTF_Font* font) {
 
 }  // namespace
 
-TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log)
-    : renderer_(renderer), assets_(assets), log_(log) {
+TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, size_t spriteBudgetBytes)
+    : renderer_(renderer), assets_(assets), log_(log), spriteBudgetBytes_(spriteBudgetBytes) {
   // TTF_Init counts its callers, so every drawer takes and gives back its own reference.
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) log_.write(std::string("Texts cannot be drawn: ") + TTF_GetError());
@@ -63,8 +63,8 @@ TreeDrawer::~TreeDrawer() {
     if (c.texture) SDL_DestroyTexture(c.texture);
   for (auto& [_, c] : downloads_)
     if (c.texture) SDL_DestroyTexture(c.texture);
-  for (auto& [_, t] : sprites_)
-    if (t) SDL_DestroyTexture(t);
+  for (auto& [_, c] : sprites_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
   for (auto& [_, f] : fonts_)
     if (f.font) TTF_CloseFont(f.font);
   if (ttfReady_) TTF_Quit();
@@ -82,6 +82,7 @@ void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit) {
   for (Object* r : roots) drawBranch(*r, pixelsPerUnit);
 
   evictUnused();
+  evictSpritesOverBudget();
 }
 
 void TreeDrawer::drawBranch(Object& object, float pixelsPerUnit) {
@@ -136,7 +137,10 @@ void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUni
 }
 
 SDL_Texture* TreeDrawer::spriteTexture(const std::string& assetPath) {
-  if (auto it = sprites_.find(assetPath); it != sprites_.end()) return it->second;
+  if (auto it = sprites_.find(assetPath); it != sprites_.end()) {
+    it->second.lastPass = pass_;
+    return it->second.texture;
+  }
   SDL_Texture* texture = nullptr;
   if (auto file = assets_.imageFile(assetPath)) {
     if (SDL_Surface* s = IMG_Load(file->c_str())) {
@@ -148,8 +152,13 @@ SDL_Texture* TreeDrawer::spriteTexture(const std::string& assetPath) {
     logOnce("Picture not found: " + assetPath);
   }
   // JPEG-like pictures without alpha would otherwise ignore the tint's alpha.
-  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  sprites_.emplace(assetPath, texture);
+  Cached entry{texture, 0, 0, pass_};
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
+    spriteBytes_ += static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
+  }
+  sprites_.emplace(assetPath, entry);
   return texture;
 }
 
@@ -248,6 +257,22 @@ void TreeDrawer::evictUnused() {
     } else {
       ++it;
     }
+  }
+}
+
+// The sprites drawn longest ago go until the rest fit the budget; a sprite drawn in this pass
+// stays, even over the budget.
+void TreeDrawer::evictSpritesOverBudget() {
+  while (spriteBytes_ > spriteBudgetBytes_) {
+    auto oldest = sprites_.end();
+    for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
+      if (it->second.texture && it->second.lastPass < pass_ &&
+          (oldest == sprites_.end() || it->second.lastPass < oldest->second.lastPass))
+        oldest = it;
+    if (oldest == sprites_.end()) return;
+    spriteBytes_ -= static_cast<size_t>(oldest->second.width) * static_cast<size_t>(oldest->second.height) * 4;
+    SDL_DestroyTexture(oldest->second.texture);
+    sprites_.erase(oldest);
   }
 }
 

@@ -1,7 +1,9 @@
 // Draws the runtime's object tree with an SDL renderer, in canvas units (720 x 1280): the one
 // drawing routine behind the window, its screenshots and the software `shot`. It keeps the
 // fonts, the sprite textures and the rasterised texts it made, and frees texts, downloaded
-// pictures and font sizes that have not been drawn for a while.
+// pictures and font sizes that have not been drawn for a while. Sprites stay across scene
+// loads (a screen visited again is not decoded again) up to a memory budget, past which the
+// ones drawn longest ago go first.
 // Relies on SDL2, SDL2_ttf (DejaVu Sans from fonts-dejavu-core) and SDL2_image.
 #pragma once
 
@@ -39,9 +41,12 @@ class TreeDrawer {
   // A rasterised text, downloaded picture or font size that has not been used in this many
   // passes is freed: a countdown that changes every second must not pile up textures.
   static constexpr uint64_t kKeepUnusedPasses = 120;
+  // The sprite textures kept, in bytes of pixels (four per pixel): every picture of the
+  // game's screens fits several times over.
+  static constexpr size_t kSpriteBudgetBytes = 64u << 20;
 
   // The renderer must outlive the drawer (the drawer's textures belong to it).
-  TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log);
+  TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, size_t spriteBudgetBytes = kSpriteBudgetBytes);
   ~TreeDrawer();
   TreeDrawer(const TreeDrawer&) = delete;
   TreeDrawer& operator=(const TreeDrawer&) = delete;
@@ -54,6 +59,7 @@ class TreeDrawer {
   // What the caches hold now (for tests of the eviction).
   size_t cachedTextCount() const { return texts_.size(); }
   size_t cachedFontCount() const { return fonts_.size(); }
+  size_t cachedSpriteBytes() const { return spriteBytes_; }
 
  private:
   struct Cached {
@@ -77,6 +83,7 @@ class TreeDrawer {
   // Turns a surface into the entry's texture (blending on) and frees it; false when null.
   bool adopt(Cached& entry, SDL_Surface* surface);
   void evictUnused();
+  void evictSpritesOverBudget();
   void logOnce(const std::string& line);
 
   SDL_Renderer* renderer_;
@@ -88,7 +95,9 @@ class TreeDrawer {
   std::map<std::pair<bool, int>, CachedFont> fonts_;
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<std::string, Cached> downloads_;
-  std::unordered_map<std::string, SDL_Texture*> sprites_;  // kept for the run; null: missing
+  std::unordered_map<std::string, Cached> sprites_;  // null texture: missing (kept, logged once)
+  size_t spriteBudgetBytes_;
+  size_t spriteBytes_ = 0;
   std::unordered_set<std::string> logged_;
 };
 

@@ -396,6 +396,40 @@ TEST(TreeDrawerCache, ACountdownDoesNotPileUpTexturesOrFonts) {
   SDL_FreeSurface(surface);
 }
 
+// Pictures stay across scene loads up to the budget; past it the one drawn longest ago goes,
+// never one drawn in the pass, and a picture drawn again after going comes back.
+TEST(TreeDrawerCache, PicturesStayAcrossLoadsWithinTheirBudget) {
+  TestRuntime t;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr);
+  {
+    // ui/coin and ui/lock are small; the budget holds one full-canvas background and one more.
+    const size_t background = 720u * 1280u * 4u;
+    engine::TreeDrawer drawer(renderer, t->assets(), t->log(), background + 512u * 512u * 4u);
+    auto scene = [&](std::vector<std::string> sprites) {
+      for (const auto& r : t->roots()) t->remove(*r);
+      t.frames(1);
+      for (const auto& s : sprites) t->create(s).add<engine::Image>(s, engine::Color{1, 1, 1, 1});
+      drawer.draw(t.rt(), 1.0f);
+    };
+    scene({"ui/background", "ui/coin"});
+    const size_t both = drawer.cachedSpriteBytes();
+    EXPECT_GT(both, background);
+    scene({"ui/lock"});  // another screen: the first one's pictures are kept
+    EXPECT_GT(drawer.cachedSpriteBytes(), both);
+    EXPECT_LE(drawer.cachedSpriteBytes(), background + 512u * 512u * 4u);
+    scene({"ui/app_icon"});  // 512 x 512: the background, drawn longest ago, goes
+    EXPECT_LT(drawer.cachedSpriteBytes(), background);
+    scene({"ui/background", "ui/app_icon", "ui/coin"});  // over the budget, but all drawn now
+    EXPECT_EQ(drawer.cachedSpriteBytes(), background + 512u * 512u * 4u + 128u * 128u * 4u);
+    EXPECT_TRUE(t.logLines().empty());
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
 // ---------------------------------------------------------------------------------------
 // The window: events become input. The window is 900 x 800, so the canvas is shown at scale
 // 0.625 (450 x 800) with bars of 225 on the left and the right.
