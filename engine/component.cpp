@@ -28,8 +28,8 @@ void Component::callLater(double seconds, std::function<void()> op) {
   runtime().scheduleCall(*this, seconds, std::move(op));
 }
 
-void Component::startRoutine(Routine routine) { runtime().startTask(*this, std::move(routine)); }
+void Component::startRoutine(Routine routine) { runtime().startRoutine(*this, std::move(routine)); }
 
-void Component::stopAllRoutines() { runtime().stopTasks(*this); }
+void Component::stopAllRoutines() { runtime().stopRoutines(*this); }
 
 }  // namespace engine

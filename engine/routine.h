@@ -17,12 +17,12 @@ namespace engine {
 
 class Component;
 class Runtime;
-struct RoutineTask;
+struct RunningRoutine;
 
 class [[nodiscard]] Routine {
  public:
   struct promise_type {
-    RoutineTask* task = nullptr;              // the top-level routine this frame runs in
+    RunningRoutine* running = nullptr;        // the top-level routine this frame runs in
     std::coroutine_handle<> continuation;     // the routine that awaits this one, if nested
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -55,7 +55,7 @@ class [[nodiscard]] Routine {
   // Awaiting a routine runs it nested: the awaiting routine continues when it ends.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
   std::coroutine_handle<> await_suspend(Handle parent) noexcept {
-    h_.promise().task = parent.promise().task;
+    h_.promise().running = parent.promise().running;
     h_.promise().continuation = parent;
     return h_;
   }
@@ -68,12 +68,12 @@ class [[nodiscard]] Routine {
 };
 
 // The state of one top-level routine, owned by the runtime.
-struct RoutineTask {
+struct RunningRoutine {
   enum class Wait { Ready, Seconds, Web, Done };
 
   Runtime* runtime = nullptr;
-  Component* owner = nullptr;  // valid while the task lives: removal ends the task first
-  std::weak_ptr<RoutineTask> self;
+  Component* owner = nullptr;  // valid while the routine lives: removal ends it first
+  std::weak_ptr<RunningRoutine> self;
   Routine root;
   std::coroutine_handle<> resumeAt;  // the innermost suspended frame
   Wait wait = Wait::Ready;
@@ -94,7 +94,7 @@ struct WaitSeconds {
 
 struct WaitWeb {
   WebRequest request;
-  RoutineTask* task = nullptr;
+  RunningRoutine* running = nullptr;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h);
   WebResponse await_resume();

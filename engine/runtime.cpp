@@ -45,7 +45,7 @@ Runtime::Runtime(Services services) : s_(std::move(services)) {
 Runtime::~Runtime() {
   // Routine frames may hold references into components: end them before the objects go.
   wakeUps_.clear();
-  tasks_.clear();
+  routines_.clear();
   calls_.clear();
   roots_.clear();
 }
@@ -192,11 +192,13 @@ Component* Runtime::findComponent(std::string_view typeName, size_t index) const
 // [SECTION] The frame
 
 // One frame, in this order:
-//  1. time moves on by the frame's length, so that everything in the frame sees its time;
+//  1. time moves on by the frame's length, at most kMaxFrameSeconds, so that everything in the
+//     frame sees its time;
 //  2. components added since the last frame get their creation and start steps;
 //  3. input: keys that went down, then button presses (handlers run here);
-//  4. fixed steps of 0.02 s for the time that has built up, at most a few per frame so that a
-//     long frame does not spiral;
+//  4. fixed steps of 0.02 s for the time that has built up: the same time as step 1 moved, so
+//     fixed-step time keeps up with game time (a frame is never longer than the steps can
+//     catch up);
 //  5. per-frame hooks;
 //  6. delayed calls that are due (added in this frame: next frame at the earliest);
 //  7. waiting routines whose wait is over (started in this frame: next frame at the earliest);
@@ -204,6 +206,7 @@ Component* Runtime::findComponent(std::string_view typeName, size_t index) const
 //  9. a requested scene load, between frames;
 // 10. removals last, so that nothing removed mid-frame is destroyed while code may hold it.
 void Runtime::tick(double dt) {
+  dt = std::clamp(dt, 0.0, kMaxFrameSeconds);
   inFrame_ = true;
   ++frame_;
   time_ += dt;
@@ -250,13 +253,11 @@ void Runtime::stepInput() {
 
 void Runtime::stepFixed(double dt) {
   fixedAccumulator_ += dt;
-  int steps = 0;
+  [[maybe_unused]] int steps = 0;
   while (fixedAccumulator_ + kTimeEpsilon >= kFixedStep) {
     fixedAccumulator_ -= kFixedStep;
-    if (++steps > kMaxFixedStepsPerFrame) {
-      fixedAccumulator_ = 0.0;  // drop what cannot be caught up
-      break;
-    }
+    ++steps;
+    assert(steps <= kMaxFixedStepsPerFrame && "tick() clamps a frame to what the steps catch up");
     runHooks(fixedStepHooks_, &Component::fixedStepHook_, [](Component& c) { c.onFixedStep(kFixedStep); });
   }
 }
@@ -325,95 +326,95 @@ void Runtime::stepDelayedCalls() {
 // ---------------------------------------------------------------------------------------
 // [SECTION] Waiting routines
 
-void Runtime::startTask(Component& owner, Routine routine) {
+void Runtime::startRoutine(Component& owner, Routine routine) {
   if (owner.removed() || !routine.handle()) return;
-  auto task = std::make_shared<RoutineTask>();
-  task->runtime = this;
-  task->owner = &owner;
-  task->self = task;
-  task->createdFrame = frame_;
-  task->startSeq = taskSeq_++;
-  task->root = std::move(routine);
-  task->root.handle().promise().task = task.get();
-  task->resumeAt = task->root.handle();
-  tasks_.push_back(task);
-  resumeTask(task.get());
-  sweepTasks();
+  auto running = std::make_shared<RunningRoutine>();
+  running->runtime = this;
+  running->owner = &owner;
+  running->self = running;
+  running->createdFrame = frame_;
+  running->startSeq = routineSeq_++;
+  running->root = std::move(routine);
+  running->root.handle().promise().running = running.get();
+  running->resumeAt = running->root.handle();
+  routines_.push_back(running);
+  resumeRoutine(running.get());
+  sweepRoutines();
 }
 
-void Runtime::stopTasks(Component& owner) {
-  for (auto& t : tasks_)
+void Runtime::stopRoutines(Component& owner) {
+  for (auto& t : routines_)
     if (t->owner == &owner && !t->cancelled) {
       t->cancelled = true;
-      tasksEnded_ = true;
+      routinesEnded_ = true;
     }
-  sweepTasks();
+  sweepRoutines();
 }
 
-void Runtime::resumeTask(RoutineTask* task) {
-  if (task->cancelled || task->wait == RoutineTask::Wait::Done) return;
-  RoutineTask* outer = std::exchange(runningTask_, task);
-  task->wait = RoutineTask::Wait::Ready;
-  task->resumeAt.resume();
-  runningTask_ = outer;
-  if (task->wait == RoutineTask::Wait::Done) tasksEnded_ = true;
+void Runtime::resumeRoutine(RunningRoutine* running) {
+  if (running->cancelled || running->wait == RunningRoutine::Wait::Done) return;
+  RunningRoutine* outer = std::exchange(runningRoutine_, running);
+  running->wait = RunningRoutine::Wait::Ready;
+  running->resumeAt.resume();
+  runningRoutine_ = outer;
+  if (running->wait == RunningRoutine::Wait::Done) routinesEnded_ = true;
 }
 
-void Runtime::scheduleWakeUp(RoutineTask& task) {
-  wakeUps_.push_back({task.due, task.startSeq, task.waitCount, task.self});
+void Runtime::scheduleWakeUp(RunningRoutine& running) {
+  wakeUps_.push_back({running.due, running.startSeq, running.waitCount, running.self});
   std::push_heap(wakeUps_.begin(), wakeUps_.end(), laterWakeUp<WakeUp, WakeUp>);
 }
 
-// Ended tasks are destroyed only when no routine is running, since a routine may stop its own
+// Ended routines are destroyed only when no routine is running, since a routine may stop its own
 // component's routines from inside; and only when one has ended, so that a frame in which no
 // routine ended does not look at every routine.
-void Runtime::sweepTasks() {
-  if (runningTask_ || !tasksEnded_) return;
-  tasksEnded_ = false;
-  std::erase_if(tasks_, [](const std::shared_ptr<RoutineTask>& t) {
-    return t->cancelled || t->wait == RoutineTask::Wait::Done;
+void Runtime::sweepRoutines() {
+  if (runningRoutine_ || !routinesEnded_) return;
+  routinesEnded_ = false;
+  std::erase_if(routines_, [](const std::shared_ptr<RunningRoutine>& t) {
+    return t->cancelled || t->wait == RunningRoutine::Wait::Done;
   });
-  // Wake-ups of ended tasks stay in the heap until they are due; a long wait that was stopped
+  // Wake-ups of ended routines stay in the heap until they are due; a long wait that was stopped
   // must not keep them for ever.
-  if (wakeUps_.size() > 2 * tasks_.size() + 64) {
-    std::erase_if(wakeUps_, [](const WakeUp& w) { return w.task.expired(); });
+  if (wakeUps_.size() > 2 * routines_.size() + 64) {
+    std::erase_if(wakeUps_, [](const WakeUp& w) { return w.running.expired(); });
     std::make_heap(wakeUps_.begin(), wakeUps_.end(), laterWakeUp<WakeUp, WakeUp>);
   }
 }
 
 void Runtime::stepRoutines() {
   // The routines whose wait is over, in start order (the order they resume in).
-  std::vector<std::shared_ptr<RoutineTask>> due;
+  std::vector<std::shared_ptr<RunningRoutine>> due;
   while (!wakeUps_.empty() && wakeUps_.front().due <= time_ + kTimeEpsilon) {
     std::pop_heap(wakeUps_.begin(), wakeUps_.end(), laterWakeUp<WakeUp, WakeUp>);
     WakeUp w = std::move(wakeUps_.back());
     wakeUps_.pop_back();
-    auto t = w.task.lock();
-    if (t && !t->cancelled && t->wait == RoutineTask::Wait::Seconds && t->waitCount == w.waitCount)
+    auto t = w.running.lock();
+    if (t && !t->cancelled && t->wait == RunningRoutine::Wait::Seconds && t->waitCount == w.waitCount)
       due.push_back(std::move(t));
   }
   std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->startSeq < b->startSeq; });
   for (auto& t : due) {
-    if (t->cancelled || t->wait != RoutineTask::Wait::Seconds) continue;  // stopped by one before
+    if (t->cancelled || t->wait != RunningRoutine::Wait::Seconds) continue;  // stopped by one before
     if (t->createdFrame == frame_) {
       scheduleWakeUp(*t);  // started in this frame: the next frame at the earliest
       continue;
     }
     if (t->owner->removed()) {
       t->cancelled = true;
-      tasksEnded_ = true;
+      routinesEnded_ = true;
       continue;
     }
-    resumeTask(t.get());
+    resumeRoutine(t.get());
   }
-  due.clear();  // before the sweep, so that ended tasks are freed by it
-  sweepTasks();
+  due.clear();  // before the sweep, so that ended routines are freed by it
+  sweepRoutines();
 }
 
 void Runtime::stepWebCompletions() {
   if (webWait_ > 0.0 && s_.web->inFlight() > 0) s_.web->waitIdle(webWait_);
   s_.web->deliverCompleted();
-  sweepTasks();
+  sweepRoutines();
 }
 
 void Runtime::stepSceneChange() {
@@ -427,12 +428,12 @@ void Runtime::flushRemovals() {
   if (!removalsPending_) return;
   removalsPending_ = false;
   // Routines and delayed calls of removed objects end before the objects are destroyed.
-  for (auto& t : tasks_)
+  for (auto& t : routines_)
     if (t->owner->removed() && !t->cancelled) {
       t->cancelled = true;
-      tasksEnded_ = true;
+      routinesEnded_ = true;
     }
-  sweepTasks();
+  sweepRoutines();
   if (std::any_of(calls_.begin(), calls_.end(), [](auto& c) { return c.owner->removed(); })) {
     std::erase_if(calls_, [](auto& c) { return c.owner->removed(); });
     std::make_heap(calls_.begin(), calls_.end(), laterCall<DelayedCall, DelayedCall>);

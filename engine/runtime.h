@@ -44,7 +44,12 @@ using SceneBuilder = std::function<void(class Runtime&)>;
 class Runtime {
  public:
   static constexpr double kFixedStep = 0.02;
-  static constexpr int kMaxFixedStepsPerFrame = 8;  // catch-up cap after a long frame
+  // The longest frame the game sees. A longer one (a breakpoint, a dragged window, a stalled
+  // disk) counts as this long for game time and fixed steps alike, so the two never drift
+  // apart and a hitch does not make the game jump ahead.
+  static constexpr double kMaxFrameSeconds = 0.25;
+  // Enough fixed steps for the longest frame and the part of a step left over from before.
+  static constexpr int kMaxFixedStepsPerFrame = static_cast<int>(kMaxFrameSeconds / kFixedStep) + 1;
 
   explicit Runtime(Services services);
   ~Runtime();
@@ -134,11 +139,11 @@ class Runtime {
   void registerComponent(Component* c);
   void createAndStartPending();
   void scheduleCall(Component& owner, double seconds, std::function<void()> op);
-  void startTask(Component& owner, Routine routine);
-  void stopTasks(Component& owner);
-  void resumeTask(RoutineTask* task);
-  void scheduleWakeUp(RoutineTask& task);
-  void sweepTasks();
+  void startRoutine(Component& owner, Routine routine);
+  void stopRoutines(Component& owner);
+  void resumeRoutine(RunningRoutine* running);
+  void scheduleWakeUp(RunningRoutine& running);
+  void sweepRoutines();
 
   void stepInput();
   void stepFixed(double dt);
@@ -176,18 +181,18 @@ class Runtime {
 
   std::vector<DelayedCall> calls_;  // kept as a min-heap on (due, seq)
   uint64_t callSeq_ = 0;
-  std::vector<std::shared_ptr<RoutineTask>> tasks_;  // start order
-  RoutineTask* runningTask_ = nullptr;
-  uint64_t taskSeq_ = 0;
-  bool tasksEnded_ = false;  // a task ended or was stopped since the last sweep
+  std::vector<std::shared_ptr<RunningRoutine>> routines_;  // start order
+  RunningRoutine* runningRoutine_ = nullptr;
+  uint64_t routineSeq_ = 0;
+  bool routinesEnded_ = false;  // a routine ended or was stopped since the last sweep
   // When each routine waiting for seconds wakes up, kept as a min-heap on (due, start order),
-  // so that a frame looks only at the routines that are due. An entry whose task has ended or
+  // so that a frame looks only at the routines that are due. An entry whose routine has ended or
   // waits for something else since is dropped when it comes up (or when the heap is rebuilt).
   struct WakeUp {
     double due;
     uint64_t startSeq;
     uint64_t waitCount;
-    std::weak_ptr<RoutineTask> task;
+    std::weak_ptr<RunningRoutine> running;
   };
   std::vector<WakeUp> wakeUps_;
 

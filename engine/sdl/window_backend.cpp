@@ -17,10 +17,6 @@ namespace engine {
 
 namespace {
 
-// A frame longer than this (a breakpoint, a dragged window) counts as this long, so that the
-// game does not jump ahead.
-constexpr double kMaxFrameSeconds = 0.25;
-
 // The keys the game listens to; the others are none of its business.
 std::optional<Key> gameKey(SDL_Keycode sym) {
   switch (sym) {
@@ -68,7 +64,7 @@ class WindowBackend : public Backend {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double seconds = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
-    return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+    return seconds;  // the runtime's tick caps a long frame (Runtime::kMaxFrameSeconds)
   }
 
   void present(Runtime& runtime) override {

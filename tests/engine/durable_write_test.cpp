@@ -38,7 +38,9 @@ TEST(DurableWrite, ReplacesOrKeepsWhatIsThereAndLeavesNoTemporaryFile) {
   for (const auto& c : cases) {
     testing_support::TempDir dir;
     const fs::path file = dir.path() / "f.txt";
-    if (c.before) ASSERT_TRUE(engine::writeFileDurably(file, *c.before)) << c.what;
+    if (c.before) {
+      ASSERT_TRUE(engine::writeFileDurably(file, *c.before)) << c.what;
+    }
     EXPECT_TRUE(engine::writeFileDurably(file, "new", engine::kSharedFile, c.ifExists)) << c.what;
     EXPECT_EQ(engine::readFile(file), c.after) << c.what;
     EXPECT_EQ(entriesIn(dir.path()), 1u) << c.what;

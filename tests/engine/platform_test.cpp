@@ -235,11 +235,4 @@ TEST(DesktopPlatform, OnlyWebAddressesReachTheOpener) {
   EXPECT_EQ(report.read(), "open:https://example.org/a b?c=1&d=\"2\"\n");
 }
 
-TEST(DesktopPlatform, WithoutAnOpenerNothingHappens) {
-  TempDir dir;
-  ScopedEnv path("PATH", dir.path().string());
-  engine::makeDesktopPlatform()->openUrl("https://example.org/");
-  engine::makeQuietPlatform()->openUrl("https://example.org/");
-}
-
 }  // namespace

@@ -196,9 +196,120 @@ TEST_F(RuntimeTest, FixedStepsFollowGameTime) {
   t.advance(1.0);
   EXPECT_EQ(p.frames, 60);
   EXPECT_EQ(p.fixedSteps, 50);
-  // A long frame catches up only a bounded number of steps.
-  t->tick(5.0);
-  EXPECT_EQ(p.fixedSteps, 50 + engine::Runtime::kMaxFixedStepsPerFrame);
+}
+
+// A hitch counts as a quarter of a second, for game time and fixed steps alike: after any run
+// of long and short frames the fixed steps account for all of game time but less than a step.
+TEST_F(RuntimeTest, ALongFrameCountsAsAQuarterSecondForGameTimeAndFixedStepsAlike) {
+  struct Case {
+    const char* what;
+    std::vector<double> frames;
+    double time;  // game time after them
+  };
+  const Case cases[] = {
+      {"one hitch of five seconds", {5.0}, 0.25},
+      {"a hitch, then ordinary frames", {3.0, 0.02, 0.02}, 0.29},
+      {"hitches in a row, with odd remainders", {0.3, 1.0, 0.011, 7.0, 0.249}, 1.01},
+      {"a backwards clock counts as no time", {-1.0, 0.1}, 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRuntime run;
+    Probe* p = nullptr;
+    run->registerScene("A", [&](engine::Runtime& rt) { p = &rt.create("holder").add<Probe>(&journal); });
+    run->loadScene("A");
+    for (double dt : c.frames) run->tick(dt);
+    EXPECT_NEAR(run->time(), c.time, 1e-9);
+    const double fixedTime = p->fixedSteps * engine::Runtime::kFixedStep;
+    EXPECT_LE(fixedTime, run->time() + 1e-9);
+    EXPECT_GT(fixedTime + engine::Runtime::kFixedStep, run->time() + 1e-9);
+  }
+}
+
+// Notes in the journal when it is destroyed.
+class Doomed : public engine::Component {
+ public:
+  explicit Doomed(std::vector<std::string>* journal) : journal_(journal) {}
+  ~Doomed() override { journal_->push_back("removal"); }
+  const char* typeName() const override { return "Doomed"; }
+
+ private:
+  std::vector<std::string>* journal_;
+};
+
+// Writes each step of a frame that reaches it into the journal, in the order they come.
+class Stepper : public engine::Component {
+ public:
+  explicit Stepper(std::vector<std::string>* journal) : journal_(journal) {}
+  const char* typeName() const override { return "Stepper"; }
+
+  void onCreate() override { journal_->push_back("creation"); }
+  void onStart() override { journal_->push_back("start"); }
+  void onFixedStep(double) override { journal_->push_back("fixed step"); }
+  void onFrame(double) override {
+    journal_->push_back("frame hook");
+    if (Object* o = removeInFrame.get()) runtime().remove(*o);
+    if (!loadInFrame.empty()) runtime().loadScene(loadInFrame);
+  }
+  Routine wait(double seconds) {
+    co_await engine::waitSeconds(seconds);
+    journal_->push_back("routine");
+  }
+  Routine ask(std::string url) {
+    co_await engine::fetch(engine::WebRequest::get(std::move(url)));
+    journal_->push_back("web completion");
+  }
+
+  engine::ObjRef removeInFrame;
+  std::string loadInFrame;
+
+ private:
+  std::vector<std::string>* journal_;
+};
+
+TEST_F(RuntimeTest, OneFrameRunsItsStepsInOrder) {
+  constexpr double kFrame = engine::Runtime::kFixedStep;  // one fixed step a frame
+  Stepper* stepper = nullptr;
+  engine::ObjRef doomed;
+  t->registerScene("Steps", [&](engine::Runtime& rt) {
+    Object& o = rt.create("stepper");
+    stepper = &o.add<Stepper>(&journal);
+    o.add<engine::Button>([this] { journal.push_back("input"); });
+    doomed = &rt.create("doomed");
+    doomed->add<Doomed>(&journal);
+  });
+  t->registerScene("Next", [&](engine::Runtime& rt) {
+    journal.push_back("scene change");
+    rt.create("next").add<Stepper>(&journal);
+  });
+  t->loadScene("Steps");
+  t.fakeWeb()->answer("http://game.test/a", "ok");
+  t->tick(kFrame);
+  journal.clear();
+
+  // Everything is set up between frames for the next one.
+  auto everyStep = [&] {
+    t->input().queuePress(&stepper->object());
+    stepper->callLater(kFrame, [this] { journal.push_back("delayed call"); });
+    stepper->startRoutine(stepper->wait(kFrame));
+    stepper->startRoutine(stepper->ask("http://game.test/a"));
+  };
+  everyStep();
+  stepper->removeInFrame = doomed;
+  t->tick(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"input", "fixed step", "frame hook", "delayed call", "routine",
+                                               "web completion", "removal"}));
+
+  // A scene change comes after the web completions; the old scene (the stepper too) goes before
+  // the new one is built, and the new one is created and started in the same frame.
+  t->loadScene("Steps");
+  journal.clear();
+  everyStep();
+  stepper->loadInFrame = "Next";
+  t->tick(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"input", "fixed step", "frame hook", "delayed call", "routine",
+                                               "web completion", "removal", "scene change", "creation",
+                                               "start"}));
 }
 
 TEST_F(RuntimeTest, PauseAndResumeReachEveryStartedComponent) {

@@ -632,14 +632,6 @@ TEST_F(WindowTest, ScreenshotsShowTheCanvasAtItsOwnSize) {
   EXPECT_FALSE(p->ink({0, 800, 720, 480}));
 }
 
-TEST_F(WindowTest, FramesAreMeasuredAndNeverLongerThanAQuarterSecond) {
-  for (int i = 0; i < 3; ++i) {
-    const double dt = backend->frameSeconds();
-    EXPECT_GE(dt, 0.0);
-    EXPECT_LE(dt, 0.25);
-  }
-}
-
 TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {
   using engine::Key;
   struct Case {

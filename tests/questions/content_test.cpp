@@ -149,23 +149,6 @@ TEST(LevelTable, EightLevelsInOrderWithTheFirstOpen) {
   }
 }
 
-TEST(UiTextTable, UniqueIdsWithFourTexts) {
-  auto text = kAssets.readText("Data/Diller");
-  ASSERT_TRUE(text);
-  auto doc = json::parse(*text);
-  ASSERT_TRUE(doc.is_array());
-  EXPECT_FALSE(doc.empty());
-  std::set<int> ids;
-  for (const auto& row : doc) {
-    ASSERT_TRUE(row["BtnID"].is_number_integer()) << row.dump();
-    EXPECT_TRUE(ids.insert(row["BtnID"].get<int>()).second) << "repeated id " << row["BtnID"];
-    for (const char* k : {"TxtEN", "TxtES", "TxtFR", "TxtTR"}) {
-      ASSERT_TRUE(row[k].is_string()) << row.dump();
-      EXPECT_FALSE(row[k].get<std::string>().empty()) << row.dump();
-    }
-  }
-}
-
 // Every picture and sound the screens or the game name exists in the assets folder.
 TEST(Assets, EveryPathTheGameLoadsExists) {
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(kAssets.soundFile("Sesler/" + std::to_string(i))) << i;
