@@ -61,16 +61,17 @@ std::function<void()> bindMenu(engine::Ref<shell::MenuKonturol> menu, MenuOp op)
 void buildDuelButton(engine::Object& modlar, shell::SadeceKamera& kamera, engine::Ref<shell::MenuKonturol> menu,
                      services::SistemS& sistem) {
   engine::Object& trivia = addSlotButton(kamera.Textler, modlar, "TriviaButon", {120, 650, 480, 130}, "ui/button_menu",
-                                         tid::kTitleTrivia, bindMenu(menu, [](auto& m) { m.SahneAc("Trivia"); }), 46);
-  trivia.child(0)->get<engine::Text>()->bold = true;
+                                         tid::kTitleTrivia, bindMenu(menu, [](auto& m) { m.SahneAc("Trivia"); }), 40);
+  // The caption leaves room on the left for the lock or the trophy.
+  place(*trivia.child(0), {84, 0, 386, 130}).get<engine::Text>()->bold = true;
 
   engine::Object& kilit = place(trivia.createChild("TriviaKilit"), {0, 0, 480, 130});
-  addImage(kilit, "TriviaKilitResim", {22, 35, 60, 60}, "ui/lock");
+  addImage(kilit, "TriviaKilitResim", {20, 38, 56, 56}, "ui/lock");
   engine::Object& ilerleme = addText(kilit, "TriviaKilitTxt", {0, 172, 480, 40}, "", 34, kGold);
   addSlotText(kamera.Textler, kilit, "TriviaKilitBilgi", {0, 134, 480, 38}, tid::kDuelLocked, "", 28);
 
   engine::Object& acik = place(trivia.createChild("TriviaAcik"), {0, 0, 480, 130});
-  addImage(acik, "TriviaAcikResim", {22, 35, 60, 60}, "ui/trophy");
+  addImage(acik, "TriviaAcikResim", {20, 38, 56, 56}, "ui/trophy");
   acik.hide();
 
   sistem.TriviaButon = trivia.get<engine::Button>();

@@ -26,6 +26,9 @@
 //     SahneDeDataDilOnay the confirm control "OK": hides the panel, then carries a language
 //                        change into a running game (Tetikle.SahneDeDataDilOnay)
 //       SahneDeDataDilOnayTxt
+//     DatAC              "Our website": clicks (Tetikle.SesTekSefer) and opens the maker's
+//                        web site (Tetikle.DatAC)
+//       DatACTxt
 #include <functional>
 #include <string>
 
@@ -100,12 +103,20 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
 
   // Confirm: the panel closes, and a running game shows its question in the new language.
   engine::ObjRef panel = &ayarlar;
-  engine::Object& ok = addImage(ayarlar, "SahneDeDataDilOnay", {120, 780, 400, 90}, "ui/button_normal");
+  engine::Object& ok = addImage(ayarlar, "SahneDeDataDilOnay", {330, 780, 270, 90}, "ui/button_normal");
   ok.add<engine::Button>([panel, tetikle] {
     panel->hide();
     if (auto* t = tetikle.get()) t->SahneDeDataDilOnay();
   });
-  addSlotText(dil.Textler, ok, "SahneDeDataDilOnayTxt", {0, 0, 400, 90}, tid::kConfirm, "", 40);
+  addSlotText(dil.Textler, ok, "SahneDeDataDilOnayTxt", {0, 0, 270, 90}, tid::kConfirm, "", 40);
+
+  // Beside it, the maker's web site.
+  addSlotButton(dil.Textler, ayarlar, "DatAC", {40, 780, 270, 90}, "ui/button_menu", tid::kWebsite, [tetikle] {
+    if (auto* t = tetikle.get()) {
+      t->SesTekSefer();
+      t->DatAC();
+    }
+  }, 34);
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ inline constexpr int32_t kNameFrench = 33;      // "Français" in every language
 inline constexpr int32_t kNameTurkish = 34;     // "Türkçe" in every language
 
 // ---- Level screen
-inline constexpr int32_t kLevelWord = 40;       // "Level": the word alone, before a number
 inline constexpr int32_t kLevel1 = 41;          // "Level 1" ... the names of the eight levels
 inline constexpr int32_t kLevel2 = 42;
 inline constexpr int32_t kLevel3 = 43;
@@ -69,7 +68,6 @@ inline constexpr int32_t kNoScoresYet = 67;     // "No scores yet.": an empty le
 inline constexpr int32_t kNoOwnScore = 68;      // "You have no score on this leaderboard yet."
 
 // ---- Captions of the game screens (classic, survival, picture, duel, menus)
-inline constexpr int32_t kQuestion = 70;        // "Question": before the question number
 inline constexpr int32_t kScore = 71;           // "Score"
 inline constexpr int32_t kGold = 72;            // "Gold"
 inline constexpr int32_t kTime = 73;            // "Time": the countdown's caption
@@ -82,13 +80,9 @@ inline constexpr int32_t kOpponent = 79;        // "Opponent": duel
 inline constexpr int32_t kYouWin = 80;          // "You win!": duel result
 inline constexpr int32_t kDraw = 81;            // "Draw": duel result
 inline constexpr int32_t kYouLose = 82;         // "You lose": duel result
-inline constexpr int32_t kBestScore = 83;       // "Best score"
-inline constexpr int32_t kCorrect = 84;         // "Correct!": after a right answer
-inline constexpr int32_t kWrong = 85;           // "Wrong!": after a wrong answer
 inline constexpr int32_t kNotEnoughGold = 86;   // "Not enough gold": a joker or hint refused
 inline constexpr int32_t kFiftyFifty = 87;      // "50/50": the joker that removes two answers
 inline constexpr int32_t kSkip = 88;            // "Skip": the joker that passes a question
-inline constexpr int32_t kExtraTime = 89;       // "Extra time": the joker that adds time
 inline constexpr int32_t kNoConnection = 90;    // "No connection": duel without network
 inline constexpr int32_t kTryAgain = 91;        // "Try again": retry after a lost connection
 inline constexpr int32_t kSearchingOpponent = 92;  // "Looking for an opponent…"
@@ -125,13 +119,13 @@ inline constexpr int32_t kAll[] = {
     kTitleTrivia,
     kSettingsTitle, kLanguageLabel, kLanguageName, kSoundLabel, kSoundOn, kSoundOff, kConfirm,
     kChooseLanguage, kNameEnglish, kNameSpanish, kNameFrench, kNameTurkish,
-    kLevelWord, kLevel1, kLevel2, kLevel3, kLevel4, kLevel5, kLevel6, kLevel7, kLevel8, kEasy,
+    kLevel1, kLevel2, kLevel3, kLevel4, kLevel5, kLevel6, kLevel7, kLevel8, kEasy,
     kMedium, kHard, kBack, kChooseDifficulty, kChooseLevel, kLocked,
     kLeaderboard, kClose, kYourRank, kNotSignedIn, kServerUnreachable, kLeaderboardUnreadable,
     kLeaderboardUnavailable, kNoScoresYet, kNoOwnScore,
-    kQuestion, kScore, kGold, kTime, kJokers, kGameOver, kPlayAgain, kLives, kHint, kOpponent,
-    kYouWin, kDraw, kYouLose, kBestScore, kCorrect, kWrong, kNotEnoughGold, kFiftyFifty, kSkip,
-    kExtraTime, kNoConnection, kTryAgain, kSearchingOpponent, kPlay, kQuit, kLoading, kMoreGames,
+    kScore, kGold, kTime, kJokers, kGameOver, kPlayAgain, kLives, kHint, kOpponent,
+    kYouWin, kDraw, kYouLose, kNotEnoughGold, kFiftyFifty, kSkip,
+    kNoConnection, kTryAgain, kSearchingOpponent, kPlay, kQuit, kLoading, kMoreGames,
     kTimesUp,
     kStopClock,
     kAllPicturesSolved,

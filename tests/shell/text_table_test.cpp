@@ -1,9 +1,14 @@
 // The built-in text table and the screens that use it: every id has exactly one row with four
-// non-empty texts, every text slot of every scene names a row, and the shell's own screens
-// take every text they show from the table, in each of the four languages.
+// non-empty texts and is used by the game, every text slot of every scene names a row, the
+// shell's own screens take every text they show from the table, in each of the four
+// languages, and no scene shows a text that bypasses the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -45,6 +50,39 @@ TEST(TextTable, EveryIdHasExactlyOneRowWithFourTexts) {
     for (const char* k : {"TxtEN", "TxtES", "TxtFR", "TxtTR"}) EXPECT_FALSE(blank(row.at(k).get<std::string>())) << k;
   }
   for (int32_t id : known) EXPECT_TRUE(seen.count(id)) << "no row for id " << id;
+}
+
+// Every row is shown somewhere: its id's name in text_ids.h is used by the game's code (the
+// helper tables at the end of text_ids.h count as uses; the tests do not).
+TEST(TextTable, EveryRowIsUsedByTheGame) {
+  namespace fs = std::filesystem;
+  const fs::path source = QUILLMERE_SOURCE_DIR;
+  const auto ids = engine::readFile(source / "shell" / "text_ids.h");
+  ASSERT_TRUE(ids);
+  const std::regex declaration(R"(inline constexpr int32_t (k\w+) = (\d+);)");
+  const size_t helpers = ids->find("};", ids->find("kAll[]"));
+  ASSERT_NE(helpers, std::string::npos);
+  const std::string helperText = ids->substr(helpers);
+
+  std::string code;
+  for (const char* folder : {"app", "duel", "engine", "modes", "progress", "questions", "scenes", "services", "shell"}) {
+    if (!fs::exists(source / folder)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(source / folder)) {
+      const auto ext = e.path().extension();
+      if ((ext != ".cpp" && ext != ".h") || e.path().filename() == "text_ids.h") continue;
+      code += engine::readFile(e.path()).value_or("");
+      code += '\n';
+    }
+  }
+  int rows = 0;
+  for (auto it = std::sregex_iterator(ids->begin(), ids->end(), declaration); it != std::sregex_iterator(); ++it) {
+    ++rows;
+    const std::string name = (*it)[1];
+    const std::regex use("\\b" + name + "\\b");
+    EXPECT_TRUE(std::regex_search(code, use) || std::regex_search(helperText, use))
+        << name << " (row " << (*it)[2] << ") is shown nowhere";
+  }
+  EXPECT_EQ(rows, static_cast<int>(std::size(tid::kAll)));
 }
 
 struct ScenesTest : ::testing::Test {
@@ -98,6 +136,55 @@ TEST_F(ScenesTest, TheShellsPanelsShowOnlyTableTextsInEveryLanguage) {
     EXPECT_GE(texts, 12);
     EXPECT_EQ(t->findByName("OYunDilResim")->get<engine::Image>()->sprite,
               "Bayraklar/" + std::to_string(language + 1));
+  }
+}
+
+// No shown text bypasses the table: in every scene, in Turkish, a text with letters either
+// carries a slot and shows its row, or is a row's Turkish text put there by code, or is data
+// of the game (a question, an answer or one letter of an answer of the Turkish set): an
+// English literal in code would show here.
+TEST_F(ScenesTest, NoSceneShowsATextThatBypassesTheTable) {
+  dil->YeniDilDegis(3);
+  std::set<std::string> rowsTr;
+  for (const auto& row : dil->Orjinaldatabase) rowsTr.insert(row.TextTR);
+  std::set<std::string> data;
+  const auto set = engine::readFile(std::filesystem::path(QUILLMERE_ASSETS_DIR) / "Data" / "SorularTR.json");
+  ASSERT_TRUE(set);
+  std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& j) {
+    if (j.is_string()) data.insert(j.get<std::string>());
+    if (j.is_structured())
+      for (const auto& v : j) collect(v);
+  };
+  collect(nlohmann::json::parse(*set));
+  const auto hasLetter = [](const std::string& s) {
+    for (unsigned char c : s)
+      if (std::isalpha(c) || c >= 0x80) return true;
+    return false;
+  };
+  // One letter alone is a letter of an answer (the picture mode's tiles and slots).
+  const auto oneLetter = [](const std::string& s) {
+    return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) == 1;
+  };
+  const auto fromData = [&](std::string s) {
+    if (s.size() > 3 && s[1] == ')' && s[2] == ' ') s = s.substr(3);  // "A) " before an answer
+    return data.count(s) > 0;
+  };
+  for (const char* scene : scenes::kSceneNames) {
+    SCOPED_TRACE(scene);
+    t->loadScene(scene);
+    t.advance(1.0);
+    for (const auto& root : t->roots())
+      walk(*root, [&](engine::Object& o) {
+        auto* text = o.get<engine::Text>();
+        if (!text || !hasLetter(text->text)) return;
+        if (auto* slot = o.get<shell::TextSlot>()) {
+          const shell::Diller* row = dil->IdleBul(slot->ButtonID);
+          if (row) EXPECT_EQ(text->text, row->TextTR) << o.name();
+          return;
+        }
+        EXPECT_TRUE(rowsTr.count(text->text) || fromData(text->text) || oneLetter(text->text))
+            << o.name() << " shows \"" << text->text << "\", which is not from the table";
+      });
   }
 }
 
