@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <string_view>
 #include <unordered_set>
 
 namespace duel {
@@ -38,12 +37,12 @@ std::vector<Karekterler> playerListEntries(const std::vector<std::string>& piece
                                            std::vector<std::string>& seen) {
   std::vector<Karekterler> entries;
   // A set beside the list, so that an answer of many names is read in one pass rather than
-  // one pass over the list per name.
-  std::unordered_set<std::string_view> known(seen.begin(), seen.end());
-  seen.reserve(std::min(seen.size() + pieces.size(), kMaxSeenNames));
+  // one pass over the list per name. It holds copies: views into `seen` would dangle when
+  // the list grows.
+  std::unordered_set<std::string> known(seen.begin(), seen.end());
   // `i + 1 < size` rather than `i <= size - 2`: an empty list must not wrap around.
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-    if (entries.size() == kMaxPlayerListEntries || seen.size() == kMaxSeenNames) break;
+    if (entries.size() >= kMaxPlayerListEntries || seen.size() >= kMaxSeenNames) break;
     const std::string& name = pieces[i];
     if (!known.insert(name).second) continue;
     seen.push_back(name);
