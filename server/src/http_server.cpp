@@ -32,6 +32,10 @@ namespace {
 // connection is closed without an answer.
 constexpr std::size_t kDiscardLimit = 1024 * 1024;
 
+// Room for a request line and headers of up to about 8 KiB (as common proxies allow) and
+// the start of its body; bodies reach the handler in pieces, whatever their size.
+constexpr std::size_t kConnectionMemory = 16 * 1024;
+
 struct RequestContext {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::string raw_uri;
@@ -465,6 +469,9 @@ bool HttpServer::start(Handler handler, std::string& error, WaitTest may_wait) {
       // Each worker may take up to the whole limit; on_accept holds the total.
       MHD_OPTION_CONNECTION_LIMIT, settings_.connection_limit * threads,
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, settings_.per_address_limit,
+      // Each connection's buffer for a request's line and headers; the library clears
+      // it between requests, so its size is paid on every request.
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
       MHD_OPTION_CONNECTION_TIMEOUT, settings_.idle_timeout_seconds,
       MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::on_connection, this,
       MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::on_uri, this,

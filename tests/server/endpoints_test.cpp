@@ -127,6 +127,30 @@ TEST_F(HttpRules, MethodsPathsAndContentTypes) {
             200);
 }
 
+TEST_F(HttpRules, LongHeadersAreServedUpToAboutTwelveKilobytesAndRefusedPastThem) {
+  register_room("A");
+  const struct {
+    std::size_t header_bytes;
+    int status;
+  } cases[] = {{6000, 200}, {12000, 200}, {40000, 431}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header_bytes);
+    const std::string body = "OnlineDurumu=1";
+    const auto answer = exchange(
+        port(), "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\nX-Pad: " +
+                    std::string(c.header_bytes, 'a') +
+                    "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                    "Connection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\n\r\n" + body);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(answer->body, "A;");
+    }
+  }
+  EXPECT_EQ(list_players(), "A;") << "still serving";
+}
+
 TEST_F(HttpRules, KeepAliveConnectionServesSeveralRequests) {
   const std::string body = "OnlineDurumu=1";
   const std::string one = "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\n"
