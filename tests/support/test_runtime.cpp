@@ -61,7 +61,7 @@ TestRuntime::TestRuntime(TestRuntimeOptions options) {
   s.audio = engine::makeSilentAudio(*s.assets);
   s.apps = std::move(options.apps);
   s.settings = std::make_unique<engine::Settings>();
-  s.dataDir = data_.path();
+  s.dataDir = options.dataDir.empty() ? data_.path() : options.dataDir;
   recorders_ = app::wrapInRecorders(s);
   rt_ = std::make_unique<engine::Runtime>(std::move(s));
 }

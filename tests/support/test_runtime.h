@@ -45,6 +45,7 @@ struct TestRuntimeOptions {
   std::unique_ptr<engine::WebClient> web;  // default: a FakeWeb
   std::unique_ptr<engine::Preferences> prefs;  // default: in memory
   std::unique_ptr<engine::InstalledApps> apps;  // default: none (the runtime's "no bridge")
+  std::filesystem::path dataDir;  // default: a temporary folder of its own
 };
 
 // A temporary folder removed when the object goes.
@@ -65,7 +66,7 @@ class TestRuntime {
   engine::Runtime& rt() { return *rt_; }
   engine::Runtime* operator->() { return rt_.get(); }
   FakeWeb* fakeWeb() { return fakeWeb_; }
-  const std::filesystem::path& dataDir() const { return data_.path(); }
+  const std::filesystem::path& dataDir() const { return rt_->dataDir(); }
 
   // Runs frames of 1/60 s until `seconds` of game time have passed.
   void advance(double seconds);

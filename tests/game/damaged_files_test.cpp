@@ -1,0 +1,282 @@
+// Damaged files: each file the game reads (the player's stores in the data folder, and the
+// question sets, text table, level table and settings among the assets) is cut short at every
+// byte and has single bits flipped at random, one damage at a time. For each damaged copy the
+// whole game is started as the executable starts it and every scene is entered and played for
+// a while. Nothing may crash or hang; a store of the player's that the game refuses is kept
+// aside byte for byte (never deleted), the refusal is told in one log line, and the game goes
+// on from what it recreates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "keys/keys.h"
+#include "scenes/scenes.h"
+#include "tests/support/test_runtime.h"
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+using testing_support::TestRuntime;
+using testing_support::TestRuntimeOptions;
+
+namespace {
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// The assets folder with Data/ and settings.json copied (so that one of them can be damaged)
+// and every other folder linked to the real one.
+class AssetsCopy {
+ public:
+  AssetsCopy() {
+    const fs::path real = QUILLMERE_ASSETS_DIR;
+    for (const auto& entry : fs::directory_iterator(real)) {
+      const fs::path to = dir_.path() / entry.path().filename();
+      if (entry.path().filename() == "Data")
+        fs::copy(entry.path(), to, fs::copy_options::recursive);
+      else if (entry.is_regular_file())
+        fs::copy_file(entry.path(), to);
+      else
+        fs::create_directory_symlink(entry.path(), to);
+    }
+  }
+  const fs::path& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+// One run of the game: the settings read from the assets as the executable reads them (with an
+// account name, so that sign-in reads the signing key), the preferences in the data folder
+// (or in memory, where the sweep is not about them),
+// every scene entered in turn and each one played: the first shown, usable answer or letter
+// is pressed now and then, the back key goes down, and time runs on.
+struct GameRun {
+  GameRun(const fs::path& assets, const fs::path& dataDir, bool filePrefs)
+      : prefsLog(false), t([&] {
+          TestRuntimeOptions o;
+          o.assets = assets;
+          o.dataDir = dataDir;
+          if (filePrefs) o.prefs = std::make_unique<engine::FilePreferences>(dataDir / "prefs.json", prefsLog);
+          return o;
+        }()) {
+    rt().settings().mergeFile(assets / "settings.json", rt().log(), /*optional=*/false);
+    rt().settings().set("accountName", "sweep");
+  }
+  engine::Runtime& rt() { return t.rt(); }
+
+  void pressFirstShown(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+      engine::Object* o = rt().findByName(name);
+      if (!o || !o->shown()) continue;
+      auto* b = o->get<engine::Button>();
+      if (!b || !b->usable) continue;
+      rt().input().queuePress(o);
+      t.frames(1);
+      return;
+    }
+  }
+
+  void playEveryScene() {
+    scenes::registerAll(rt());
+    rt().loadScene(scenes::kFirstScene);
+    t.frames(30);
+    const std::vector<std::string> answers = {"CevapButtonlar#0", "CevapButtonlar#1", "HarfButtonlar#0",
+                                              "HarfButtonlar#1"};
+    for (const char* scene : scenes::kSceneNames) {
+      rt().loadScene(scene);
+      t.frames(2);
+      reached.push_back(rt().activeScene());
+      for (int i = 0; i < 4; ++i) {
+        pressFirstShown(answers);
+        t.advance(1.5);
+      }
+      rt().input().queueKey(engine::Key::Back);
+      t.frames(2);
+    }
+    log = prefsLog.takeLines();
+    for (auto& line : t.logLines()) log.push_back(std::move(line));
+  }
+
+  std::vector<std::string> reached;  // the scene shown just after each was entered
+  engine::Log prefsLog;  // the preferences' own lines, read with the runtime's
+  TestRuntime t;
+  std::vector<std::string> log;
+};
+
+// One damaged copy of a file and how it was made, for the failure message.
+struct Damage {
+  std::string how;
+  std::string bytes;
+};
+
+// Every cut of `whole` (lengths 0 .. size-1) when it is at most `everyByteUpTo` long, else
+// `cuts` lengths spread evenly over it (0 and size-1 among them), then `flips` copies with one
+// random bit flipped each, from a generator seeded by the file's name so that a failure repeats.
+std::vector<Damage> damagesOf(const std::string& name, const std::string& whole, size_t everyByteUpTo, size_t cuts,
+                              int flips) {
+  std::vector<Damage> out;
+  const size_t n = whole.size();
+  if (n <= everyByteUpTo) {
+    for (size_t len = 0; len < n; ++len) out.push_back({"cut to " + std::to_string(len) + " bytes", whole.substr(0, len)});
+  } else {
+    for (size_t i = 0; i < cuts; ++i) {
+      const size_t len = i * (n - 1) / (cuts - 1);
+      out.push_back({"cut to " + std::to_string(len) + " bytes", whole.substr(0, len)});
+    }
+  }
+  std::mt19937_64 gen(std::hash<std::string>{}(name));
+  for (int i = 0; i < flips && n > 0; ++i) {
+    const size_t at = gen() % n;
+    const int bit = static_cast<int>(gen() % 8);
+    std::string copy = whole;
+    copy[at] = static_cast<char>(copy[at] ^ (1 << bit));
+    out.push_back({"bit " + std::to_string(bit) + " of byte " + std::to_string(at) + " flipped", copy});
+  }
+  return out;
+}
+
+// The files a first session leaves in the data folder, by name.
+std::vector<std::pair<std::string, std::string>> healthyStores() {
+  TempDir data;
+  {
+    GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
+    run.playEveryScene();
+  }
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& entry : fs::directory_iterator(data.path()))
+    if (entry.is_regular_file()) out.emplace_back(entry.path().filename().string(), readAll(entry.path()));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> everyScene() { return {std::begin(scenes::kSceneNames), std::end(scenes::kSceneNames)}; }
+
+std::vector<std::string> linesNaming(const std::vector<std::string>& log, const std::string& fileName) {
+  std::vector<std::string> out;
+  for (const auto& line : log)
+    if (line.find(fileName) != std::string::npos) out.push_back(line);
+  return out;
+}
+
+std::vector<fs::path> setAside(const fs::path& dir, const std::string& fileName) {
+  std::vector<fs::path> out;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind(fileName + ".bad-", 0) == 0) out.push_back(entry.path());
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += "\n  " + l;
+  return out;
+}
+
+}  // namespace
+
+// The first session must leave the stores this sweep damages; a game that stopped writing one
+// would otherwise shrink the sweep without a word.
+TEST(DamagedFiles, AFirstSessionLeavesThePlayersStores) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : healthyStores()) names.push_back(name);
+  for (const char* expected : {"prefs.json", "Leveller.json", "games-key"})
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected << " was not written";
+}
+
+// Each store is damaged on its own while the others stay as a first session left them.
+class DamagedStore : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DamagedStore, RefusedIsKeptAsideWithOneLogLineAndTheGameGoesOn) {
+  const std::string name = GetParam();
+  const auto healthy = healthyStores();
+  const auto it = std::find_if(healthy.begin(), healthy.end(), [&](const auto& f) { return f.first == name; });
+  ASSERT_NE(it, healthy.end()) << name << " was not written by a first session";
+  int refused = 0;
+  for (const auto& damage : damagesOf(name, it->second, 4096, 400, 64)) {
+    SCOPED_TRACE(name + " " + damage.how);
+    TempDir data;
+    for (const auto& [other, bytes] : healthy) writeAll(data.path() / other, other == name ? damage.bytes : bytes);
+    GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
+    run.playEveryScene();
+    EXPECT_EQ(run.reached, everyScene());
+
+    const auto aside = setAside(data.path(), name);
+    const bool stillThere = fs::exists(data.path() / name) && readAll(data.path() / name) == damage.bytes;
+    ASSERT_LE(aside.size(), 1u) << "one damage set aside more than once";
+    if (!aside.empty()) {
+      // Refused: kept aside as it was, told once, and the game went on without it.
+      ++refused;
+      EXPECT_EQ(readAll(aside[0]), damage.bytes) << "the copy set aside is not the damaged file";
+      EXPECT_EQ(linesNaming(run.log, name).size(), 1u) << joined(linesNaming(run.log, name));
+    } else if (!stillThere) {
+      // Neither set aside nor in place: it was read as good and written over since, which the
+      // game may do only without having called it damaged.
+      EXPECT_TRUE(linesNaming(run.log, name).empty()) << "refused but lost:" << joined(linesNaming(run.log, name));
+    }
+  }
+  // Cut to nothing or to its first byte, no store reads as good; a sweep that never saw a
+  // refusal would have tested nothing.
+  if (name != std::string("games-key")) EXPECT_GT(refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DamagedStore, ::testing::Values("prefs.json", "Leveller.json", "games-key"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           return n;
+                         });
+
+// The built-in files cannot be recreated: the game must only go on, whatever they hold.
+// A question set is played in its own language, the text table in one that is not the first.
+struct AssetCase {
+  const char* file;
+  int language;  // 0 English, 1 Spanish, 2 French, 3 Turkish
+};
+
+class DamagedAsset : public ::testing::TestWithParam<AssetCase> {};
+
+TEST_P(DamagedAsset, NeitherCrashesNorHangsTheGame) {
+  const AssetCase c = GetParam();
+  AssetsCopy assets;
+  const fs::path path = assets.path() / c.file;
+  const std::string whole = readAll(path);
+  ASSERT_FALSE(whole.empty()) << c.file;
+  for (const auto& damage : damagesOf(c.file, whole, 4096, 160, 48)) {
+    SCOPED_TRACE(std::string(c.file) + " " + damage.how);
+    writeAll(path, damage.bytes);
+    TempDir data;
+    GameRun run(assets.path(), data.path(), /*filePrefs=*/false);
+    run.rt().prefs().setInt(keys::DilDeger, c.language);
+    run.playEveryScene();
+    EXPECT_EQ(run.reached, everyScene());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, DamagedAsset,
+                         ::testing::Values(AssetCase{"Data/SorularEN.json", 0}, AssetCase{"Data/SorularES.json", 1},
+                                           AssetCase{"Data/SorularFR.json", 2}, AssetCase{"Data/SorularTR.json", 3},
+                                           AssetCase{"Data/Diller.json", 3}, AssetCase{"Data/Leveller.json", 0},
+                                           AssetCase{"settings.json", 0}),
+                         [](const auto& info) {
+                           std::string n = info.param.file;
+                           std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           return n;
+                         });
