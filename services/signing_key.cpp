@@ -192,6 +192,13 @@ std::optional<SigningKey> SigningKey::loadOrCreate(const fs::path& file, std::st
     std::string ignored;
     const bool cleared = copy.state == KeyState::Missing || engine::setAside(copyFile, ignored).has_value();
     if (cleared) storeKeyFile(copyFile, chosen->seed, ignored);
+    // A copy set aside is said once, like a damaged key file; one written where none was is
+    // not news.
+    if (note && note->empty() && copy.state != KeyState::Missing)
+      *note = cleared ? "games: the games key's copy was damaged, old or of another key; it is set aside and "
+                        "written again from the key"
+                      : "games: the games key's copy was damaged, old or of another key and cannot be set aside: " +
+                            ignored;
   }
 
   SigningKey key;

@@ -197,15 +197,22 @@ std::string joined(const std::vector<std::string>& lines) {
 TEST(DamagedFiles, AFirstSessionLeavesThePlayersStores) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : healthyStores()) names.push_back(name);
-  for (const char* expected : {"prefs.json", "Leveller.json", "games-key"})
+  for (const char* expected : {"prefs.json", "Leveller.json", "games-key", "games-key.copy"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected << " was not written";
 }
 
 // Each store is damaged on its own while the others stay as a first session left them.
-class DamagedStore : public ::testing::TestWithParam<const char*> {};
+// `told` is what the log line about that store says of it.
+struct StoreCase {
+  const char* name;
+  const char* told;
+};
+
+class DamagedStore : public ::testing::TestWithParam<StoreCase> {};
 
 TEST_P(DamagedStore, RefusedIsKeptAsideWithOneLogLineAndTheGameGoesOn) {
-  const std::string name = GetParam();
+  const std::string name = GetParam().name;
+  const std::string told = GetParam().told;
   const auto healthy = healthyStores();
   const auto it = std::find_if(healthy.begin(), healthy.end(), [&](const auto& f) { return f.first == name; });
   ASSERT_NE(it, healthy.end()) << name << " was not written by a first session";
@@ -225,21 +232,23 @@ TEST_P(DamagedStore, RefusedIsKeptAsideWithOneLogLineAndTheGameGoesOn) {
       // Refused: kept aside as it was, told once, and the game went on without it.
       ++refused;
       EXPECT_EQ(readAll(aside[0]), damage.bytes) << "the copy set aside is not the damaged file";
-      EXPECT_EQ(linesNaming(run.log, name).size(), 1u) << joined(linesNaming(run.log, name));
+      EXPECT_EQ(linesNaming(run.log, told).size(), 1u) << joined(linesNaming(run.log, told));
     } else if (!stillThere) {
       // Neither set aside nor in place: it was read as good and written over since, which the
       // game may do only without having called it damaged.
-      EXPECT_TRUE(linesNaming(run.log, name).empty()) << "refused but lost:" << joined(linesNaming(run.log, name));
+      EXPECT_TRUE(linesNaming(run.log, told).empty()) << "refused but lost:" << joined(linesNaming(run.log, told));
     }
   }
   // Cut to nothing or to its first byte, no store reads as good; a sweep that never saw a
   // refusal would have tested nothing.
-  if (name != std::string("games-key")) EXPECT_GT(refused, 0);
+  EXPECT_GT(refused, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DamagedStore, ::testing::Values("prefs.json", "Leveller.json", "games-key"),
+INSTANTIATE_TEST_SUITE_P(Stores, DamagedStore,
+                         ::testing::Values(StoreCase{"prefs.json", "prefs.json"}, StoreCase{"Leveller.json", "Leveller.json"},
+                                           StoreCase{"games-key", "games key"}, StoreCase{"games-key.copy", "games key"}),
                          [](const auto& info) {
-                           std::string n = info.param;
+                           std::string n = info.param.name;
                            std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                            return n;
                          });

@@ -456,7 +456,7 @@ TEST(SigningKeyFile, ADamagedKeyOrCopyIsRestoredFromTheOtherAndOnlyBothLostMakeA
     auto loaded = services::SigningKey::loadOrCreate(file, error, &note);
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->publicKeyHex() == original->publicKeyHex(), c.sameKey);
-    EXPECT_EQ(note.empty(), !c.damageKey);
+    EXPECT_EQ(note.empty(), !c.damageKey && !c.damageCopy) << "one line for whatever was damaged";
     if (c.sameKey) {
       EXPECT_EQ(engine::readFile(file), bytes);
       EXPECT_EQ(engine::readFile(copy), bytes);
