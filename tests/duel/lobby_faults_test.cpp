@@ -1,83 +1,17 @@
 // The lobby against servers that misbehave, through the real web client: one that accepts
 // connections and never answers, and one that answers 10 MB of garbage. Neither holds up a
 // frame, and the duel goes on with an empty player list and a made-up opponent.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "engine/desktop/web_curl.h"
 #include "tests/duel/trivia_fixture.h"
+#include "tests/support/hostile_server.h"
 
 namespace {
 
-// A server on a free loopback port that takes every connection and, when `garbage` is set,
-// answers each with a 200 header and 10 MB of bytes full of ";"; otherwise says nothing.
-class BadServer {
- public:
-  explicit BadServer(bool garbage) : garbage_(garbage) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { run(); });
-  }
-  ~BadServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    for (int c : clients_) ::close(c);
-    if (fd_ >= 0) ::close(fd_);
-  }
-  std::string base() const { return "127.0.0.1:" + std::to_string(port_); }
-  bool up() const { return port_ != 0; }
-
- private:
-  void run() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      clients_.push_back(c);
-      if (garbage_) answerGarbage(c);
-    }
-  }
-  void answerGarbage(int c) {
-    constexpr size_t kSize = 10 * 1024 * 1024;
-    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                             std::to_string(kSize) + "\r\nConnection: close\r\n\r\n";
-    ::send(c, head.data(), head.size(), MSG_NOSIGNAL);
-    std::string chunk;
-    for (int i = 0; i < 64 * 1024; ++i) chunk += (i % 7 == 3) ? ';' : static_cast<char>('!' + (i * 31) % 90);
-    for (size_t sent = 0; sent < kSize && !stop_;) {
-      const ssize_t n = ::send(c, chunk.data(), std::min(chunk.size(), kSize - sent), MSG_NOSIGNAL);
-      if (n <= 0) break;  // the client hung up, as it should past its limit
-      sent += static_cast<size_t>(n);
-    }
-  }
-
-  bool garbage_;
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::vector<int> clients_;
-};
+using testing_support::HostileServer;
 
 testing_support::TestRuntimeOptions realWeb() {
   testing_support::TestRuntimeOptions o;
@@ -87,13 +21,14 @@ testing_support::TestRuntimeOptions realWeb() {
 
 // The game with the real web client, pointed at the bad server from the first scene on.
 struct SilentServerTest : ::testing::Test {
-  BadServer server{false};
+  HostileServer server{{HostileServer::Kind::Silent}};
 };
+// 10 MB of bytes full of ";", with their length announced.
 struct GarbageServerTest : ::testing::Test {
-  BadServer server{true};
+  HostileServer server{{HostileServer::Kind::Flood, 10u * 1024 * 1024, /*announce=*/true}};
 };
 struct Game : duel_test::TriviaFixture {
-  explicit Game(const BadServer& s) : TriviaFixture(realWeb(), s.base()) {}
+  explicit Game(const HostileServer& s) : TriviaFixture(realWeb(), s.base()) {}
   void TestBody() override {}
 };
 

@@ -23,12 +23,13 @@
 #include "engine/ui.h"
 #include "keys/keys.h"
 #include "scenes/scenes.h"
+#include "tests/game/game_run.h"
 #include "tests/support/test_runtime.h"
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
-using testing_support::TestRuntime;
-using testing_support::TestRuntimeOptions;
+using game_test::everyScene;
+using game_test::GameRun;
 
 namespace {
 
@@ -62,64 +63,6 @@ class AssetsCopy {
 
  private:
   TempDir dir_;
-};
-
-// One run of the game: the settings read from the assets as the executable reads them (with an
-// account name, so that sign-in reads the signing key), the preferences in the data folder
-// (or in memory, where the sweep is not about them),
-// every scene entered in turn and each one played: the first shown, usable answer or letter
-// is pressed now and then, the back key goes down, and time runs on.
-struct GameRun {
-  GameRun(const fs::path& assets, const fs::path& dataDir, bool filePrefs)
-      : prefsLog(false), t([&] {
-          TestRuntimeOptions o;
-          o.assets = assets;
-          o.dataDir = dataDir;
-          if (filePrefs) o.prefs = std::make_unique<engine::FilePreferences>(dataDir / "prefs.json", prefsLog);
-          return o;
-        }()) {
-    rt().settings().mergeFile(assets / "settings.json", rt().log(), /*optional=*/false);
-    rt().settings().set("accountName", "sweep");
-  }
-  engine::Runtime& rt() { return t.rt(); }
-
-  void pressFirstShown(const std::vector<std::string>& names) {
-    for (const auto& name : names) {
-      engine::Object* o = rt().findByName(name);
-      if (!o || !o->shown()) continue;
-      auto* b = o->get<engine::Button>();
-      if (!b || !b->usable) continue;
-      rt().input().queuePress(o);
-      t.frames(1);
-      return;
-    }
-  }
-
-  void playEveryScene() {
-    scenes::registerAll(rt());
-    rt().loadScene(scenes::kFirstScene);
-    t.frames(30);
-    const std::vector<std::string> answers = {"CevapButtonlar#0", "CevapButtonlar#1", "HarfButtonlar#0",
-                                              "HarfButtonlar#1"};
-    for (const char* scene : scenes::kSceneNames) {
-      rt().loadScene(scene);
-      t.frames(2);
-      reached.push_back(rt().activeScene());
-      for (int i = 0; i < 4; ++i) {
-        pressFirstShown(answers);
-        t.advance(1.5);
-      }
-      rt().input().queueKey(engine::Key::Back);
-      t.frames(2);
-    }
-    log = prefsLog.takeLines();
-    for (auto& line : t.logLines()) log.push_back(std::move(line));
-  }
-
-  std::vector<std::string> reached;  // the scene shown just after each was entered
-  engine::Log prefsLog;  // the preferences' own lines, read with the runtime's
-  TestRuntime t;
-  std::vector<std::string> log;
 };
 
 // One damaged copy of a file and how it was made, for the failure message.
@@ -167,8 +110,6 @@ std::vector<std::pair<std::string, std::string>> healthyStores() {
   std::sort(out.begin(), out.end());
   return out;
 }
-
-std::vector<std::string> everyScene() { return {std::begin(scenes::kSceneNames), std::end(scenes::kSceneNames)}; }
 
 std::vector<std::string> linesNaming(const std::vector<std::string>& log, const std::string& fileName) {
   std::vector<std::string> out;
