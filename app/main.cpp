@@ -15,6 +15,7 @@
 #include "engine/headless/headless.h"
 #include "engine/runtime.h"
 #include "engine/sdl/window.h"
+#include "scenes/layout.h"
 #include "scenes/scenes.h"
 
 namespace fs = std::filesystem;
@@ -166,13 +167,17 @@ int main(int argc, char** argv) {
   engine::Runtime rt(std::move(s));
   rt.setReachable(!opt.offline);
 
+  // The game's look where the drawing needs it: its navy behind the canvas and its fonts.
+  const engine::DrawStyle style{scenes::kNavy, scenes::kRegularFontFile, scenes::kBoldFontFile};
   std::unique_ptr<engine::Backend> backend;
   if (opt.headless) {
-    backend = std::make_unique<engine::HeadlessBackend>(app::renderShot);
+    backend = std::make_unique<engine::HeadlessBackend>(
+        [style](engine::Runtime& r, const fs::path& file) { return app::renderShot(r, file, style); });
     rt.setWebWait(10.0);
   } else {
     engine::WindowOptions window;
     if (opt.frameTimes) window.frameTimes = *opt.frameTimes;
+    window.style = style;
     backend = app::openWindow(rt, window);
     if (!backend) return 1;
   }

@@ -12,13 +12,15 @@ class Log;
 class Runtime;
 class WebClient;
 struct WindowOptions;
+struct DrawStyle;
 }  // namespace engine
 
 extern "C" {
 // libquillmere_window.so
 engine::Backend* quillmere_open_window(engine::Runtime& runtime, const engine::WindowOptions& options);
 engine::AudioDevice* quillmere_open_sdl_audio(const engine::Assets& assets, engine::Log& log);
-bool quillmere_render_shot(engine::Runtime& runtime, const std::filesystem::path& file);
+bool quillmere_render_shot(engine::Runtime& runtime, const std::filesystem::path& file,
+                           const engine::DrawStyle& style);
 // libquillmere_web.so
 engine::WebClient* quillmere_make_web_client();
 }

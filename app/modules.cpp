@@ -110,9 +110,9 @@ std::unique_ptr<engine::AudioDevice> openSdlAudio(const engine::Assets& assets, 
   return std::unique_ptr<engine::AudioDevice>(open ? open(assets, log) : nullptr);
 }
 
-bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file) {
+bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, const engine::DrawStyle& style) {
   auto* render = entry<decltype(quillmere_render_shot)>(windowModule, "quillmere_render_shot", runtime.log());
-  return render && render(runtime, file);
+  return render && render(runtime, file, style);
 }
 
 std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log) { return std::make_unique<LazyWebClient>(log); }

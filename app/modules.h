@@ -29,7 +29,7 @@ std::unique_ptr<engine::AudioDevice> openSdlAudio(const engine::Assets& assets, 
 
 // The software-drawn screenshot of the headless backend; opens the window module at the
 // first shot. False (and one log line) when it cannot.
-bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file);
+bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, const engine::DrawStyle& style);
 
 // A web client that opens the web module at its first request; until then it holds nothing.
 // Without the module every request completes as a failed connection (empty body).

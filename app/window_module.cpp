@@ -14,8 +14,9 @@ engine::AudioDevice* quillmere_open_sdl_audio(const engine::Assets& assets, engi
   return engine::makeSdlAudio(assets, log, engine::AudioRelease::LeaveSubsystemToProcessExit).release();
 }
 
-bool quillmere_render_shot(engine::Runtime& runtime, const std::filesystem::path& file) {
-  return engine::renderTreeToPng(runtime, file);
+bool quillmere_render_shot(engine::Runtime& runtime, const std::filesystem::path& file,
+                           const engine::DrawStyle& style) {
+  return engine::renderTreeToPng(runtime, file, style);
 }
 
 }  // extern "C"

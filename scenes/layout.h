@@ -18,6 +18,10 @@ inline constexpr engine::Color kGold{0.98f, 0.78f, 0.25f, 1.0f};
 inline constexpr engine::Color kSoftWhite{0.94f, 0.94f, 0.98f, 1.0f};
 inline constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
 
+// The font files of every text on screen (fonts-dejavu-core).
+inline constexpr const char* kRegularFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
 engine::Object& place(engine::Object& o, engine::Rect r);
 
 // A text element on its own object.

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-bool renderTreeToPng(Runtime& runtime, const std::filesystem::path& file) {
+bool renderTreeToPng(Runtime& runtime, const std::filesystem::path& file, const DrawStyle& style) {
   const int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
       SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
@@ -27,11 +27,10 @@ bool renderTreeToPng(Runtime& runtime, const std::filesystem::path& file) {
     return false;
   }
 
-  SDL_SetRenderDrawColor(renderer.get(), kBackgroundRgb[0], kBackgroundRgb[1], kBackgroundRgb[2], 255);
-  SDL_RenderClear(renderer.get());
+  clearToBackground(renderer.get(), style);
   {
     // The drawer's textures belong to the renderer: it goes first.
-    TreeDrawer drawer(renderer.get(), runtime.assets(), runtime.log());
+    TreeDrawer drawer(renderer.get(), runtime.assets(), runtime.log(), style);
     drawer.draw(runtime, 1.0f);
   }
   SDL_RenderFlush(renderer.get());

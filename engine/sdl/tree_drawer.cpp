@@ -51,8 +51,15 @@ MeasureText measureIn(TTF_Font* font) {
 
 }  // namespace
 
-TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, size_t spriteBudgetBytes)
-    : renderer_(renderer), assets_(assets), log_(log), spriteBudgetBytes_(spriteBudgetBytes) {
+void clearToBackground(SDL_Renderer* renderer, const DrawStyle& style) {
+  const auto byte = [](float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+  SDL_SetRenderDrawColor(renderer, byte(style.background.r), byte(style.background.g), byte(style.background.b), 255);
+  SDL_RenderClear(renderer);
+}
+
+TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, const DrawStyle& style,
+                       size_t spriteBudgetBytes)
+    : renderer_(renderer), assets_(assets), log_(log), style_(style), spriteBudgetBytes_(spriteBudgetBytes) {
   // TTF_Init counts its callers, so every drawer takes and gives back its own reference.
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) log_.write(std::string("Texts cannot be drawn: ") + TTF_GetError());
@@ -227,9 +234,9 @@ TTF_Font* TreeDrawer::font(bool bold, int pixelSize) {
   CachedFont& f = it->second;
   f.lastPass = pass_;
   if (added) {
-    const char* file = bold ? kBoldFontFile : kRegularFontFile;
+    const std::string file = (bold ? style_.boldFont : style_.regularFont).string();
     // SDL_ttf's point size at its default 72 dpi is the size in pixels.
-    f.font = TTF_OpenFont(file, pixelSize);
+    f.font = TTF_OpenFont(file.c_str(), pixelSize);
     if (!f.font) logOnce(std::string("Font cannot be opened: ") + file + " (" + TTF_GetError() + ")");
   }
   return f.font;

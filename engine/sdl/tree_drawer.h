@@ -4,7 +4,7 @@
 // pictures and font sizes that have not been drawn for a while. Sprites stay across scene
 // loads (a screen visited again is not decoded again) up to a memory budget, past which the
 // ones drawn longest ago go first.
-// Relies on SDL2, SDL2_ttf (DejaVu Sans from fonts-dejavu-core) and SDL2_image.
+// Relies on SDL2, SDL2_ttf (the font files the caller's style names) and SDL2_image.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/sdl/window.h"
 #include "engine/types.h"
 
 struct SDL_Renderer;
@@ -30,11 +31,8 @@ class Object;
 class Runtime;
 class Text;
 
-inline constexpr const char* kRegularFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-// The colour behind and around the canvas (#14163a).
-inline constexpr uint8_t kBackgroundRgb[3] = {0x14, 0x16, 0x3a};
+// Clears the renderer's whole target to the style's background colour.
+void clearToBackground(SDL_Renderer* renderer, const DrawStyle& style);
 
 class TreeDrawer {
  public:
@@ -46,7 +44,8 @@ class TreeDrawer {
   static constexpr size_t kSpriteBudgetBytes = 64u << 20;
 
   // The renderer must outlive the drawer (the drawer's textures belong to it).
-  TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, size_t spriteBudgetBytes = kSpriteBudgetBytes);
+  TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, const DrawStyle& style,
+             size_t spriteBudgetBytes = kSpriteBudgetBytes);
   ~TreeDrawer();
   TreeDrawer(const TreeDrawer&) = delete;
   TreeDrawer& operator=(const TreeDrawer&) = delete;
@@ -89,6 +88,7 @@ class TreeDrawer {
   SDL_Renderer* renderer_;
   const Assets& assets_;
   Log& log_;
+  DrawStyle style_;
   bool ttfReady_ = false;
   uint64_t pass_ = 0;
 

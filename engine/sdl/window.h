@@ -10,12 +10,22 @@
 
 #include "engine/audio.h"
 #include "engine/backend.h"
+#include "engine/types.h"
 
 namespace engine {
 
 class Assets;
 class Log;
 class Runtime;
+
+// What the drawing takes from the game: the colour behind and around the canvas, and the
+// font files of its texts (a file that cannot be opened leaves its texts out, with one log
+// line).
+struct DrawStyle {
+  Color background{0, 0, 0, 1};
+  std::filesystem::path regularFont;
+  std::filesystem::path boldFont;
+};
 
 struct WindowOptions {
   int width = 450;
@@ -24,6 +34,7 @@ struct WindowOptions {
   const char* title = "Quillmere";
   // When set, every frame's length goes to this file, one line per frame (frame_times.h).
   std::filesystem::path frameTimes;
+  DrawStyle style;
 };
 
 // Opens the window. Null when no window can be opened (no display); the log says why.
@@ -42,6 +53,6 @@ std::unique_ptr<AudioDevice> makeSdlAudio(const Assets& assets, Log& log,
 
 // Draws the current object tree into a 720 x 1280 PNG with SDL's software renderer (no window
 // needed): the headless backend's `shot`. False (and one log line) when it cannot be written.
-bool renderTreeToPng(Runtime& runtime, const std::filesystem::path& file);
+bool renderTreeToPng(Runtime& runtime, const std::filesystem::path& file, const DrawStyle& style);
 
 }  // namespace engine

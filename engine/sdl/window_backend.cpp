@@ -43,9 +43,10 @@ std::optional<Key> gameKey(SDL_Keycode sym) {
 
 class WindowBackend : public Backend {
  public:
-  WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, std::unique_ptr<FrameTimes> frameTimes)
-      : window_(window), renderer_(renderer), drawer_(std::in_place, renderer, runtime.assets(), runtime.log()),
-        lastCounter_(SDL_GetPerformanceCounter()), frameTimes_(std::move(frameTimes)) {}
+  WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, const DrawStyle& style,
+                std::unique_ptr<FrameTimes> frameTimes)
+      : window_(window), renderer_(renderer), style_(style),
+        drawer_(std::in_place, renderer, runtime.assets(), runtime.log(), style), lastCounter_(SDL_GetPerformanceCounter()), frameTimes_(std::move(frameTimes)) {}
 
   ~WindowBackend() override {
     drawer_.reset();  // its textures belong to the renderer
@@ -71,8 +72,7 @@ class WindowBackend : public Backend {
     float scale = 1.0f;
     SDL_RenderGetScale(renderer_, &scale, nullptr);
     // Clearing ignores the viewport: the bars around the canvas get the same colour.
-    SDL_SetRenderDrawColor(renderer_, kBackgroundRgb[0], kBackgroundRgb[1], kBackgroundRgb[2], 255);
-    SDL_RenderClear(renderer_);
+    clearToBackground(renderer_, style_);
     drawer_->draw(runtime, scale > 0.0f ? scale : 1.0f);
     SDL_RenderPresent(renderer_);
     if (frameTimes_) frameTimes_->frameEnds();
@@ -83,16 +83,15 @@ class WindowBackend : public Backend {
     // has the canvas's size whatever the window's size is.
     // A minimised window's renderer draws nothing: the software renderer stands in then.
     const bool drawable = !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
-    if (!drawable || !SDL_RenderTargetSupported(renderer_)) return renderTreeToPng(runtime, file);
+    if (!drawable || !SDL_RenderTargetSupported(renderer_)) return renderTreeToPng(runtime, file, style_);
     const int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!target) return renderTreeToPng(runtime, file);
+    if (!target) return renderTreeToPng(runtime, file, style_);
 
     bool ok = false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface && SDL_SetRenderTarget(renderer_, target) == 0) {
-      SDL_SetRenderDrawColor(renderer_, kBackgroundRgb[0], kBackgroundRgb[1], kBackgroundRgb[2], 255);
-      SDL_RenderClear(renderer_);
+      clearToBackground(renderer_, style_);
       drawer_->draw(runtime, 1.0f);
       ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
       SDL_SetRenderTarget(renderer_, nullptr);
@@ -160,6 +159,7 @@ class WindowBackend : public Backend {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  DrawStyle style_;
   std::optional<TreeDrawer> drawer_;
   Uint64 lastCounter_;
   std::unique_ptr<FrameTimes> frameTimes_;
@@ -195,7 +195,7 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   SDL_RenderSetLogicalSize(renderer, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
   std::unique_ptr<FrameTimes> frameTimes;
   if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log());
-  return std::make_unique<WindowBackend>(window, renderer, runtime, std::move(frameTimes));
+  return std::make_unique<WindowBackend>(window, renderer, runtime, options.style, std::move(frameTimes));
 }
 
 }  // namespace engine

@@ -43,7 +43,21 @@ struct Rgba {
   int r, g, b, a;
 };
 
-constexpr Rgba kBackground{engine::kBackgroundRgb[0], engine::kBackgroundRgb[1], engine::kBackgroundRgb[2], 255};
+// The drawing's look in these tests: a navy background and the system's DejaVu fonts.
+constexpr Rgba kBackground{0x14, 0x16, 0x3a, 255};
+const engine::DrawStyle kStyle{{0x14 / 255.0f, 0x16 / 255.0f, 0x3a / 255.0f, 1.0f},
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+engine::WindowOptions testWindow(int width, int height) {
+  engine::WindowOptions options;
+  options.width = width;
+  options.height = height;
+  options.vsync = false;
+  options.title = "test";
+  options.style = kStyle;
+  return options;
+}
 
 bool near(Rgba p, Rgba want, int tolerance = 3) {
   return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
@@ -152,7 +166,7 @@ struct SoftwareShotTest : ::testing::Test {
 
   Picture shoot() {
     const auto file = t.dataDir() / "shot.png";
-    EXPECT_TRUE(engine::renderTreeToPng(t.rt(), file));
+    EXPECT_TRUE(engine::renderTreeToPng(t.rt(), file, kStyle));
     auto p = Picture::load(file);
     EXPECT_TRUE(p.has_value()) << IMG_GetError();
     return p ? *p : Picture{};
@@ -188,7 +202,7 @@ TEST_F(SoftwareShotTest, AShotThatCannotBeWrittenFailsWithOneLogLine) {
   box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
   t.logLines();
   const auto file = t.dataDir() / "no-such-folder" / "shot.png";
-  EXPECT_FALSE(engine::renderTreeToPng(t.rt(), file));
+  EXPECT_FALSE(engine::renderTreeToPng(t.rt(), file, kStyle));
   EXPECT_FALSE(std::filesystem::exists(file));
   const auto lines = t.logLines();
   ASSERT_EQ(lines.size(), 1u);
@@ -245,7 +259,7 @@ TEST(SoftwareShotPictures, SpritesAreStretchedAndTintedAndDownloadsReplaceThem) 
   t.logLines();
 
   const auto file = t.dataDir() / "pictures.png";
-  ASSERT_TRUE(engine::renderTreeToPng(t.rt(), file));
+  ASSERT_TRUE(engine::renderTreeToPng(t.rt(), file, kStyle));
   auto p = Picture::load(file);
   ASSERT_TRUE(p);
 
@@ -376,7 +390,7 @@ TEST(TreeDrawerCache, ACountdownDoesNotPileUpTexturesOrFonts) {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   ASSERT_NE(renderer, nullptr);
   {
-    engine::TreeDrawer drawer(renderer, t->assets(), t->log());
+    engine::TreeDrawer drawer(renderer, t->assets(), t->log(), kStyle);
     label(t.rt(), "Title", {0, 0, 720, 100}, "Süre");
     Text& countdown = *label(t.rt(), "Countdown", {0, 200, 720, 100}, "").get<Text>();
     constexpr int kPasses = 600;
@@ -407,7 +421,7 @@ TEST(TreeDrawerCache, PicturesStayAcrossLoadsWithinTheirBudget) {
   {
     // ui/coin and ui/lock are small; the budget holds one full-canvas background and one more.
     const size_t background = 720u * 1280u * 4u;
-    engine::TreeDrawer drawer(renderer, t->assets(), t->log(), background + 512u * 512u * 4u);
+    engine::TreeDrawer drawer(renderer, t->assets(), t->log(), kStyle, background + 512u * 512u * 4u);
     auto scene = [&](std::vector<std::string> sprites) {
       for (const auto& r : t->roots()) t->remove(*r);
       t.frames(1);
@@ -460,7 +474,7 @@ struct WindowTest : ::testing::Test {
   }
 
   void SetUp() override {
-    backend = engine::makeWindowBackend(t.rt(), {kWindowW, kWindowH, false, "test"});
+    backend = engine::makeWindowBackend(t.rt(), testWindow(kWindowW, kWindowH));
     ASSERT_NE(backend, nullptr) << "offscreen window: " << SDL_GetError();
     // The only window there is.
     for (Uint32 id = 1; id < 1000 && !windowId; ++id)
@@ -655,7 +669,7 @@ TEST_F(WindowTest, FrameTimesAreWrittenOneLinePerFrameWhenAskedFor) {
   testing_support::TempDir dir;
   const auto file = dir.path() / "frames.txt";
   backend.reset();
-  engine::WindowOptions options{kWindowW, kWindowH, false, "test"};
+  engine::WindowOptions options = testWindow(kWindowW, kWindowH);
   options.frameTimes = file;
   backend = engine::makeWindowBackend(t.rt(), options);
   ASSERT_NE(backend, nullptr);
