@@ -14,6 +14,7 @@
 #include "wire/messages.h"
 #include "wire/paths.h"
 #include "wire/url_encoding.h"
+#include "services/leaderboard_answer.h"
 #include "services/printable.h"
 #include "shell/table_text.h"
 #include "shell/text_ids.h"
@@ -35,51 +36,6 @@ std::string answerLine(const std::string& what, const engine::WebResponse& answe
   if (!answer.connected) return "games: " + what + ": no answer (" + printable(answer.error, kLoggedBodyMax) + ")";
   return "games: " + what + ": status " + std::to_string(answer.status) + " " +
          printable(answer.body, kLoggedBodyMax);
-}
-
-struct Entry {
-  int64_t rank = 0;
-  std::string name;
-  int64_t score = 0;
-};
-
-struct BoardView {
-  std::vector<Entry> top;
-  std::optional<Entry> own;
-};
-
-bool readInt(const nlohmann::json& object, const char* key, int64_t& out) {
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_number_integer()) return false;
-  out = it->get<int64_t>();
-  return true;
-}
-
-// The server's leaderboard document: {"board":…,"top":[{"rank","name","score"}…],"own":null|
-// {"rank","score"}}. Anything else, in whole or in part, is unreadable.
-std::optional<BoardView> parseBoard(const std::string& body) {
-  const auto doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-  const auto top = doc.find("top");
-  if (top == doc.end() || !top->is_array()) return std::nullopt;
-  BoardView view;
-  for (const auto& item : *top) {
-    if (view.top.size() == static_cast<size_t>(GamesServices::kRows)) break;
-    Entry e;
-    if (!item.is_object() || !readInt(item, "rank", e.rank) || !readInt(item, "score", e.score))
-      return std::nullopt;
-    const auto name = item.find("name");
-    if (name == item.end() || !name->is_string()) return std::nullopt;
-    e.name = name->get<std::string>();
-    view.top.push_back(std::move(e));
-  }
-  if (const auto own = doc.find("own"); own != doc.end() && !own->is_null()) {
-    Entry e;
-    if (!own->is_object() || !readInt(*own, "rank", e.rank) || !readInt(*own, "score", e.score))
-      return std::nullopt;
-    view.own = e;
-  }
-  return view;
 }
 
 }  // namespace
@@ -269,7 +225,7 @@ engine::Routine GamesServices::leaderboardRoutine(uint64_t view, std::string url
     setStatus(tid::kServerUnreachable);
     co_return;
   }
-  const auto board = answer.status == 200 ? parseBoard(answer.body) : std::nullopt;
+  const auto board = answer.status == 200 ? parseBoard(answer.body, kRows) : std::nullopt;
   if (!board) {
     setStatus(tid::kLeaderboardUnreadable);
     co_return;

@@ -112,31 +112,42 @@ void OyunDilAyar::loadTable() {
     log.write(std::string(kDillerAsset) + ": the text table cannot be read");
     return;
   }
+  itemData = parseTextTable(*text, Orjinaldatabase, [&](const std::string& problem) {
+    log.write(std::string(kDillerAsset) + ": " + problem);
+  });
+}
+
+json parseTextTable(const std::string& text, std::vector<Diller>& rows,
+                    const std::function<void(const std::string&)>& problem) {
+  json doc;
   try {
-    itemData = json::parse(*text);
+    doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    itemData = nullptr;
-    log.write(std::string(kDillerAsset) + ": not valid JSON at byte " + std::to_string(e.byte));
-    return;
+    problem("not valid JSON at byte " + std::to_string(e.byte));
+    return nullptr;
+  } catch (const json::exception&) {
+    // The reader throws other kinds too, such as for a number too large for any type.
+    problem("not valid JSON: a number is out of range");
+    return nullptr;
   }
-  if (!itemData.is_array()) {
-    log.write(std::string(kDillerAsset) + ": the text table is not a JSON array");
-    return;
+  if (!doc.is_array()) {
+    problem("the text table is not a JSON array");
+    return doc;
   }
-  for (size_t i = 0; i < itemData.size(); ++i) {
-    const json& row = itemData[i];
+  for (size_t i = 0; i < doc.size(); ++i) {
+    const json& row = doc[i];
     int32_t id = 0;
     const char* keysInOrder[] = {"TxtEN", "TxtES", "TxtFR", "TxtTR"};
     bool ok = row.is_object() && readId(row, id);
     for (const char* k : keysInOrder) ok = ok && row.contains(k) && row[k].is_string();
     if (!ok) {
-      log.write(std::string(kDillerAsset) + ": row " + std::to_string(i) +
-                " skipped: it needs an integer BtnID and the four texts as strings");
+      problem("row " + std::to_string(i) + " skipped: it needs an integer BtnID and the four texts as strings");
       continue;
     }
-    Orjinaldatabase.emplace_back(id, row["TxtEN"].get<std::string>(), row["TxtES"].get<std::string>(),
-                                 row["TxtFR"].get<std::string>(), row["TxtTR"].get<std::string>());
+    rows.emplace_back(id, row["TxtEN"].get<std::string>(), row["TxtES"].get<std::string>(),
+                      row["TxtFR"].get<std::string>(), row["TxtTR"].get<std::string>());
   }
+  return doc;
 }
 
 void OyunDilAyar::DilleriOlustur() {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ struct Diller {
   std::string TextFR;
   std::string TextTR;
 };
+
+// Reads the text table's JSON (an array of {"BtnID", "TxtEN", "TxtES", "TxtFR", "TxtTR"}):
+// the good rows are appended to `rows`, and `problem` hears one line for a table that is not
+// JSON or not an array and one for each row skipped. Gives the parsed document (null when the
+// text is not JSON).
+nlohmann::json parseTextTable(const std::string& text, std::vector<Diller>& rows,
+                              const std::function<void(const std::string&)>& problem);
 
 // Placed on a text element's object: the id of the row whose text the element shows.
 class TextSlot : public engine::Component {

@@ -189,3 +189,32 @@ TEST_F(ScenesTest, NoSceneShowsATextThatBypassesTheTable) {
 }
 
 }  // namespace
+
+// A damaged table gives the rows it can and one line for each problem, never an exception.
+TEST(TextTableParse, KeepsTheGoodRowsAndTellsEachProblemOnce) {
+  const std::string good = R"({"BtnID":1,"TxtEN":"a","TxtES":"b","TxtFR":"c","TxtTR":"d"})";
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t rows;
+    std::vector<std::string> problems;  // how each line starts
+  };
+  const std::vector<Case> cases = {
+      {"cut short", "[" + good + ",{\"BtnID\":2", 0, {"not valid JSON at byte"}},
+      {"a number too large for any type", "[" + good + ",7e777]", 0, {"not valid JSON: a number is out of range"}},
+      {"an object, not a list", good, 0, {"the text table is not a JSON array"}},
+      {"a row without its Turkish text", "[" + good + R"(,{"BtnID":2,"TxtEN":"a","TxtES":"b","TxtFR":"c"}])", 1,
+       {"row 1 skipped"}},
+      {"an id past 32 bits", "[" + good + R"(,{"BtnID":4294967296,"TxtEN":"a","TxtES":"b","TxtFR":"c","TxtTR":"d"}])",
+       1, {"row 1 skipped"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<shell::Diller> rows;
+    std::vector<std::string> problems;
+    shell::parseTextTable(c.text, rows, [&](const std::string& p) { problems.push_back(p); });
+    EXPECT_EQ(rows.size(), c.rows);
+    ASSERT_EQ(problems.size(), c.problems.size());
+    for (size_t i = 0; i < problems.size(); ++i) EXPECT_EQ(problems[i].rfind(c.problems[i], 0), 0u) << problems[i];
+  }
+}

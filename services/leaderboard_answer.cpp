@@ -1,0 +1,44 @@
+// Reading the game server's leaderboard answer (see leaderboard_answer.h).
+#include "services/leaderboard_answer.h"
+
+#include <nlohmann/json.hpp>
+
+namespace services {
+
+namespace {
+
+bool readInt(const nlohmann::json& object, const char* key, int64_t& out) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_number_integer()) return false;
+  out = it->get<int64_t>();
+  return true;
+}
+
+}  // namespace
+
+std::optional<BoardView> parseBoard(const std::string& body, size_t maxRows) {
+  const auto doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  const auto top = doc.find("top");
+  if (top == doc.end() || !top->is_array()) return std::nullopt;
+  BoardView view;
+  for (const auto& item : *top) {
+    if (view.top.size() == maxRows) break;
+    Entry e;
+    if (!item.is_object() || !readInt(item, "rank", e.rank) || !readInt(item, "score", e.score))
+      return std::nullopt;
+    const auto name = item.find("name");
+    if (name == item.end() || !name->is_string()) return std::nullopt;
+    e.name = name->get<std::string>();
+    view.top.push_back(std::move(e));
+  }
+  if (const auto own = doc.find("own"); own != doc.end() && !own->is_null()) {
+    Entry e;
+    if (!own->is_object() || !readInt(*own, "rank", e.rank) || !readInt(*own, "score", e.score))
+      return std::nullopt;
+    view.own = e;
+  }
+  return view;
+}
+
+}  // namespace services
