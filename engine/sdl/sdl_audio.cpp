@@ -66,6 +66,9 @@ class SdlAudio : public AudioDevice {
     started_ = true;
     opener_ = std::thread([this] {
       openDevice();
+      // SDL keeps per-thread data (its error text) for threads it did not create until it is
+      // told that the thread is done with it.
+      SDL_TLSCleanup();
       opened_.store(true, std::memory_order_release);
     });
   }
