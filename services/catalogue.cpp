@@ -1,8 +1,7 @@
 // The strict reading of the other-games catalogue (see catalogue.h).
 #include "services/catalogue.h"
 
-#include <limits>
-
+#include "engine/json_int.h"
 #include "shell/web_address.h"
 
 namespace services {
@@ -54,17 +53,13 @@ std::optional<DigerUygulama> entryFrom(const nlohmann::json& element, std::strin
     why = "\"UygulamaID\" is missing or not an integer";
     return std::nullopt;
   }
-  // Integers above the signed 64-bit range parse as unsigned; both are checked against 32 bits.
-  const bool fits = id->is_number_unsigned()
-                        ? id->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                        : id->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                              id->get<int64_t>() <= std::numeric_limits<int32_t>::max();
-  if (!fits) {
+  const auto uygulamaId = engine::jsonInt32(*id);
+  if (!uygulamaId) {
     why = "\"UygulamaID\" is outside 32 bits";
     return std::nullopt;
   }
   DigerUygulama e;
-  e.UygulamaID = static_cast<int32_t>(id->get<int64_t>());
+  e.UygulamaID = *uygulamaId;
   if (!readString(element, "UygulamaAdi", e.UygulamaAdi, why) || !readString(element, "ResimURL", e.ResimURL, why) ||
       !readString(element, "UygulamaURL", e.UygulamaURL, why) || !readString(element, "PaketAdi", e.PaketAdi, why))
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include "services/printable.h"
 #include "shell/persistence.h"
 #include "shell/web_address.h"
+#include "wire/paths.h"
 
 namespace services {
 
@@ -87,7 +88,7 @@ engine::Routine SistemS::catalogueDownload() {
     rt.log().write("SistemS: no game server address in the settings; no catalogue");
     co_return;
   }
-  engine::WebRequest request = engine::WebRequest::get("http://" + base + "/OtherGames.json");
+  engine::WebRequest request = engine::WebRequest::get("http://" + base + std::string(wire::paths::kOtherGames));
   request.maxBodyBytes = kCatalogueMaxBytes;
   const engine::WebResponse answer = co_await engine::fetch(std::move(request));
   if (!answer.connected || answer.status >= 400) {

@@ -151,8 +151,8 @@ Reply GameService::handle(const Request& request) {
 
 bool GameService::changes_data(const Request& request) {
   static constexpr std::string_view kWritingPaths[] = {
-      "/Quillmere/OlusturData.php", "/SaveData.php", "/OlusturData.php",
-      "/games/signin",              "/games/score",
+      wire::paths::kRegisterRoom, wire::paths::kSaveAccount, wire::paths::kCreateAccount,
+      wire::paths::kSignIn,       wire::paths::kScore,
   };
   if (request.method != "POST") return false;
   for (const std::string_view path : kWritingPaths) {
