@@ -60,6 +60,11 @@ void Basit::OnShowLeaderBoard() {
   if (GamesServices* l = layer()) l->showLeaderboard(leaderboard);
 }
 
+bool Basit::CloseLeaderBoard() {
+  GamesServices* l = layer();
+  return l && l->hideLeaderboardIfShown();
+}
+
 void Basit::OnLogOut() {
   if (GamesServices* l = layer()) l->signOut();
 }

@@ -35,6 +35,7 @@ class Basit : public engine::Component, public progress::ScoreReporter, public s
   // or "Update Score Fail"; while signed out it does nothing and keeps nothing for later.
   void OnAddScoreToLeaderBorad(int32_t value) override;
   void OnShowLeaderBoard() override;
+  bool CloseLeaderBoard() override;
   void OnLogOut();
 
   // The game's leaderboard id (the setting "leaderboardId").

@@ -252,4 +252,11 @@ void GamesServices::hideLeaderboard() {
   if (engine::Object* root = LeaderboardOverlay.get()) root->hide();
 }
 
+bool GamesServices::hideLeaderboardIfShown() {
+  engine::Object* root = LeaderboardOverlay.get();
+  if (!root || !root->shown()) return false;
+  hideLeaderboard();
+  return true;
+}
+
 }  // namespace services

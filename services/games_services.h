@@ -73,6 +73,8 @@ class GamesServices : public engine::Component {
   // signed out, offline or without an answer, the overlay says so.
   void showLeaderboard(const std::string& board);
   void hideLeaderboard();
+  // Hides the overlay when it shows; false when it was hidden already.
+  bool hideLeaderboardIfShown();
 
   // Signs out: no longer authenticated, and a sign-in still waiting will not sign in.
   void signOut();

@@ -5,6 +5,7 @@
 #include "engine/json_int.h"
 #include "engine/runtime.h"
 #include "keys/keys.h"
+#include "shell/leaderboard_screen.h"
 #include "shell/persistence.h"
 #include "shell/sesler.h"
 
@@ -220,8 +221,14 @@ void OyunDilAyar::showFlag(int32_t language) {
 // at creation), so the first-run panel is decided once, before the first frame is drawn.
 void OyunDilAyar::onStart() { decideFirstRunPanel(); }
 
+// The back key first closes a showing leaderboard screen, which stands over the game as a
+// system screen would, and goes nowhere else; otherwise it navigates.
 void OyunDilAyar::onFrame(double) {
-  if (runtime().input().wentDown(engine::Key::Back)) GeriSahneVeyaKapat();
+  if (!runtime().input().wentDown(engine::Key::Back)) return;
+  engine::Object* sistem = runtime().findByTag(kPersistentTag);
+  auto* leaderboard = sistem ? sistem->get<LeaderboardScreen>() : nullptr;
+  if (leaderboard && leaderboard->CloseLeaderBoard()) return;
+  GeriSahneVeyaKapat();
 }
 
 // The mark is stored when the panel is shown, so a game closed while the panel is open does
