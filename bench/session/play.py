@@ -9,6 +9,11 @@ Every line of SCRIPT is sent as it stands (the game runs with "--script -"), exc
     % win-classic N   answers the N questions of the running classic game right: reads
                       GameManager.DogruCevapKonum, presses that answer button and waits out
                       the two-second reveal, N times;
+    % win-duel        answers the twenty questions of the running duel right, each as it
+                      shows, and waits for the duel's end;
+    % until S JSON QUERY
+                      sends QUERY every tenth of a second of game time until its answer holds
+                      JSON (as "> JSON" below), for at most S seconds;
     > JSON            the answer to the last query must hold every member of the object JSON,
                       with the same value;
     ~ TEXT            the answer to the last query, as printed, must contain TEXT.
@@ -45,6 +50,19 @@ def main():
                 continue
             return line.strip()
 
+    def holds(expected, got):
+        return all(got.get(k) == v for k, v in expected.items())
+
+    def until(seconds, expected, query, number):
+        got = {}
+        for _ in range(int(seconds * 10) + 1):
+            send(query)
+            got = json.loads(answer())
+            if holds(expected, got):
+                return
+            send("advance 0.1")
+        failures.append(f"line {number}: {query} never answered {json.dumps(expected)} in {seconds} s: {json.dumps(got)}")
+
     for number, raw in enumerate(open(script, encoding="utf-8"), 1):
         line = raw.rstrip("\n")
         if line.startswith("% win-classic"):
@@ -54,9 +72,20 @@ def main():
                 right = json.loads(last)["value"]
                 send(f"press CevapButtonlar#{right}")
                 send("advance 2.1")
+        elif line.startswith("% win-duel"):
+            for k in range(20):
+                until(20, {"text": f"{k + 1}/20"}, "get OyunSoruDurumTXT", number)
+                until(20, {"shown": True, "usable": True}, "get CevapButtonlar#0", number)
+                send("field OnlineMod.DogruCevapKonum")
+                send(f"press CevapButtonlar#{json.loads(answer())['value']}")
+            until(25, {"value": True}, "field OnlineMod.oyunuBitirdin", number)
+        elif line.startswith("% until "):
+            seconds, rest = line[8:].split(" ", 1)
+            expected, end = json.JSONDecoder().raw_decode(rest)
+            until(float(seconds), expected, rest[end:].strip(), number)
         elif line.startswith("> "):
             expected, got = json.loads(line[2:]), json.loads(last)
-            if any(got.get(k) != v for k, v in expected.items()):
+            if not holds(expected, got):
                 failures.append(f"line {number}: expected {line[2:]} in {last}")
         elif line.startswith("~ "):
             if line[2:] not in last:
