@@ -14,6 +14,8 @@ Every line of SCRIPT is sent as it stands (the game runs with "--script -"), exc
     % until S JSON QUERY
                       sends QUERY every tenth of a second of game time until its answer holds
                       JSON (as "> JSON" below), for at most S seconds;
+    % restart         quits the game and starts it again with the same options and data folder
+                      (a "--frame-times FILE" goes to FILE.restart, keeping the first run's);
     > JSON            the answer to the last query must hold every member of the object JSON,
                       with the same value;
     ~ TEXT            the answer to the last query, as printed, must contain TEXT.
@@ -30,7 +32,10 @@ import sys
 def main():
     split = sys.argv.index("--")
     script, game = sys.argv[1], sys.argv[split + 1:]
-    proc = subprocess.Popen(game + ["--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    def start(args):
+        return subprocess.Popen(args + ["--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    proc = start(game)
     failures = []
     last = ""
 
@@ -79,6 +84,17 @@ def main():
                 send("field OnlineMod.DogruCevapKonum")
                 send(f"press CevapButtonlar#{json.loads(answer())['value']}")
             until(25, {"value": True}, "field OnlineMod.oyunuBitirdin", number)
+        elif line.startswith("% restart"):
+            send("quit")
+            proc.stdin.close()
+            for rest in proc.stdout:
+                print(rest, end="")
+            if proc.wait() != 0:
+                failures.append(f"line {number}: the first run ended with status {proc.returncode}")
+            if "--frame-times" in game:
+                at = game.index("--frame-times") + 1
+                game[at] += ".restart"
+            proc = start(game)
         elif line.startswith("% until "):
             seconds, rest = line[8:].split(" ", 1)
             expected, end = json.JSONDecoder().raw_decode(rest)
