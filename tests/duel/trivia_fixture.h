@@ -52,11 +52,7 @@ struct TriviaFixture : ::testing::Test {
     if (!m) throw std::runtime_error("no OnlineMod in the scene");
     return *m;
   }
-  engine::Object& obj(const std::string& name) {
-    engine::Object* o = t->findByName(name);
-    if (!o) throw std::runtime_error("no object " + name);
-    return *o;
-  }
+  engine::Object& obj(const std::string& name) { return t.object(name); }
   bool shown(const std::string& name) { return obj(name).shown(); }
   std::string text(const std::string& name) { return obj(name).get<engine::Text>()->text; }
   std::string sprite(const std::string& name) { return obj(name).get<engine::Image>()->sprite; }

@@ -38,11 +38,7 @@ struct ModeTest : ::testing::Test {
     t.logLines();
   }
 
-  engine::Object& obj(const std::string& name) {
-    engine::Object* o = rt().findByName(name);
-    if (!o) throw std::runtime_error("no object " + name);
-    return *o;
-  }
+  engine::Object& obj(const std::string& name) { return t.object(name); }
   // A tap on the object's button, in the next frame (only when shown and usable).
   void press(const std::string& name) {
     rt().input().queuePress(&obj(name));

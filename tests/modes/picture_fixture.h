@@ -98,11 +98,7 @@ class PictureGame {
     return *m;
   }
   progress::AltinVeri& cuzdan() { return *rt().find<progress::AltinVeri>(); }
-  engine::Object& obj(const std::string& name) {
-    engine::Object* o = rt().findByName(name);
-    if (!o) throw std::runtime_error("no object " + name);
-    return *o;
-  }
+  engine::Object& obj(const std::string& name) { return t->object(name); }
   modes::HarfSlot& harf(const std::string& name) { return *obj(name).get<modes::HarfSlot>(); }
   engine::Object& slot(int k) { return obj("HarflerSlotliste#" + std::to_string(k)); }
   engine::Object& button(int j) { return obj("Harflerliste#" + std::to_string(j)); }

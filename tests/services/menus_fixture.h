@@ -32,11 +32,7 @@ struct Game {
     t.takeOpened();
     t.takeSounds();
   }
-  engine::Object& obj(const std::string& name) {
-    engine::Object* o = t->findByName(name);
-    if (!o) throw std::runtime_error("no object " + name);
-    return *o;
-  }
+  engine::Object& obj(const std::string& name) { return t.object(name); }
   bool shown(const std::string& name) { return obj(name).shown(); }
   std::string text(const std::string& name) { return obj(name).get<engine::Text>()->text; }
   engine::Image& image(const std::string& name) { return *obj(name).get<engine::Image>(); }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ class TestRuntime {
 
   engine::Runtime& rt() { return *rt_; }
   engine::Runtime* operator->() { return rt_.get(); }
+  // The object of that name in the scene or on a persistent object; a missing one throws, so
+  // that a test names what it did not find instead of dereferencing null.
+  engine::Object& object(const std::string& name) {
+    engine::Object* o = rt_->findByName(name);
+    if (!o) throw std::runtime_error("no object " + name);
+    return *o;
+  }
   FakeWeb* fakeWeb() { return fakeWeb_; }
   const std::filesystem::path& dataDir() const { return rt_->dataDir(); }
 
