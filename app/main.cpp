@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   rt.setReachable(!opt.offline);
 
   // The game's look where the drawing needs it: its navy behind the canvas and its fonts.
-  const engine::DrawStyle style{scenes::kNavy, scenes::kRegularFontFile, scenes::kBoldFontFile};
+  engine::DrawStyle style{scenes::kNavy, scenes::kRegularFontFile, scenes::kBoldFontFile, {}};
   std::unique_ptr<engine::Backend> backend;
   if (opt.headless) {
     backend = std::make_unique<engine::HeadlessBackend>(
@@ -178,6 +178,8 @@ int main(int argc, char** argv) {
     engine::WindowOptions window;
     if (opt.frameTimes) window.frameTimes = *opt.frameTimes;
     window.style = style;
+    // The pictures every screen draws from are decoded ahead of the screens that show them.
+    window.style.aheadPictures = rt.assets().picturesIn(scenes::kInterfacePictures);
     backend = app::openWindow(rt, window);
     if (!backend) return 1;
   }

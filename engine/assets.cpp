@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -56,6 +57,17 @@ std::optional<fs::path> Assets::imageFile(std::string_view path) const { return 
 
 std::optional<fs::path> Assets::soundFile(std::string_view path) const {
   return find(path, {".wav", ".ogg"});
+}
+
+std::vector<std::string> Assets::picturesIn(std::string_view folder) const {
+  std::vector<std::string> out;
+  if (!insideRoot(folder)) return out;
+  std::error_code ec;
+  for (fs::directory_iterator it(root_ / fs::path(folder), ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".png" && it->is_regular_file(ec))
+      out.push_back(std::string(folder) + "/" + it->path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 std::optional<std::string> Assets::readText(std::string_view path) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,10 @@ class Assets {
   std::optional<std::filesystem::path> imageFile(std::string_view path) const;
   // The file behind a sound (.wav, .ogg).
   std::optional<std::filesystem::path> soundFile(std::string_view path) const;
+
+  // The pictures of a folder of assets, as asset paths ("ui" gives "ui/back", "ui/coin", ...),
+  // sorted; none when the folder is missing.
+  std::vector<std::string> picturesIn(std::string_view folder) const;
 
   // The whole text of a text asset; none when it is missing or cannot be read.
   std::optional<std::string> readText(std::string_view path) const;

@@ -43,6 +43,8 @@ class Image : public Component {
   bool hasDownloaded() const { return downloaded_ != nullptr; }
   // Bytes of the downloaded picture (PNG or JPEG) and a key that changes with each download.
   const std::string* downloadedBytes() const { return downloaded_.get(); }
+  // The same bytes, shared with whoever decodes them off the main thread.
+  std::shared_ptr<const std::string> sharedDownloadedBytes() const { return downloaded_; }
   const std::string& downloadedKey() const { return downloadedKey_; }
 
   std::string sprite;  // asset path; empty: a plain rectangle

@@ -21,6 +21,8 @@ inline constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
 // The font files of every text on screen (fonts-dejavu-core).
 inline constexpr const char* kRegularFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The folder of the interface pictures that the screens share (buttons, panels, icons).
+inline constexpr const char* kInterfacePictures = "ui";
 
 engine::Object& place(engine::Object& o, engine::Rect r);
 

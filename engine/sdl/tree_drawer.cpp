@@ -57,15 +57,34 @@ void clearToBackground(SDL_Renderer* renderer, const DrawStyle& style) {
   SDL_RenderClear(renderer);
 }
 
+namespace {
+
+// The decoder's key of a downloaded picture, apart from every sprite's asset path.
+std::string downloadKey(const Image& image) { return std::string("\x01") + image.downloadedKey(); }
+
+// The format the renderer takes without converting: decoded pictures are converted to it on
+// the workers.
+uint32_t preferredFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0) return info.texture_formats[0];
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, const DrawStyle& style,
                        size_t spriteBudgetBytes)
-    : renderer_(renderer), assets_(assets), log_(log), style_(style), spriteBudgetBytes_(spriteBudgetBytes) {
+    : renderer_(renderer), assets_(assets), log_(log), style_(style), spriteBudgetBytes_(spriteBudgetBytes),
+      decoder_(std::make_unique<PictureDecoder>(preferredFormat(renderer))) {
   // TTF_Init counts its callers, so every drawer takes and gives back its own reference.
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) log_.write(std::string("Texts cannot be drawn: ") + TTF_GetError());
 }
 
 TreeDrawer::~TreeDrawer() {
+  decoder_.reset();  // its workers stop before the surfaces go
+  for (auto& d : received_)
+    if (d.surface) SDL_FreeSurface(d.surface);
   for (auto& [_, c] : texts_)
     if (c.texture) SDL_DestroyTexture(c.texture);
   for (auto& [_, c] : downloads_)
@@ -77,7 +96,7 @@ TreeDrawer::~TreeDrawer() {
   if (ttfReady_) TTF_Quit();
 }
 
-void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit) {
+void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit, Drawing drawing) {
   ++pass_;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
@@ -86,34 +105,52 @@ void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit) {
   for (const auto& r : runtime.roots()) roots.push_back(r.get());
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Object* a, const Object* b) { return a->layer < b->layer; });
-  for (Object* r : roots) drawBranch(*r, pixelsPerUnit);
+  if (drawing == Drawing::Complete) {
+    // First every picture the drawing shows is asked for, then the drawing waits for them.
+    for (Object* r : roots) drawBranch(*r, pixelsPerUnit, false);
+    decoder_->waitForAll();
+    uploadDecoded(true);
+  } else {
+    uploadDecoded(false);
+  }
+  for (Object* r : roots) drawBranch(*r, pixelsPerUnit, true);
 
+  withdrawUnwanted();
   evictUnused();
   evictSpritesOverBudget();
+  if (drawing == Drawing::AsReady) askAhead(runtime);
 }
 
-void TreeDrawer::drawBranch(Object& object, float pixelsPerUnit) {
+bool TreeDrawer::spriteReady(const std::string& assetPath) const {
+  auto it = sprites_.find(assetPath);
+  return it != sprites_.end() && it->second.texture;
+}
+
+void TreeDrawer::drawBranch(Object& object, float pixelsPerUnit, bool render) {
   if (object.removed() || !object.shownSelf()) return;
   const Rect rect = object.worldRect();
-  if (const auto* image = object.get<Image>()) drawImage(*image, rect);
-  if (const auto* text = object.get<Text>()) drawText(*text, rect, pixelsPerUnit);
-  for (const auto& child : object.children()) drawBranch(*child, pixelsPerUnit);
+  if (const auto* image = object.get<Image>()) drawImage(*image, rect, render);
+  if (render)
+    if (const auto* text = object.get<Text>()) drawText(*text, rect, pixelsPerUnit);
+  for (const auto& child : object.children()) drawBranch(*child, pixelsPerUnit, render);
 }
 
-void TreeDrawer::drawImage(const Image& image, const Rect& rect) {
+void TreeDrawer::drawImage(const Image& image, const Rect& rect, bool render) {
   const Uint8 r = channel(image.color.r), g = channel(image.color.g), b = channel(image.color.b),
               a = channel(image.color.a);
   if (a == 0) return;
 
-  SDL_Texture* texture = nullptr;
-  if (image.downloadedBytes()) texture = downloadedTexture(image);
-  if (!texture && !image.sprite.empty()) texture = spriteTexture(image.sprite);
+  // A download being decoded, or one that cannot be shown, leaves the sprite it replaces.
+  const Cached* picture = nullptr;
+  if (image.downloadedBytes()) picture = &downloaded(image);
+  if ((!picture || !picture->texture) && !image.sprite.empty()) picture = &sprite(image.sprite);
+  if (!render || (picture && picture->pending)) return;  // its place stays empty until it arrives
 
   const SDL_FRect dst = toSdl(rect);
-  if (texture) {
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
-    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+  if (picture && picture->texture) {
+    SDL_SetTextureColorMod(picture->texture, r, g, b);
+    SDL_SetTextureAlphaMod(picture->texture, a);
+    SDL_RenderCopyF(renderer_, picture->texture, nullptr, &dst);
   } else {
     // No picture (or one that cannot be loaded, which was logged): the plain rectangle.
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
@@ -143,45 +180,139 @@ void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUni
   SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
 }
 
-SDL_Texture* TreeDrawer::spriteTexture(const std::string& assetPath) {
-  if (auto it = sprites_.find(assetPath); it != sprites_.end()) {
-    it->second.lastPass = pass_;
-    return it->second.texture;
-  }
-  SDL_Texture* texture = nullptr;
-  if (auto file = assets_.imageFile(assetPath)) {
-    if (SDL_Surface* s = IMG_Load(file->c_str())) {
-      texture = SDL_CreateTextureFromSurface(renderer_, s);
-      SDL_FreeSurface(s);
-    }
-    if (!texture) logOnce("Picture cannot be loaded: " + assetPath + " (" + SDL_GetError() + ")");
-  } else {
-    logOnce("Picture not found: " + assetPath);
-  }
-  // JPEG-like pictures without alpha would otherwise ignore the tint's alpha.
-  Cached entry{texture, 0, 0, pass_};
-  if (texture) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
-    spriteBytes_ += static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
-  }
-  sprites_.emplace(assetPath, entry);
-  return texture;
-}
-
-SDL_Texture* TreeDrawer::downloadedTexture(const Image& image) {
-  auto [it, added] = downloads_.try_emplace(image.downloadedKey());
+const TreeDrawer::Cached& TreeDrawer::sprite(const std::string& assetPath) {
+  auto [it, added] = sprites_.try_emplace(assetPath);
   Cached& c = it->second;
   c.lastPass = pass_;
-  if (!added) return c.texture;
+  if (!added) {
+    if (c.ahead) {
+      c.ahead = false;
+      if (c.pending) decoder_->hurry(assetPath);
+    }
+    return c;
+  }
+  if (auto file = assets_.imageFile(assetPath)) {
+    c.pending = true;
+    ++pendingCount_;
+    decoder_->decodeFile(assetPath, std::move(*file), PictureDecoder::Urgency::Now);
+  } else {
+    logOnce("Picture not found: " + assetPath);  // kept as missing: drawn as the plain rectangle
+  }
+  return c;
+}
 
-  const std::string& bytes = *image.downloadedBytes();
-  // The bytes come from the network: SDL_image checks the format and rejects anything else.
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
-  if (!adopt(c, rw ? IMG_Load_RW(rw, 1) : nullptr))
-    log_.write("Downloaded picture cannot be shown (" + std::to_string(bytes.size()) +
-               " bytes): " + SDL_GetError());
-  return c.texture;
+const TreeDrawer::Cached& TreeDrawer::downloaded(const Image& image) {
+  const std::string key = downloadKey(image);
+  auto [it, added] = downloads_.try_emplace(key);
+  Cached& c = it->second;
+  c.lastPass = pass_;
+  if (added) {
+    c.pending = true;
+    ++pendingCount_;
+    // The bytes come from the network: the decoder's SDL_image checks the format and rejects
+    // anything else.
+    decoder_->decodeBytes(key, image.sharedDownloadedBytes(), PictureDecoder::Urgency::Now);
+  }
+  return c;
+}
+
+void TreeDrawer::uploadDecoded(bool all) {
+  for (auto& d : decoder_->takeDecoded()) received_.push_back(std::move(d));
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const Uint64 allowed = static_cast<Uint64>(kUploadSecondsPerFrame * static_cast<double>(SDL_GetPerformanceFrequency()));
+  for (bool first = true; !received_.empty(); first = false) {
+    if (!all && !first && SDL_GetPerformanceCounter() - start > allowed) break;
+    PictureDecoder::Decoded d = std::move(received_.front());
+    received_.pop_front();
+    upload(d);
+  }
+}
+
+void TreeDrawer::upload(PictureDecoder::Decoded& d) {
+  const bool isDownload = !d.key.empty() && d.key.front() == '\x01';
+  auto& cache = isDownload ? downloads_ : sprites_;
+  auto it = cache.find(d.key);
+  if (it == cache.end() || !it->second.pending) {  // withdrawn or evicted meanwhile
+    if (d.surface) SDL_FreeSurface(d.surface);
+    return;
+  }
+  Cached& c = it->second;
+  c.pending = false;
+  --pendingCount_;
+  const size_t bytes = d.surface ? static_cast<size_t>(d.surface->w) * static_cast<size_t>(d.surface->h) * 4 : 0;
+  if (c.ahead && spriteBytes_ + bytes > spriteBudgetBytes_) {
+    // Asked ahead of need and no room for it: dropped, and no more is asked ahead.
+    if (d.surface) SDL_FreeSurface(d.surface);
+    cache.erase(it);
+    aheadList_.clear();
+    return;
+  }
+  const std::string error = d.surface ? std::string() : d.error;
+  if (!adopt(c, d.surface)) {
+    const std::string why = error.empty() ? std::string(SDL_GetError()) : error;
+    if (isDownload)
+      log_.write("Downloaded picture cannot be shown (" + std::to_string(d.inputBytes) + " bytes): " + why);
+    else
+      logOnce("Picture cannot be loaded: " + d.key + " (" + why + ")");
+    c.width = c.height = 0;
+    return;
+  }
+  if (!isDownload) spriteBytes_ += static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
+}
+
+void TreeDrawer::withdrawUnwanted() {
+  if (pendingCount_ == 0) return;
+  auto sweep = [this](auto& cache) {
+    for (auto it = cache.begin(); it != cache.end();) {
+      Cached& c = it->second;
+      if (c.pending && !c.ahead && c.lastPass < pass_ && decoder_->withdraw(it->first)) {
+        --pendingCount_;
+        it = cache.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  sweep(sprites_);
+  sweep(downloads_);
+}
+
+// Asks for one picture ahead of need at a time, only while the frame's own pictures are all
+// in and nothing waits for its upload.
+void TreeDrawer::askAhead(Runtime& runtime) {
+  if (runtime.activeScene() != aheadScene_ || runtime.roots().size() != aheadRoots_) {
+    aheadScene_ = runtime.activeScene();
+    aheadRoots_ = runtime.roots().size();
+    for (const auto& r : runtime.roots()) collectHiddenSprites(*r, false);
+  }
+  if (!aheadStyleListed_) {
+    aheadStyleListed_ = true;
+    aheadList_.insert(aheadList_.end(), style_.aheadPictures.begin(), style_.aheadPictures.end());
+  }
+  if (aheadList_.empty() || pendingCount_ > 0 || !received_.empty() || spriteBytes_ >= spriteBudgetBytes_) return;
+  while (!aheadList_.empty()) {
+    std::string path = std::move(aheadList_.front());
+    aheadList_.pop_front();
+    if (sprites_.count(path)) continue;
+    auto file = assets_.imageFile(path);
+    if (!file) continue;  // logged if a screen ever shows it
+    Cached& c = sprites_[path];
+    c.pending = c.ahead = true;
+    c.lastPass = pass_;
+    ++pendingCount_;
+    decoder_->decodeFile(path, std::move(*file), PictureDecoder::Urgency::Ahead);
+    return;
+  }
+}
+
+// The sprites of hidden objects: what a player can open on this screen without a scene load.
+void TreeDrawer::collectHiddenSprites(const Object& object, bool hidden) {
+  if (object.removed()) return;
+  hidden = hidden || !object.shownSelf();
+  if (hidden)
+    if (const auto* image = object.get<Image>(); image && !image->sprite.empty() && !sprites_.count(image->sprite))
+      aheadList_.push_front(image->sprite);
+  for (const auto& child : object.children()) collectHiddenSprites(*child, hidden);
 }
 
 const TreeDrawer::Cached& TreeDrawer::textTexture(const Text& text, int pixelSize, int wrapPixels) {
@@ -247,7 +378,8 @@ void TreeDrawer::evictUnused() {
   const uint64_t oldest = pass_ - kKeepUnusedPasses;
   auto evict = [oldest](auto& cache) {
     for (auto it = cache.begin(); it != cache.end();) {
-      if (it->second.lastPass < oldest) {
+      // One being decoded is withdrawn, or dropped when it arrives, instead.
+      if (it->second.lastPass < oldest && !it->second.pending) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = cache.erase(it);
       } else {

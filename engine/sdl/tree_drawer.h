@@ -4,16 +4,26 @@
 // pictures and font sizes that have not been drawn for a while. Sprites stay across scene
 // loads (a screen visited again is not decoded again) up to a memory budget, past which the
 // ones drawn longest ago go first.
+// Pictures are decoded on worker threads (picture_decoder.h) and uploaded here, a few each
+// frame. A frame of the window draws what is ready: a picture still being decoded leaves its
+// place empty (what lies under it shows) until it arrives, and a downloaded picture shows the
+// sprite it replaces until then; never another picture. A complete drawing (screenshots, the
+// software `shot`) waits for every picture it shows. Once a frame's own pictures are in, the
+// pictures of hidden objects (panels a player can open) and the style's ahead-of-need list
+// are decoded while the budget has room.
 // Relies on SDL2, SDL2_ttf (the font files the caller's style names) and SDL2_image.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "engine/sdl/picture_decoder.h"
 #include "engine/sdl/window.h"
 #include "engine/types.h"
 
@@ -42,6 +52,14 @@ class TreeDrawer {
   // The sprite textures kept, in bytes of pixels (four per pixel): every picture of the
   // game's screens fits several times over.
   static constexpr size_t kSpriteBudgetBytes = 64u << 20;
+  // Decoded pictures are uploaded until this much of a frame is spent (at least one a frame).
+  static constexpr double kUploadSecondsPerFrame = 0.002;
+
+  // What a drawing shows of pictures not decoded yet.
+  enum class Drawing {
+    Complete,  // waits for them: the drawing shows everything (screenshots, tests)
+    AsReady,   // leaves them out until they arrive (the window's frames)
+  };
 
   // The renderer must outlive the drawer (the drawer's textures belong to it).
   TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, const DrawStyle& style,
@@ -53,30 +71,47 @@ class TreeDrawer {
   // Draws every shown object over whatever the target holds. The renderer maps canvas units
   // to its output; `pixelsPerUnit` is that scale, so that texts are rasterised at the size
   // they appear with instead of being stretched.
-  void draw(Runtime& runtime, float pixelsPerUnit);
+  void draw(Runtime& runtime, float pixelsPerUnit, Drawing drawing = Drawing::Complete);
 
-  // What the caches hold now (for tests of the eviction).
+  // What the caches hold now (for tests of the eviction and of the decoding).
   size_t cachedTextCount() const { return texts_.size(); }
   size_t cachedFontCount() const { return fonts_.size(); }
   size_t cachedSpriteBytes() const { return spriteBytes_; }
+  bool spriteReady(const std::string& assetPath) const;
+  // Blocks until the decoder has finished every picture asked so far; the next drawing
+  // uploads them (tests step the decoding with it instead of waiting on the clock).
+  void waitForPictures() { decoder_->waitForAll(); }
+  // Pictures asked of the decoder and not yet uploaded or dropped.
+  size_t picturesInFlight() const { return decoder_->outstanding() + received_.size(); }
 
  private:
   struct Cached {
-    SDL_Texture* texture = nullptr;  // null: it could not be made (logged once)
+    SDL_Texture* texture = nullptr;  // null: pending, or it could not be made (logged once)
     int width = 0;                   // in output pixels
     int height = 0;
     uint64_t lastPass = 0;
+    bool pending = false;  // a picture being decoded
+    bool ahead = false;    // asked ahead of need, not drawn yet
   };
   struct CachedFont {
     TTF_Font* font = nullptr;
     uint64_t lastPass = 0;
   };
 
-  void drawBranch(Object& object, float pixelsPerUnit);
-  void drawImage(const Image& image, const Rect& rect);
+  // `render` false: only asks for the branch's pictures (a complete drawing's first walk).
+  void drawBranch(Object& object, float pixelsPerUnit, bool render);
+  void drawImage(const Image& image, const Rect& rect, bool render);
   void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);
-  SDL_Texture* spriteTexture(const std::string& assetPath);
-  SDL_Texture* downloadedTexture(const Image& image);
+  // The sprite's entry, asking for its decoding when it is new.
+  const Cached& sprite(const std::string& assetPath);
+  const Cached& downloaded(const Image& image);
+  // Uploads decoded pictures: all of them, or until the frame's upload time is spent.
+  void uploadDecoded(bool all);
+  void upload(PictureDecoder::Decoded& decoded);
+  // Withdraws pictures asked for and no longer drawn (their screen was left).
+  void withdrawUnwanted();
+  void askAhead(Runtime& runtime);
+  void collectHiddenSprites(const Object& object, bool hidden);
   const Cached& textTexture(const Text& text, int pixelSize, int wrapPixels);
   TTF_Font* font(bool bold, int pixelSize);
   // Turns a surface into the entry's texture (blending on) and frees it; false when null.
@@ -99,6 +134,14 @@ class TreeDrawer {
   size_t spriteBudgetBytes_;
   size_t spriteBytes_ = 0;
   std::unordered_set<std::string> logged_;
+
+  std::unique_ptr<PictureDecoder> decoder_;
+  std::deque<PictureDecoder::Decoded> received_;  // decoded, waiting for their upload
+  size_t pendingCount_ = 0;                       // entries waiting for the decoder
+  std::deque<std::string> aheadList_;             // sprites to decode ahead of need
+  std::string aheadScene_;                        // the scene whose hidden sprites were listed
+  size_t aheadRoots_ = 0;
+  bool aheadStyleListed_ = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/backend.h"
@@ -18,13 +20,15 @@ class Assets;
 class Log;
 class Runtime;
 
-// What the drawing takes from the game: the colour behind and around the canvas, and the
-// font files of its texts (a file that cannot be opened leaves its texts out, with one log
-// line).
+// What the drawing takes from the game: the colour behind and around the canvas, the font
+// files of its texts (a file that cannot be opened leaves its texts out, with one log line),
+// and the pictures its screens share, which the window decodes ahead of need once a screen's
+// own pictures are in (asset paths, "ui/panel").
 struct DrawStyle {
   Color background{0, 0, 0, 1};
   std::filesystem::path regularFont;
   std::filesystem::path boldFont;
+  std::vector<std::string> aheadPictures;
 };
 
 struct WindowOptions {

@@ -73,7 +73,8 @@ class WindowBackend : public Backend {
     SDL_RenderGetScale(renderer_, &scale, nullptr);
     // Clearing ignores the viewport: the bars around the canvas get the same colour.
     clearToBackground(renderer_, style_);
-    drawer_->draw(runtime, scale > 0.0f ? scale : 1.0f);
+    // A frame never waits for a picture: one still being decoded appears in a later frame.
+    drawer_->draw(runtime, scale > 0.0f ? scale : 1.0f, TreeDrawer::Drawing::AsReady);
     SDL_RenderPresent(renderer_);
     if (frameTimes_) frameTimes_->frameEnds();
   }

@@ -47,7 +47,8 @@ struct Rgba {
 constexpr Rgba kBackground{0x14, 0x16, 0x3a, 255};
 const engine::DrawStyle kStyle{{0x14 / 255.0f, 0x16 / 255.0f, 0x3a / 255.0f, 1.0f},
                                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                               {}};
 
 engine::WindowOptions testWindow(int width, int height) {
   engine::WindowOptions options;
@@ -442,6 +443,179 @@ TEST(TreeDrawerCache, PicturesStayAcrossLoadsWithinTheirBudget) {
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures decoded off the frame: a window frame draws what is ready
+
+// Writes a w x h PNG of one colour.
+void writeColourPng(const std::filesystem::path& file, int w, int h, Rgba c) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                                       static_cast<Uint8>(c.b), static_cast<Uint8>(c.a)));
+  std::filesystem::create_directories(file.parent_path());
+  ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+// A drawer on SDL's software renderer over a canvas-sized surface whose pixels the test reads,
+// with pictures of its own: ui/red, ui/blue (8 x 8), ui/p0 ... ui/p9 (64 x 64) and ui/broken,
+// a file that starts like a PNG and is none.
+struct DecodingTest : ::testing::Test {
+  static constexpr Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
+  static constexpr size_t kSmallBytes = 64u * 64u * 4u;
+
+  void SetUp() override {
+    writeColourPng(assets.path() / "ui" / "red.png", 8, 8, kRed);
+    writeColourPng(assets.path() / "ui" / "blue.png", 8, 8, kBlue);
+    for (int i = 0; i < 10; ++i)
+      writeColourPng(assets.path() / "ui" / ("p" + std::to_string(i) + ".png"), 64, 64, {0, 255, 0, 255});
+    std::ofstream(assets.path() / "ui" / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n this is no picture";
+    TestRuntimeOptions options;
+    options.assets = assets.path();
+    t.emplace(std::move(options));
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+  }
+  void TearDown() override {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+
+  // One window frame: the drawer draws what is ready over the cleared canvas.
+  void frame(engine::TreeDrawer& drawer) {
+    clearToBackground(renderer, kStyle);
+    drawer.draw(t->rt(), 1.0f, engine::TreeDrawer::Drawing::AsReady);
+    SDL_RenderFlush(renderer);
+  }
+  // Lets the decoder finish what it was asked, then draws the frame that uploads it.
+  void settle(engine::TreeDrawer& drawer) {
+    drawer.waitForPictures();
+    frame(drawer);
+  }
+  Rgba at(int x, int y) const {
+    const auto* q = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+    return {q[0], q[1], q[2], q[3]};
+  }
+  Image& picture(const std::string& name, Rect r, const std::string& sprite, Object* parent = nullptr) {
+    Object& o = parent ? parent->createChild(name) : (*t)->create(name);
+    o.rect = r;
+    return o.add<Image>(sprite, Color{1, 1, 1, 1});
+  }
+  size_t logged(const std::string& part) {
+    const auto log = t->logLines();
+    return static_cast<size_t>(std::count_if(log.begin(), log.end(),
+                                             [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+  }
+
+  TempDir assets;
+  std::optional<TestRuntime> t;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+// Until its picture arrives, an object's place shows what lies under it: never the plain
+// rectangle of its tint, never the picture it showed before; a download shows the sprite it
+// replaces until it is decoded. A complete drawing (a screenshot) waits for everything.
+TEST_F(DecodingTest, AFrameShowsEachPictureWhenItArrivesAndNeverAnotherOne) {
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle);
+  Image& flag = picture("Flag", {0, 0, 100, 100}, "ui/red");
+  frame(drawer);
+  EXPECT_TRUE(near(at(50, 50), kBackground)) << "not decoded yet: " << show(at(50, 50));
+  settle(drawer);
+  EXPECT_TRUE(near(at(50, 50), kRed)) << show(at(50, 50));
+
+  flag.sprite = "ui/blue";
+  frame(drawer);
+  EXPECT_TRUE(near(at(50, 50), kBackground)) << "the previous picture is not shown: " << show(at(50, 50));
+  settle(drawer);
+  EXPECT_TRUE(near(at(50, 50), kBlue)) << show(at(50, 50));
+
+  TempDir tmp;
+  writeColourPng(tmp.path() / "red.png", 4, 4, kRed);
+  flag.setDownloaded("http://127.0.0.1/red.png", readBytes(tmp.path() / "red.png"));
+  frame(drawer);
+  EXPECT_TRUE(near(at(50, 50), kBlue)) << "the sprite until the download is decoded: " << show(at(50, 50));
+  settle(drawer);
+  EXPECT_TRUE(near(at(50, 50), kRed)) << show(at(50, 50));
+
+  picture("Late", {200, 0, 100, 100}, "ui/p3");
+  clearToBackground(renderer, kStyle);
+  drawer.draw(t->rt(), 1.0f);  // complete
+  SDL_RenderFlush(renderer);
+  EXPECT_TRUE(near(at(250, 50), {0, 255, 0, 255})) << "a complete drawing waits: " << show(at(250, 50));
+  EXPECT_TRUE(near(at(50, 50), kRed));
+  EXPECT_EQ(logged("Picture"), 0u);
+}
+
+// A file that is no picture is decoded once, logged once, and then drawn as the plain
+// rectangle of its tint, like a missing picture.
+TEST_F(DecodingTest, APictureThatFailsToDecodeIsLoggedOnceAndDrawnAsItsRectangle) {
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle);
+  picture("Broken", {0, 0, 100, 100}, "ui/broken");
+  picture("Good", {200, 0, 100, 100}, "ui/red");
+  frame(drawer);
+  EXPECT_TRUE(near(at(50, 50), kBackground)) << show(at(50, 50));
+  for (int i = 0; i < 5; ++i) settle(drawer);
+  EXPECT_TRUE(near(at(50, 50), {255, 255, 255, 255})) << show(at(50, 50));
+  EXPECT_TRUE(near(at(250, 50), kRed)) << "the other pictures are not held up: " << show(at(250, 50));
+  EXPECT_EQ(logged("Picture cannot be loaded: ui/broken"), 1u);
+  EXPECT_EQ(drawer.picturesInFlight(), 0u);
+  EXPECT_FALSE(drawer.spriteReady("ui/broken"));
+}
+
+// Pictures of a screen left before they arrive are withdrawn or dropped: the next screen's
+// pictures come, nothing stays in flight, and decoding ahead of need goes on afterwards.
+TEST_F(DecodingTest, AScreenLeftBeforeItsPicturesArriveLeavesNothingBehind) {
+  engine::DrawStyle style = kStyle;
+  style.aheadPictures = {"ui/p9"};
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), style);
+  for (int i = 0; i < 9; ++i) picture("Left" + std::to_string(i), {0, 0, 100, 100}, "ui/p" + std::to_string(i));
+  frame(drawer);
+  for (const auto& r : (*t)->roots()) (*t)->remove(*r);
+  t->frames(1);
+  picture("Next", {300, 300, 100, 100}, "ui/red");
+  frame(drawer);
+  settle(drawer);
+  EXPECT_TRUE(near(at(350, 350), kRed)) << show(at(350, 350));
+  EXPECT_TRUE(near(at(50, 50), kBackground)) << "nothing of the screen left: " << show(at(50, 50));
+  settle(drawer);  // the frame after the screen's own pictures asks for one ahead of need
+  settle(drawer);
+  EXPECT_TRUE(drawer.spriteReady("ui/p9"));
+  EXPECT_EQ(drawer.picturesInFlight(), 0u);
+  size_t kept = 0;
+  for (int i = 0; i < 9; ++i) kept += drawer.spriteReady("ui/p" + std::to_string(i)) ? 1 : 0;
+  EXPECT_EQ(drawer.cachedSpriteBytes(), (kept + 1) * kSmallBytes + 8u * 8u * 4u)
+      << "the budget counts exactly the pictures kept";
+}
+
+// Pictures of hidden objects (a panel the player can open) come before the style's list, and
+// what is decoded ahead of need stays within the budget, whose pictures are then kept.
+TEST_F(DecodingTest, PicturesDecodedAheadComeFromHiddenPanelsFirstAndStayWithinTheBudget) {
+  engine::DrawStyle style = kStyle;
+  for (int i = 0; i < 8; ++i) style.aheadPictures.push_back("ui/p" + std::to_string(i));
+  const size_t budget = 8u * 8u * 4u + 4 * kSmallBytes;
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), style, budget);
+  picture("Shown", {0, 0, 100, 100}, "ui/red");
+  Image& panel = picture("Panel", {0, 200, 100, 100}, "ui/blue");
+  panel.object().setShown(false);
+  picture("Inside", {0, 0, 50, 50}, "ui/p8", &panel.object());
+  for (int i = 0; i < 12; ++i) settle(drawer);
+  EXPECT_TRUE(drawer.spriteReady("ui/red"));
+  EXPECT_TRUE(drawer.spriteReady("ui/blue"));
+  EXPECT_TRUE(drawer.spriteReady("ui/p8"));
+  EXPECT_LE(drawer.cachedSpriteBytes(), budget);
+  EXPECT_EQ(drawer.picturesInFlight(), 0u);
+  const size_t before = drawer.cachedSpriteBytes();
+  for (int i = 0; i < 3; ++i) settle(drawer);
+  EXPECT_EQ(drawer.cachedSpriteBytes(), before) << "nothing more is asked once the budget is full";
+  EXPECT_TRUE(near(at(50, 50), kRed));
+  panel.object().setShown(true);
+  frame(drawer);
+  EXPECT_TRUE(near(at(50, 250), kBlue)) << "the opened panel shows at once: " << show(at(50, 250));
 }
 
 // ---------------------------------------------------------------------------------------
