@@ -15,6 +15,7 @@
 #include "engine/headless/headless.h"
 #include "engine/runtime.h"
 #include "engine/sdl/window.h"
+#include "questions/set_reading.h"
 #include "scenes/layout.h"
 #include "scenes/scenes.h"
 
@@ -118,6 +119,32 @@ fs::path defaultAssets(const char* argv0) {
   return QUILLMERE_ASSETS_DIR;
 }
 
+// Whether the build checks for leaks at exit (the address sanitizer's leak check).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakCheckAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakCheckAtExit = true;
+#else
+constexpr bool kLeakCheckAtExit = false;
+#endif
+#else
+constexpr bool kLeakCheckAtExit = false;
+#endif
+
+// The end of a run. Every store of the player's is written durably when it is set (the
+// preferences, the level file, the keys), so nothing is left to save once the last answer is
+// out: the process ends at once instead of taking the window, the sound device, the modules'
+// threads and every object apart one by one, which the end of the process does for them
+// (the window's teardown alone waits on the display server and the GL driver). A build that
+// checks for leaks returns instead, so that the whole run is taken apart for the check.
+int endRun(int code) {
+  std::cout.flush();
+  std::fflush(nullptr);
+  if (!kLeakCheckAtExit) std::_Exit(code);
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +159,9 @@ int main(int argc, char** argv) {
   s.log = std::make_unique<engine::Log>(true);
   s.random = opt.seed ? std::make_unique<engine::Random>(*opt.seed) : std::make_unique<engine::Random>();
   s.assets = std::make_unique<engine::Assets>(opt.assets.value_or(defaultAssets(argv[0])));
+  // The question sets are read on threads of their own while the window opens and the first
+  // scene is built; the question bank takes them in its start step.
+  questions::prefetchSets(*s.assets);
   s.dataDir = opt.dataDir.value_or(envDir("XDG_DATA_HOME", ".local/share") / "quillmere");
   std::error_code ec;
   fs::create_directories(s.dataDir, ec);
@@ -155,8 +185,7 @@ int main(int argc, char** argv) {
     s.audio = engine::makeSilentAudio(*s.assets);
     s.platform = engine::makeQuietPlatform();
   } else {
-    s.audio = app::openSdlAudio(*s.assets, *s.log);
-    if (!s.audio) s.audio = engine::makeSilentAudio(*s.assets);
+    s.audio = app::makeLazySound(*s.assets, *s.log);
     s.platform = engine::makeDesktopPlatform();
   }
   s.apps = engine::makeDesktopApps();
@@ -200,7 +229,7 @@ int main(int argc, char** argv) {
       }
       driver.runAll(in);
     }
-    return driver.exitCode();
+    return endRun(driver.exitCode());
   }
 
   if (opt.headless) {
@@ -214,5 +243,5 @@ int main(int argc, char** argv) {
     rt.tick(backend->frameSeconds());
     backend->present(rt);
   }
-  return 0;
+  return endRun(0);
 }

@@ -18,9 +18,10 @@ struct DrawStyle;
 extern "C" {
 // libquillmere_window.so
 engine::Backend* quillmere_open_window(engine::Runtime& runtime, const engine::WindowOptions& options);
-engine::AudioDevice* quillmere_open_sdl_audio(const engine::Assets& assets, engine::Log& log);
 bool quillmere_render_shot(engine::Runtime& runtime, const std::filesystem::path& file,
                            const engine::DrawStyle& style);
+// libquillmere_sound.so: the device starts opening the sound card at once (engine/sound)
+engine::AudioDevice* quillmere_open_sound(const engine::Assets& assets, engine::Log& log);
 // libquillmere_web.so
 engine::WebClient* quillmere_make_web_client();
 }

@@ -4,12 +4,15 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app/module_entries.h"
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -28,6 +31,8 @@ struct Module {
 
 Module windowModule{"libquillmere_window.so", nullptr, false, {}};
 Module webModule{"libquillmere_web.so", nullptr, false, {}};
+// Opened by the sound's own thread (LazySound), and touched by no other thread.
+Module soundModule{"libquillmere_sound.so", nullptr, false, {}};
 
 // Beside the executable (a build folder), else in the installed game's library folder.
 void* openFile(Module& m) {
@@ -48,18 +53,78 @@ void* openFile(Module& m) {
   return nullptr;
 }
 
-// The entry point `name` of the module, or null with one log line the first time.
+// The entry point `name` of the module, or null; `why` says why when the module has just
+// been found unusable (empty when that was told before).
 template <class F>
-F* entry(Module& m, const char* name, engine::Log& log) {
+F* entryOf(Module& m, const char* name, std::string& why) {
   const bool firstTry = !m.tried;
   void* handle = openFile(m);
   void* symbol = handle ? dlsym(handle, name) : nullptr;
   if (!symbol && (firstTry || handle)) {
-    const char* why = handle ? dlerror() : m.error.c_str();
-    log.write(std::string("Module cannot be used: ") + m.file + " (" + (why ? why : name) + ")");
+    const char* error = handle ? dlerror() : m.error.c_str();
+    why = std::string("Module cannot be used: ") + m.file + " (" + (error ? error : name) + ")";
   }
   return reinterpret_cast<F*>(symbol);
 }
+
+// The entry point `name` of the module, or null with one log line the first time.
+template <class F>
+F* entry(Module& m, const char* name, engine::Log& log) {
+  std::string why;
+  F* f = entryOf<F>(m, name, why);
+  if (!why.empty()) log.write(why);
+  return f;
+}
+
+class LazySound final : public engine::AudioDevice {
+ public:
+  LazySound(const engine::Assets& assets, engine::Log& log) : assets_(assets), log_(log) {}
+  ~LazySound() override {
+    if (maker_.joinable()) maker_.join();
+  }
+
+  bool load(const std::string& assetPath) override {
+    start();
+    if (made_.load(std::memory_order_acquire)) adopt();
+    return device_ ? device_->load(assetPath) : assets_.soundFile(assetPath).has_value();
+  }
+
+  void play(const std::string& assetPath) override {
+    start();
+    adopt();
+    if (device_) device_->play(assetPath);
+  }
+
+ private:
+  void start() {
+    if (maker_.joinable() || adopted_) return;
+    maker_ = std::thread([this] {
+      // Only this thread touches soundModule and the two members below until the join.
+      if (auto* open = entryOf<decltype(quillmere_open_sound)>(soundModule, "quillmere_open_sound", problem_))
+        madeDevice_.reset(open(assets_, log_));
+      made_.store(true, std::memory_order_release);
+    });
+  }
+
+  // Waits for the device (once); the module's problem, if any, is logged here.
+  void adopt() {
+    if (adopted_) return;
+    maker_.join();
+    adopted_ = true;
+    device_ = std::move(madeDevice_);
+    if (!problem_.empty()) log_.write(problem_);
+  }
+
+  const engine::Assets& assets_;
+  engine::Log& log_;
+  std::thread maker_;
+  std::atomic<bool> made_{false};  // the maker is done: joining it does not wait
+  bool adopted_ = false;           // the maker has been joined
+  std::unique_ptr<engine::AudioDevice> device_;
+  // Written by the maker, read after joining it.
+  std::unique_ptr<engine::AudioDevice> madeDevice_;
+  std::string problem_;
+};
 
 // Until its first request it holds nothing; the first request opens the real client.
 class LazyWebClient final : public engine::WebClient {
@@ -105,9 +170,8 @@ std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engi
   return std::unique_ptr<engine::Backend>(open ? open(runtime, options) : nullptr);
 }
 
-std::unique_ptr<engine::AudioDevice> openSdlAudio(const engine::Assets& assets, engine::Log& log) {
-  auto* open = entry<decltype(quillmere_open_sdl_audio)>(windowModule, "quillmere_open_sdl_audio", log);
-  return std::unique_ptr<engine::AudioDevice>(open ? open(assets, log) : nullptr);
+std::unique_ptr<engine::AudioDevice> makeLazySound(const engine::Assets& assets, engine::Log& log) {
+  return std::make_unique<LazySound>(assets, log);
 }
 
 bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, const engine::DrawStyle& style) {

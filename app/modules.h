@@ -1,7 +1,7 @@
 // The parts of the game that bring large libraries with them, opened only when a run uses
-// them: the window (SDL2 with its picture, font and sound libraries, also behind the
-// software-drawn screenshot) and the web client (libcurl with its TLS stack). A headless run
-// that asks for no screenshot and sends no request loads neither. Each part is a small shared
+// them: the window (SDL2 with its picture and font libraries, also behind the software-drawn
+// screenshot), the sound (SDL2_mixer with its decoders) and the web client (libcurl with its
+// TLS stack). A headless run that asks for no screenshot and sends no request loads none. Each part is a small shared
 // module beside the executable (or in the installed game's library folder); when it cannot be
 // opened, one line goes to the log and the run goes on without it.
 #pragma once
@@ -22,10 +22,16 @@ class Runtime;
 
 namespace app {
 
-// The window and the SDL2 sound device. Null (and one log line) when the window module
-// cannot be opened or the window cannot be made.
+// The window. Null (and one log line) when the window module cannot be opened or the window
+// cannot be made.
 std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engine::WindowOptions& options);
-std::unique_ptr<engine::AudioDevice> openSdlAudio(const engine::Assets& assets, engine::Log& log);
+
+// The sound device of a window run. Its module is opened, and the device made, on a thread of
+// its own started by the first load() or play(), so that neither the sound libraries nor the
+// probing of the sound card hold up the main thread. Until the device is there, load() checks
+// that the clip's file exists and play() waits for it; without the module (one log line) every
+// play is silent.
+std::unique_ptr<engine::AudioDevice> makeLazySound(const engine::Assets& assets, engine::Log& log);
 
 // The software-drawn screenshot of the headless backend; opens the window module at the
 // first shot. False (and one log line) when it cannot.

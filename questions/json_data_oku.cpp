@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "keys/keys.h"
 #include "questions/question_set.h"
+#include "questions/set_reading.h"
 
 namespace questions {
 
@@ -44,27 +45,39 @@ JsonDataOku::JsonDataOku() {
 
 void JsonDataOku::onStart() { Yukle(); }
 
-// All four sets are read and parsed first; a set that is not JSON stops the load before any
-// list is filled. Then the lists are filled in language order, and the first element that
-// breaks the format stops the load there.
+// All four sets are read and parsed first (ahead of need when the game started that, see
+// set_reading.h); a set that is not JSON stops the load before any list is filled. Then the
+// lists are filled in language order, and the first element that breaks the format stops the
+// load there.
 void JsonDataOku::Yukle() {
+  std::optional<ReadSets> sets = takePrefetchedSets(runtime().assets());
+  if (!sets) {
+    sets.emplace();
+    for (int lang = 0; lang < 4; ++lang) {
+      (*sets)[lang] = readSet(runtime().assets(), lang);
+      if ((*sets)[lang].outcome != ReadSet::Outcome::Parsed) break;
+    }
+  }
   // The parsed sets are dropped once the lists hold their questions.
   SetDocument docs[4];
   setsParsed_ = 0;
   for (int lang = 0; lang < 4; ++lang) {
-    auto text = runtime().assets().readText(kQuestionSetAssets[lang]);
-    if (!text) {
-      runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": the question set cannot be read");
-      return;
+    ReadSet& set = (*sets)[lang];
+    const std::string name = kQuestionSetAssets[lang];
+    switch (set.outcome) {
+      case ReadSet::Outcome::Parsed: break;
+      case ReadSet::Outcome::Unreadable:
+        runtime().log().write(name + ": the question set cannot be read");
+        return;
+      case ReadSet::Outcome::NotJson:
+        runtime().log().write(name + ": not valid JSON at byte " + std::to_string(set.errorByte));
+        return;
+      case ReadSet::Outcome::NumberOutOfRange:
+        runtime().log().write(name + ": not valid JSON: a number is out of range");
+        return;
     }
-    try {
-      docs[lang] = SetDocument::parse(*text);
-      setsParsed_ = lang + 1;
-    } catch (const SetDocument::parse_error& e) {
-      runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": not valid JSON at byte " +
-                            std::to_string(e.byte));
-      return;
-    }
+    docs[lang] = std::move(set.document);
+    setsParsed_ = lang + 1;
   }
   OrjinalVeriyiEkle(docs);
 }

@@ -1,5 +1,6 @@
 // The question bank: the questions of the four languages in memory, loaded from the built-in
-// sets in the start step (before the first frame), and the lookup by number in the stored
+// sets in the start step (before the first frame; the game has them read ahead on threads of
+// their own, see set_reading.h), and the lookup by number in the stored
 // game language. Lives on the persistent object. Also offers maintenance operations that
 // export question texts to files in the data folder.
 #pragma once

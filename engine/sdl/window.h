@@ -1,7 +1,8 @@
 // The window backend (SDL2): a resizable window that shows the 720 x 1280 portrait canvas
 // letterboxed, turns the mouse, fingers, keys and the close box into the runtime's input, and
-// measures frames by the wall clock. Also the SDL2_mixer audio device, and the software
-// renderer that draws the object tree into a PNG without any window (the headless `shot`).
+// measures frames by the wall clock. Also the software renderer that draws the object tree
+// into a PNG without any window (the headless `shot`). The sound device is apart
+// (engine/sound/sdl_audio.h).
 // Everything here runs on the main thread.
 #pragma once
 
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
 #include "engine/backend.h"
 #include "engine/types.h"
 
@@ -43,17 +43,6 @@ struct WindowOptions {
 
 // Opens the window. Null when no window can be opened (no display); the log says why.
 std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions& options);
-
-// What the device gives back when it goes: everything (the audio subsystem too, which waits
-// for SDL's device watcher, a thread that polls in 100 ms steps), or all it opened but the
-// subsystem, which the end of the process takes with it (the game's exit does not wait).
-enum class AudioRelease { Everything, LeaveSubsystemToProcessExit };
-
-// SDL2_mixer audio device: 16 channels, clips loaded once and kept, opened off the main
-// thread at its first use. When no audio device opens, one line goes to the log and every
-// play is silent (load() still checks the file).
-std::unique_ptr<AudioDevice> makeSdlAudio(const Assets& assets, Log& log,
-                                          AudioRelease release = AudioRelease::Everything);
 
 // Draws the current object tree into a 720 x 1280 PNG with SDL's software renderer (no window
 // needed): the headless backend's `shot`. False (and one log line) when it cannot be written.

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""A headless run opens the window's libraries (SDL2 and its picture, font and sound
-libraries) only for a screenshot, and the web client's (libcurl and its TLS stack) only for
-a request; the run still answers the driver as before. A game whose modules are missing
-says so once in its log and goes on: requests fail as a lost connection, a screenshot fails.
+"""A headless run opens the window's libraries (SDL2 and its picture and font libraries) only
+for a screenshot, the web client's (libcurl and its TLS stack) only for a request, and the
+sound's (SDL2_mixer and its decoders) never; the run still answers the driver as before. A
+window run opens the sound module, which alone brings SDL2_mixer: the window module does not
+need it. A game whose modules are missing says so once in its log and goes on: requests fail
+as a lost connection, a screenshot fails, a window without its sound module stays silent.
 
 It runs the game with the dynamic loader's LD_DEBUG=files, which names every library the
-process opens on standard error, for a table of scripts.
+process opens and what needed it on standard error, for a table of scripts. Window runs use
+SDL's offscreen video driver and its dummy sound driver, so no display or sound card is needed.
 
   libraries_test.py GAME_EXECUTABLE
 """
@@ -15,64 +18,85 @@ import subprocess
 import sys
 import tempfile
 
-WINDOW = ("libSDL2-2.0.so", "libSDL2_image", "libSDL2_ttf", "libSDL2_mixer")
+WINDOW = ("libSDL2-2.0.so", "libSDL2_image", "libSDL2_ttf")
+SOUND = ("libSDL2_mixer", "libmodplug", "libfluidsynth", "libvorbisfile", "libopusfile")
 WEB = ("libcurl", "libssl", "libgssapi", "libldap", "libssh")
 
-# script, opens the window's libraries, opens the web client's, a line the answers contain
+HEADLESS = ["--headless"]
+WINDOW_RUN = []  # with OFFSCREEN in the environment
+OFFSCREEN = {"SDL_VIDEODRIVER": "offscreen", "SDL_AUDIODRIVER": "dummy"}
+
+# arguments, script, opens the window's libraries, the sound's, the web client's, a line the
+# answers contain
 CASES = [
-    ("scene\nquit\n", False, False, '{"scene":"Apps"}'),
-    ("shot {dir}/x.png\nscene\n", True, False, '{"scene":"Apps"}'),
+    (HEADLESS, "scene\nquit\n", False, False, False, '{"scene":"Apps"}'),
+    (HEADLESS, "shot {dir}/x.png\nscene\n", True, False, False, '{"scene":"Apps"}'),
     # The duel lobby asks the game server for its player list at once.
-    ("load Trivia\nframes 3\nrequests\n", False, True, "OnlineSorgula"),
+    (HEADLESS, "load Trivia\nframes 3\nrequests\n", False, False, True, "OnlineSorgula"),
+    # The first scene loads its sound effects, and a press plays one.
+    (WINDOW_RUN, "frames 1\npress YeniDilDegis:0\nsounds\n", True, True, False, '{"sounds":[0]}'),
 ]
 
 
-# Without its modules (the executable alone in a folder): script, exit status, a line the
-# answers contain.
+# Without some of its modules (the executable in a folder with the modules named): arguments,
+# modules beside it, script, exit status, a line the answers contain once.
 WITHOUT_MODULES = [
-    ("load Trivia\nframes 3\nlog\n", 0, "Module cannot be used: libquillmere_web.so"),
-    ("shot {dir}/x.png\nlog\n", 1, "Module cannot be used: libquillmere_window.so"),
+    (HEADLESS, [], "load Trivia\nframes 3\nlog\n", 0, "Module cannot be used: libquillmere_web.so"),
+    (HEADLESS, [], "shot {dir}/x.png\nlog\n", 1, "Module cannot be used: libquillmere_window.so"),
+    # The press plays a sound, which the game cannot: it says so once and goes on.
+    (WINDOW_RUN, ["libquillmere_window.so"], "frames 1\npress YeniDilDegis:0\npress SahneAc:Menu\nframes 3\nscene\nlog\n",
+     0, "Module cannot be used: libquillmere_sound.so"),
 ]
 
 
 def opened(stderr):
-    libs = set()
+    """The libraries the run opened, each with the files that needed or loaded it."""
+    libs = {}
     for line in stderr.splitlines():
-        if "file=" in line and "needed by" in line or "dynamically loaded by" in line:
-            libs.add(line.split("file=", 1)[1].split()[0])
+        if "file=" in line and ("needed by" in line or "dynamically loaded by" in line):
+            name = line.split("file=", 1)[1].split()[0]
+            by = line.split(" by ", 1)[1].split()[0]
+            libs.setdefault(name, set()).add(os.path.basename(by))
     return libs
 
 
 def main():
     game = sys.argv[1]
     faults = []
-    for script, window, web, answer in CASES:
+    for args, script, window, sound, web, answer in CASES:
         with tempfile.TemporaryDirectory() as d:
+            env = dict(os.environ, LD_DEBUG="files", **(OFFSCREEN if args is WINDOW_RUN else {}))
             run = subprocess.run(
-                [game, "--headless", "--data-dir", d, "--seed", "1", "--server", "127.0.0.1:9", "--script", "-"],
-                input=script.format(dir=d), capture_output=True, text=True, timeout=60,
-                env=dict(os.environ, LD_DEBUG="files"))
+                [game, *args, "--data-dir", d, "--seed", "1", "--server", "127.0.0.1:9", "--script", "-"],
+                input=script.format(dir=d), capture_output=True, text=True, timeout=60, env=env)
             libs = opened(run.stderr)
-            name = script.splitlines()[0]
+            name = " ".join(args + [script.splitlines()[0]])
             if run.returncode != 0 or answer not in run.stdout:
                 faults.append(f"{name!r}: exit {run.returncode}, answers {run.stdout!r}")
-            for group, expected, label in ((WINDOW, window, "window"), (WEB, web, "web")):
+            for group, expected, label in ((WINDOW, window, "window"), (SOUND, sound, "sound"), (WEB, web, "web")):
                 found = sorted(l for l in libs if l.startswith(group))
                 if expected and not any(l.startswith(group[0]) for l in found):
                     faults.append(f"{name!r}: the {label} libraries were not opened")
                 if not expected and found:
                     faults.append(f"{name!r}: opened {', '.join(found)} without using the {label}")
-            if window and not os.path.exists(os.path.join(d, "x.png")):
+            # SDL2_mixer comes with the sound module alone, never with the window's.
+            for lib, by in libs.items():
+                if lib.startswith("libSDL2_mixer") and by != {"libquillmere_sound.so"}:
+                    faults.append(f"{name!r}: {lib} needed by {', '.join(sorted(by))}")
+            if "shot" in script and not os.path.exists(os.path.join(d, "x.png")):
                 faults.append(f"{name!r}: no screenshot written")
-    for script, status, answer in WITHOUT_MODULES:
+    for args, modules, script, status, answer in WITHOUT_MODULES:
         with tempfile.TemporaryDirectory() as d:
             alone = os.path.join(d, "bin", "quillmere")
             os.makedirs(os.path.dirname(alone))
             shutil.copy(game, alone)
+            for m in modules:
+                shutil.copy(os.path.join(os.path.dirname(game), m), os.path.dirname(alone))
+            env = dict(os.environ, **(OFFSCREEN if args is WINDOW_RUN else {}))
             run = subprocess.run(
-                [alone, "--headless", "--data-dir", d, "--seed", "1", "--server", "127.0.0.1:9", "--script", "-"],
-                input=script.format(dir=d), capture_output=True, text=True, timeout=60)
-            name = "without modules: " + script.splitlines()[0]
+                [alone, *args, "--data-dir", d, "--seed", "1", "--server", "127.0.0.1:9", "--script", "-"],
+                input=script.format(dir=d), capture_output=True, text=True, timeout=60, env=env)
+            name = "without modules: " + " ".join(args + [script.splitlines()[0]])
             if run.returncode != status or answer not in run.stdout or run.stdout.count(answer) != 1:
                 faults.append(f"{name!r}: exit {run.returncode}, answers {run.stdout!r}")
     for f in faults:

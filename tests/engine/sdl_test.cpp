@@ -24,6 +24,7 @@
 #include "engine/runtime.h"
 #include "engine/sdl/tree_drawer.h"
 #include "engine/sdl/window.h"
+#include "engine/sound/sdl_audio.h"
 #include "engine/ui.h"
 #include "tests/support/test_runtime.h"
 
@@ -890,7 +891,7 @@ TEST_P(SdlAudioTest, ClipsLoadOnceAndMissingOnesAreSilent) {
   engine::Assets assets(QUILLMERE_ASSETS_DIR);
   engine::Log log(false);
   {
-    // The device opens off the main thread, started by the first use; the first play waits
+    // The device opens off the calling thread, started when it is made; the first play waits
     // for it, and the outcome is in the log by then.
     auto audio = engine::makeSdlAudio(assets, log);
     EXPECT_TRUE(audio->load("Sesler/1"));

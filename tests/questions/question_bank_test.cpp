@@ -1,5 +1,6 @@
 // The question bank: lookups by number in the stored language, repeated numbers, a load that
-// stops at a bad element, and the export operations with their files.
+// stops at a bad element, the sets read ahead of the bank's start, and the export operations
+// with their files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "engine/runtime.h"
 #include "keys/keys.h"
 #include "questions/json_data_oku.h"
+#include "questions/set_reading.h"
 #include "tests/support/test_runtime.h"
 
 using questions::JsonDataOku;
@@ -33,12 +35,14 @@ struct BankTest : ::testing::Test {
     std::filesystem::create_directories(assets.path() / "Data");
     std::ofstream(assets.path() / "Data" / (std::string("Sorular") + lang + ".json")) << json;
   }
+  // readAhead: the sets are read ahead of the bank's start, as the game does.
   void start(const std::string& en, const std::string& es = "[]", const std::string& fr = "[]",
-             const std::string& tr = "[]") {
+             const std::string& tr = "[]", bool readAhead = false) {
     writeSet("EN", en);
     writeSet("ES", es);
     writeSet("FR", fr);
     writeSet("TR", tr);
+    if (readAhead) questions::prefetchSets(engine::Assets(assets.path()));
     TestRuntimeOptions o;
     o.assets = assets.path();
     t = std::make_unique<TestRuntime>(std::move(o));
@@ -103,11 +107,63 @@ TEST_F(BankTest, ABadElementStopsTheLoadThereAndIsLogged) {
 }
 
 TEST_F(BankTest, ASetThatIsNotJsonStopsTheLoadBeforeAnyList) {
-  start("[" + q(1, "en") + "]", "[" + q(1, "es") + ",", "[" + q(1, "fr") + "]");
+  struct Case {
+    const char* name;
+    std::string es;
+    std::string logged;  // the start of the one log line
+  };
+  const Case cases[] = {
+      {"cut short", "[" + q(1, "es") + ",", "Data/SorularES: not valid JSON at byte"},
+      // Too large for a double: the JSON library refuses it with another kind of error.
+      {"number out of range", "[" + q(1, "es") + ",1e999]", "Data/SorularES: not valid JSON: a number is out of range"},
+  };
+  for (const auto& c : cases) {
+    for (bool readAhead : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (readAhead ? ", read ahead" : ""));
+      start("[" + q(1, "en") + "]", c.es, "[" + q(1, "fr") + "]", "[]", readAhead);
+      EXPECT_TRUE(bank->SorularENlist.empty());
+      EXPECT_TRUE(bank->SorularFRlist.empty());
+      auto lines = t->logLines();
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].rfind(c.logged, 0), 0u) << lines[0];
+      EXPECT_EQ(bank->field("ItemDataEN"), nlohmann::json::parse("[" + q(1, "en") + "]"));
+      EXPECT_TRUE(bank->field("ItemDataFR").is_null()) << "the load did not get to it";
+    }
+  }
+}
+
+// The bank takes the sets that were read ahead for its own assets folder, once; a reading
+// for another folder is left to that folder, and a missing set is told as before.
+TEST_F(BankTest, TakesTheSetsReadAheadForItsOwnAssetsOnce) {
+  TempDir other;
+  std::filesystem::create_directories(other.path() / "Data");
+  for (const char* lang : {"EN", "ES", "FR", "TR"})
+    std::ofstream(other.path() / "Data" / (std::string("Sorular") + lang + ".json")) << "[" + q(9, "other") + "]";
+  questions::prefetchSets(engine::Assets(other.path()));
+  start("[" + q(1, "en") + "]", "[" + q(1, "es") + "]", "[" + q(1, "fr") + "]", "[" + q(1, "tr") + "]");
+  ASSERT_EQ(bank->SorularENlist.size(), 1u);
+  EXPECT_EQ(bank->SorularENlist[0].SoruTxt, "en");
+  const auto ahead = questions::takePrefetchedSets(engine::Assets(other.path()));
+  ASSERT_TRUE(ahead);
+  EXPECT_EQ((*ahead)[3].document, nlohmann::ordered_json::parse("[" + q(9, "other") + "]"));
+  EXPECT_FALSE(questions::takePrefetchedSets(engine::Assets(other.path()))) << "taken once";
+
+  start("[" + q(2, "two") + "]", "[" + q(2, "dos") + "]", "[" + q(2, "deux") + "]", "[" + q(2, "iki") + "]",
+        /*readAhead=*/true);
+  EXPECT_EQ(bank->IdleBul(2)->SoruTxt, "two");
+  language(3);
+  EXPECT_EQ(bank->IdleBul(2)->SoruTxt, "iki");
+  EXPECT_FALSE(questions::takePrefetchedSets(engine::Assets(assets.path()))) << "the bank took them";
+
+  std::filesystem::remove(assets.path() / "Data" / "SorularFR.json");
+  questions::prefetchSets(engine::Assets(assets.path()));
+  TestRuntimeOptions o;
+  o.assets = assets.path();
+  t = std::make_unique<TestRuntime>(std::move(o));
+  (*t)->registerScene("Bank", [&](engine::Runtime& rt) { bank = &rt.create("Sistem").add<JsonDataOku>(); });
+  (*t)->loadScene("Bank");
+  EXPECT_EQ(t->logLines(), std::vector<std::string>{"Data/SorularFR: the question set cannot be read"});
   EXPECT_TRUE(bank->SorularENlist.empty());
-  auto lines = t->logLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].rfind("Data/SorularES: not valid JSON", 0), 0u) << lines[0];
 }
 
 TEST_F(BankTest, ExportsAppendToTheirFilesAndReadBackToTheLog) {

@@ -4,10 +4,10 @@
 // silent (one line in the log) and load() only checks that the clip's file exists.
 //
 // Probing the sound system takes a while (sound servers are asked in turn), so the device is
-// opened on a thread of its own, started by the first load() or play(): by then the window is
-// open, and the first frame does not wait for the sound card. Until it is open, load() checks
-// that the clip's file exists; the first play() waits for the opening, so no effect is lost.
-// The opening's outcome is logged by the main thread, at the first call after it.
+// opened on a thread of its own, started when the device is made. Until it is open, load()
+// checks that the clip's file exists; the first play() waits for the opening, so no effect is
+// lost. The opening's outcome is logged by the thread that uses the device, at its first
+// call after the opening.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
@@ -18,7 +18,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
-#include "engine/sdl/window.h"
+#include "engine/sound/sdl_audio.h"
 
 namespace engine {
 
@@ -30,7 +30,15 @@ constexpr int kBufferFrames = 1024;  // about 23 ms: effects start without a not
 
 class SdlAudio : public AudioDevice {
  public:
-  SdlAudio(const Assets& assets, Log& log, AudioRelease release) : assets_(assets), log_(log), release_(release) {}
+  SdlAudio(const Assets& assets, Log& log, AudioRelease release) : assets_(assets), log_(log), release_(release) {
+    opener_ = std::thread([this] {
+      openDevice();
+      // SDL keeps per-thread data (its error text) for threads it did not create until it is
+      // told that the thread is done with it.
+      SDL_TLSCleanup();
+      opened_.store(true, std::memory_order_release);
+    });
+  }
 
   ~SdlAudio() override {
     if (opener_.joinable()) opener_.join();
@@ -47,32 +55,18 @@ class SdlAudio : public AudioDevice {
   }
 
   bool load(const std::string& assetPath) override {
-    startOpening();
     if (opened_.load(std::memory_order_acquire)) finishOpening();
     if (!ready_ || !open_) return assets_.soundFile(assetPath).has_value();
     return clip(assetPath) != nullptr;
   }
 
   void play(const std::string& assetPath) override {
-    startOpening();
     finishOpening();
     if (!open_) return;
     if (Mix_Chunk* chunk = clip(assetPath)) Mix_PlayChannel(-1, chunk, 0);
   }
 
  private:
-  void startOpening() {
-    if (started_) return;
-    started_ = true;
-    opener_ = std::thread([this] {
-      openDevice();
-      // SDL keeps per-thread data (its error text) for threads it did not create until it is
-      // told that the thread is done with it.
-      SDL_TLSCleanup();
-      opened_.store(true, std::memory_order_release);
-    });
-  }
-
   // Waits for the opening (once) and logs its outcome.
   void finishOpening() {
     if (ready_) return;
@@ -118,7 +112,6 @@ class SdlAudio : public AudioDevice {
   const Assets& assets_;
   Log& log_;
   AudioRelease release_;
-  bool started_ = false;
   bool ready_ = false;  // the opener has been joined (main thread)
   std::thread opener_;
   std::atomic<bool> opened_{false};  // the opener is done: joining does not wait
