@@ -74,4 +74,19 @@ std::optional<DigerUygulama> entryFrom(const nlohmann::json& element, std::strin
   return e;
 }
 
+std::optional<Catalogue> readCatalogue(std::string_view text, std::string& why) {
+  auto doc = parseCatalogue(text, why);
+  if (!doc) return std::nullopt;
+  Catalogue out;
+  out.document = std::move(*doc);
+  for (size_t i = 0; i < out.document.size(); ++i) {
+    std::string skipped;
+    if (auto entry = entryFrom(out.document[i], skipped))
+      out.entries.push_back(std::move(*entry));
+    else
+      out.skipped.emplace_back(i, std::move(skipped));
+  }
+  return out;
+}
+
 }  // namespace services

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,18 @@ std::optional<nlohmann::json> parseCatalogue(std::string_view text, std::string&
 // The entry built from one array element, or none (with the reason) when the element is not an
 // object with the five keys of their types, the id outside 32 bits, or an address not http(s).
 std::optional<DigerUygulama> entryFrom(const nlohmann::json& element, std::string& why);
+
+// A whole catalogue read from outside text (the server's answer or the cache in the data
+// folder): the parsed document, the entries built from its elements in order, and the reason
+// for each element that was skipped, by its position in the array.
+struct Catalogue {
+  nlohmann::json document;
+  std::vector<DigerUygulama> entries;
+  std::vector<std::pair<size_t, std::string>> skipped;
+};
+
+// The catalogue in `text`, or none (with the reason) when parseCatalogue refuses the text.
+std::optional<Catalogue> readCatalogue(std::string_view text, std::string& why);
 
 // Whether the bytes start like a picture the game can show (PNG or JPEG).
 bool looksLikePicture(std::string_view bytes);

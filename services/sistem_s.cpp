@@ -34,12 +34,57 @@ void addGold(engine::Runtime& rt, engine::Object* sistem) {
 
 engine::Object* persistentObject(engine::Runtime& rt) { return rt.findByTag(shell::kPersistentTag); }
 
+// The catalogue cache read back: its document, or none when there is none or it is refused.
+// A cache that no longer reads as a catalogue (cut short, flipped, grown past the limit) is
+// set aside byte for byte as "OtherGames.json.bad-<n>" with one log line, so that the next
+// download writes a new one; a cache that cannot be opened is left alone.
+std::optional<nlohmann::json> readCache(engine::Runtime& rt) {
+  const std::filesystem::path file = rt.dataDir() / SistemS::kCacheFile;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  std::string why;
+  const auto size = std::filesystem::file_size(file, ec);
+  std::optional<std::string> text;
+  if (!ec && size > kCatalogueMaxBytes)
+    why = "it is larger than " + std::to_string(kCatalogueMaxBytes) + " bytes";
+  else if (!(text = engine::readFile(file))) {
+    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " cannot be read; it is left as it is");
+    return std::nullopt;
+  }
+  std::optional<nlohmann::json> doc;
+  if (text && (doc = parseCatalogue(*text, why))) return doc;
+  std::string error;
+  if (auto aside = engine::setAside(file, error))
+    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " is damaged (" + why + "): kept as " +
+                   aside->filename().string() + ", the next download writes a new one");
+  else
+    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " is damaged (" + why +
+                   ") and cannot be moved aside (" + error + "); it is left as it is");
+  return std::nullopt;
+}
+
 nlohmann::json entryForDriver(const DigerUygulama& e) {
   return {{"UygulamaID", e.UygulamaID},
           {"UygulamaAdi", e.UygulamaAdi},
           {"ResimURL", e.ResimURL},
           {"UygulamaURL", e.UygulamaURL},
           {"PaketAdi", e.PaketAdi}};
+}
+
+// The first catalogue ever downloaded is kept: a cache already there is never replaced. A
+// document whose text would be too large to read back is not written.
+void writeCache(engine::Runtime& rt, const nlohmann::json& document) {
+  const std::filesystem::path file = rt.dataDir() / SistemS::kCacheFile;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) || ec) return;
+  const std::string text = document.dump();
+  if (text.size() > kCatalogueMaxBytes) {
+    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " is not written: its text is larger than " +
+                   std::to_string(kCatalogueMaxBytes) + " bytes");
+    return;
+  }
+  if (!engine::writeFileDurably(file, text, engine::kSharedFile, engine::IfExists::Keep))
+    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " cannot be written");
 }
 
 }  // namespace
@@ -65,6 +110,7 @@ SistemS::SistemS() {
 
 void SistemS::onCreate() {
   OyunModlariKilitleAc();
+  if (auto cached = readCache(runtime())) itemData = std::move(*cached);
   if (!runtime().reachable()) return;
   startRoutine(catalogueDownload());
 }
@@ -97,27 +143,16 @@ engine::Routine SistemS::catalogueDownload() {
     co_return;
   }
   std::string why;
-  auto doc = parseCatalogue(answer.body, why);
-  if (!doc) {
+  auto catalogue = readCatalogue(answer.body, why);
+  if (!catalogue) {
     rt.log().write("SistemS: catalogue not used: " + why);
     co_return;
   }
-  itemData = std::move(*doc);
-
-  // The first catalogue ever downloaded is kept; a later one never replaces it.
-  const std::filesystem::path cache = rt.dataDir() / kCacheFile;
-  std::error_code ec;
-  if (!std::filesystem::exists(cache, ec) && !ec) {
-    if (!engine::writeFileDurably(cache, itemData.dump()))
-      rt.log().write("SistemS: the catalogue cache cannot be written");
-  }
-
-  for (size_t i = 0; i < itemData.size(); ++i) {
-    if (auto entry = entryFrom(itemData[i], why))
-      database.push_back(std::move(*entry));
-    else
-      rt.log().write("SistemS: catalogue entry " + std::to_string(i) + " skipped: " + why);
-  }
+  itemData = std::move(catalogue->document);
+  writeCache(rt, itemData);
+  for (const auto& [at, reason] : catalogue->skipped)
+    rt.log().write("SistemS: catalogue entry " + std::to_string(at) + " skipped: " + reason);
+  database = std::move(catalogue->entries);
   if (database.empty()) co_return;
   Uygulamam = database.front();
   if (Uygulamam->UygulamaID == 1) VarMiYokmuKontrol(Uygulamam->UygulamaAdi);

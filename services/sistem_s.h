@@ -12,6 +12,11 @@
 // promoted address for the first time and rating the game each add 100 gold through the
 // wallet on the persistent object.
 //
+// The cache is read back on every load, with or without a connection, into `itemData`; no
+// entries are built from it, so without a connection nothing is promoted and neither cycle
+// moves. A cache that no longer reads as a catalogue is set aside ("OtherGames.json.bad-<n>")
+// and the next download writes a new one.
+//
 // The catalogue and the pictures are outside input: both are size-limited and read strictly
 // (catalogue.h); only http and https addresses are ever opened.
 #pragma once

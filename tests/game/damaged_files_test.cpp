@@ -1,4 +1,5 @@
-// Damaged files: each file the game reads (the player's stores in the data folder, and the
+// Damaged files: each file the game reads (the player's stores and the catalogue cache in the
+// data folder, and the
 // question sets, text table, level table and settings among the assets) is cut short at every
 // byte and has single bits flipped at random, one damage at a time. For each damaged copy the
 // whole game is started as the executable starts it and every scene is entered and played for
@@ -97,11 +98,24 @@ std::vector<Damage> damagesOf(const std::string& name, const std::string& whole,
   return out;
 }
 
+// The game server's catalogue, as the canned web client answers it: a first session keeps it
+// as its cache, and a run whose cache was set aside writes it again.
+constexpr const char* kCatalogue =
+    R"([{"UygulamaID":1,"UygulamaAdi":"Wordweave Meadow","ResimURL":"http://game.test/img/1.png",)"
+    R"("UygulamaURL":"https://store.test/details?id=org.quorvel.wordweave","PaketAdi":"org.quorvel.wordweave"},)"
+    R"({"UygulamaID":2,"UygulamaAdi":"Memory Lanterns","ResimURL":"http://game.test/img/2.png",)"
+    R"("UygulamaURL":"https://store.test/details?id=org.quorvel.lanterns","PaketAdi":"org.quorvel.lanterns"}])";
+
+void answerCatalogue(GameRun& run) {
+  run.t.fakeWeb()->answer("http://" + run.rt().settings().getString("serverBase") + "/OtherGames.json", kCatalogue);
+}
+
 // The files a first session leaves in the data folder, by name.
 std::vector<std::pair<std::string, std::string>> healthyStores() {
   TempDir data;
   {
     GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
+    answerCatalogue(run);
     run.playEveryScene();
   }
   std::vector<std::pair<std::string, std::string>> out;
@@ -138,7 +152,7 @@ std::string joined(const std::vector<std::string>& lines) {
 TEST(DamagedFiles, AFirstSessionLeavesThePlayersStores) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : healthyStores()) names.push_back(name);
-  for (const char* expected : {"prefs.json", "Leveller.json", "games-key", "games-key.copy"})
+  for (const char* expected : {"prefs.json", "Leveller.json", "games-key", "games-key.copy", "OtherGames.json"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected << " was not written";
 }
 
@@ -163,6 +177,7 @@ TEST_P(DamagedStore, RefusedIsKeptAsideWithOneLogLineAndTheGameGoesOn) {
     TempDir data;
     for (const auto& [other, bytes] : healthy) writeAll(data.path() / other, other == name ? damage.bytes : bytes);
     GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
+    answerCatalogue(run);
     run.playEveryScene();
     EXPECT_EQ(run.reached, everyScene());
 
@@ -187,7 +202,8 @@ TEST_P(DamagedStore, RefusedIsKeptAsideWithOneLogLineAndTheGameGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, DamagedStore,
                          ::testing::Values(StoreCase{"prefs.json", "prefs.json"}, StoreCase{"Leveller.json", "Leveller.json"},
-                                           StoreCase{"games-key", "games key"}, StoreCase{"games-key.copy", "games key"}),
+                                           StoreCase{"games-key", "games key"}, StoreCase{"games-key.copy", "games key"},
+                                           StoreCase{"OtherGames.json", "catalogue cache"}),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

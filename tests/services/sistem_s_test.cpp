@@ -1,13 +1,15 @@
 // The mode choice's catalogue component SistemS with canned catalogues: the cache keeps the
 // first catalogue ever downloaded, bad entries are skipped with a log line, the downloaded
 // picture replaces the designed one only when it is a picture, a screen left before the answer
-// takes no step, and each use of the rating button adds 100 gold.
+// takes no step, and each use of the rating button adds 100 gold. The cache is read back on
+// every load; without a connection it drives nothing, and a damaged one is set aside.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/prefs.h"
 #include "keys/keys.h"
 #include "menus_fixture.h"
 #include "progress/altin_veri.h"
@@ -124,6 +126,83 @@ TEST_F(SistemSTest, AStepOutsideTheCycleChangesNothing) {
   sistem().OyuVermePanelGoster();
   EXPECT_EQ(g.pref(keys::Tur), 7);
   EXPECT_FALSE(g.shown("OyuverPanel"));
+}
+
+// The cache read back as the screen loads: a catalogue is taken into itemData and nothing is
+// built from it, so that without a connection nothing is promoted and neither cycle moves;
+// anything else is set aside byte for byte with one log line, and a download writes a new one.
+TEST_F(SistemSTest, TheCacheIsReadBackAndADamagedOneIsSetAside) {
+  const std::string good = "[" + entry(1, "cached") + "]";
+  struct Case {
+    const char* what;
+    std::string cache;
+    bool online;
+    const char* told;  // what the one log line says; empty: taken, nothing logged
+  } cases[] = {
+      {"a catalogue, offline", good, false, ""},
+      {"a catalogue, online", good, true, ""},
+      {"cut short, offline", good.substr(0, good.size() / 2), false, "(the catalogue is not JSON)"},
+      {"cut short, online", good.substr(0, 1), true, "(the catalogue is not JSON)"},
+      {"empty", "", false, "(the catalogue is not JSON)"},
+      {"an object", entry(1, "cached"), false, "(the catalogue is not a JSON array)"},
+      {"past the limit", "[" + std::string(services::kCatalogueMaxBytes, ' ') + "]", true,
+       "(it is larger than 65536 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game game;
+    const auto file = game.t.dataDir() / "OtherGames.json";
+    ASSERT_TRUE(engine::writeFileDurably(file, c.cache));
+    game.t->prefs().setInt(keys::Sefer, 0);
+    game.t->setReachable(c.online);
+    game.t.fakeWeb()->answer(kCatalogueUrl, "[" + entry(1, "downloaded") + "]");
+    game.t.fakeWeb()->answer("http://game.test:8380/img/1.png", kPng);
+    game.t.takeRequests();
+    game.t->loadScene("Mod");
+    game.t.frames(2);
+    auto& s = *game.t->find<services::SistemS>();
+    const auto log = game.t.logLines();
+    const bool refused = *c.told != '\0';
+    if (refused) {
+      EXPECT_EQ(engine::readFile(game.t.dataDir() / "OtherGames.json.bad-1"), c.cache);
+      ASSERT_EQ(log.size(), 1u);
+      EXPECT_EQ(log[0], std::string("SistemS: the catalogue cache OtherGames.json is damaged ") + c.told +
+                            ": kept as OtherGames.json.bad-1, the next download writes a new one");
+    } else {
+      EXPECT_EQ(log, Strings{});
+      EXPECT_EQ(engine::readFile(file), c.cache) << "a cache that reads is never replaced";
+    }
+    if (c.online) {
+      // The download drives the screen and writes the cache where none was kept.
+      ASSERT_EQ(s.database.size(), 1u);
+      EXPECT_EQ(s.database[0].UygulamaAdi, "downloaded");
+      EXPECT_TRUE(game.shown("SistemObjes"));
+      EXPECT_EQ(game.pref(keys::Sefer), 1);
+      if (refused) EXPECT_NE(engine::readFile(file).value_or("").find("downloaded"), std::string::npos);
+    } else {
+      EXPECT_EQ(s.itemData, refused ? nlohmann::json() : nlohmann::json::parse(c.cache));
+      EXPECT_TRUE(s.database.empty());
+      EXPECT_FALSE(s.Uygulamam);
+      EXPECT_FALSE(game.shown("SistemObjes"));
+      EXPECT_FALSE(game.shown("OyuverPanel"));
+      EXPECT_EQ(game.pref(keys::Sefer), 0);
+      EXPECT_EQ(game.pref(keys::Tur), 0);
+      EXPECT_EQ(game.t.takeRequests().size(), 0u) << "no download without a connection";
+      if (refused) EXPECT_FALSE(engine::readFile(file)) << "nothing is written without a download";
+    }
+  }
+}
+
+// A set-aside copy is never overwritten: a second damaged cache takes the next free name.
+TEST_F(SistemSTest, ASecondDamagedCacheIsKeptBesideTheFirst) {
+  const auto file = g.t.dataDir() / "OtherGames.json";
+  g.t->setReachable(false);
+  for (const char* bad : {"first damage", "second damage"}) {
+    ASSERT_TRUE(engine::writeFileDurably(file, bad));
+    loadMod();
+  }
+  EXPECT_EQ(engine::readFile(g.t.dataDir() / "OtherGames.json.bad-1"), "first damage");
+  EXPECT_EQ(engine::readFile(g.t.dataDir() / "OtherGames.json.bad-2"), "second damage");
 }
 
 }  // namespace
