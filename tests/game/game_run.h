@@ -59,9 +59,19 @@ struct GameRun {
   }
 
   void playEveryScene() {
+    start();
+    playScenes();
+  }
+
+  // The first scene, as the executable starts the game, and half a second of it.
+  void start() {
     scenes::registerAll(rt());
     rt().loadScene(scenes::kFirstScene);
     frames(30);
+  }
+
+  // Every scene entered in turn and played, after start().
+  void playScenes() {
     const std::vector<std::string> answers = {"CevapButtonlar#0", "CevapButtonlar#1", "HarfButtonlar#0",
                                               "HarfButtonlar#1"};
     for (const char* scene : scenes::kSceneNames) {

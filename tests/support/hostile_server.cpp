@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <utility>
 
 namespace testing_support {
 
@@ -32,7 +34,7 @@ bool waitFor(int fd, short events, const std::atomic<bool>& stop) {
 
 }  // namespace
 
-HostileServer::HostileServer(Options options) : options_(options) {
+HostileServer::HostileServer(Options options, Served served) : options_(options), served_(std::move(served)) {
   listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -89,14 +91,49 @@ bool HostileServer::sendAll(int client, const char* data, size_t size) {
   return true;
 }
 
-void HostileServer::serve(int client) {
-  // Read what the request sends first, so that the client is waiting for the answer.
+int HostileServer::requestsFor(const std::string& path) const {
+  std::lock_guard lock(m_);
+  return static_cast<int>(std::count(paths_.begin(), paths_.end(), path));
+}
+
+std::string HostileServer::readRequestPath(int client) {
+  std::string head;
   char in[4096];
-  if (waitFor(client, POLLIN, stop_)) (void)::recv(client, in, sizeof in, MSG_DONTWAIT);
+  while (head.find("\r\n") == std::string::npos && head.size() < sizeof in) {
+    if (!waitFor(client, POLLIN, stop_)) break;
+    const ssize_t n = ::recv(client, in, sizeof in - head.size(), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) break;
+    head.append(in, static_cast<size_t>(n));
+  }
+  // "METHOD PATH?QUERY HTTP/1.1"
+  const size_t from = head.find(' ');
+  const size_t to = from == std::string::npos ? from : head.find_first_of(" ?\r", from + 1);
+  std::string path = to == std::string::npos ? std::string() : head.substr(from + 1, to - from - 1);
+  std::lock_guard lock(m_);
+  paths_.push_back(path);
+  return path;
+}
+
+void HostileServer::serve(int client) {
+  // Read the request first, so that the client is waiting for the answer.
+  const std::string path = readRequestPath(client);
+  if (auto it = served_.find(path); it != served_.end()) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                               std::to_string(it->second.size()) + "\r\nConnection: close\r\n\r\n" + it->second;
+    sendAll(client, answer.data(), answer.size());
+    return;
+  }
+  char in[4096];
 
   switch (options_.kind) {
     case Kind::Closed:
       return;
+    case Kind::Plain: {
+      const std::string answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      sendAll(client, answer.data(), answer.size());
+      return;
+    }
     case Kind::Silent:
       // Keep reading until the client gives up or the server stops.
       while (waitFor(client, POLLIN, stop_))
