@@ -3,6 +3,10 @@
 //    first scene (persistent object, full question bank) and runs its first frame.
 //  - BusyFrame: one frame with 1,000 objects, 1,000 pending delayed calls and 1,000 waiting
 //    routines (none due), the cost the loop pays every frame for waiting work.
+//  - ClassicFrame: one frame of the shipped "Classic" scene while a question waits for its
+//    answer (the countdown running, the persistent object's components, the scene's marks,
+//    locks and key shortcuts): what a player's frame costs the runtime. The scene is loaded
+//    again, outside the timing, before the countdown ends.
 //  - PlainLoop: its anchor, a plain loop doing the same work by hand: 1,000 objects' frame
 //    hooks called through a virtual function, and a look at the earliest of 1,000 delayed
 //    calls and of 1,000 routine wake-up times.
@@ -35,6 +39,28 @@ void StartupToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void ClassicFrame(benchmark::State& state) {
+  auto rt = makeRuntime();
+  scenes::registerAll(*rt);
+  rt->loadScene(scenes::kFirstScene);
+  rt->tick(engine::HeadlessBackend::kFrameSeconds);
+  // Twenty seconds of one question, well inside its 30-second countdown.
+  constexpr int kFramesPerLoad = 20 * 60;
+  int frames = kFramesPerLoad;
+  for (auto _ : state) {
+    if (frames == kFramesPerLoad) {
+      state.PauseTiming();
+      rt->loadScene("Classic");
+      for (int i = 0; i < 60; ++i) rt->tick(engine::HeadlessBackend::kFrameSeconds);
+      frames = 0;
+      state.ResumeTiming();
+    }
+    rt->tick(engine::HeadlessBackend::kFrameSeconds);
+    ++frames;
+  }
+}
+BENCHMARK(ClassicFrame)->Unit(benchmark::kMicrosecond);
 
 class Waiter : public engine::Component {
  public:
