@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ref.h"
 #include "engine/routine.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ namespace engine {
 class Object;
 class Runtime;
 
-class Component : public std::enable_shared_from_this<Component> {
+class Component {
  public:
   Component() = default;
   virtual ~Component() = default;
@@ -55,20 +56,24 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void onStart() {}
   // The default hooks note that the component has none of its own, so that the frame stops
   // calling them; an override must not call them.
-  virtual void onFrame(double /*dt*/) { frameHook_ = false; }
-  virtual void onFixedStep(double /*dt*/) { fixedStepHook_ = false; }
+  virtual void onFrame(double dt);
+  virtual void onFixedStep(double dt);
   virtual void onPause(bool /*paused*/) {}
 
   void expose(std::string name, std::function<nlohmann::json()> getter);
 
  private:
   friend class Object;
+  friend std::shared_ptr<Component> owningPointer(Component* component);
   Object* object_ = nullptr;
   bool removed_ = true;  // the object's mark (see removed())
   bool started_ = false;
   bool frameHook_ = true;      // false: onFrame is the default, not called any more
   bool fixedStepHook_ = true;  // false: onFixedStep is the default, not called any more
-  std::vector<std::pair<std::string, std::function<nlohmann::json()>>> fields_;
+  // Only the driver reads the fields, so they sit out of line: the component's own state then
+  // follows close behind its table pointer and marks, in the memory every hook call reads.
+  using Fields = std::vector<std::pair<std::string, std::function<nlohmann::json()>>>;
+  std::unique_ptr<Fields> fields_;
 };
 
 }  // namespace engine

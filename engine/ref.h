@@ -4,8 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
 namespace engine {
+
+class Component;
+// The owning pointer of a component attached to an object, or null (see component.cpp).
+std::shared_ptr<Component> owningPointer(Component* component);
 
 template <class T>
 class Ref {
@@ -13,7 +18,12 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) {
-    if (target) ptr_ = std::static_pointer_cast<T>(target->shared_from_this());
+    if (!target) return;
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (auto owner = owningPointer(target)) ptr_ = std::shared_ptr<T>(owner, target);
+    } else {
+      ptr_ = std::static_pointer_cast<T>(target->shared_from_this());
+    }
   }
   template <class U>
   Ref(const Ref<U>& other) : ptr_(std::weak_ptr<T>(other.weak())) {}

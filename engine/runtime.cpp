@@ -112,9 +112,13 @@ void Runtime::remove(Object& object) {
   if (object.removed()) return;
   object.markRemoved();
   removalsPending_ = true;
+  inactiveListed_ = true;
 }
 
 void Runtime::registerComponent(Component* c) {
+  // Added to an object already removed: the end of the frame drops it from the lists.
+  if (c->removed()) removalsPending_ = true;
+  inactiveListed_ = true;  // not started yet
   components_.push_back(c);
   frameHooks_.push_back(c);
   fixedStepHooks_.push_back(c);
@@ -138,7 +142,10 @@ void Runtime::createAndStartPending() {
     c->started_ = true;
     c->onStart();
   }
+  settleHookLists();
 }
+
+void Runtime::settleHookLists() { inactiveListed_ = removalsPending_ || !pendingCreate_.empty(); }
 
 std::vector<Object*> Runtime::findAllByTag(std::string_view tag) const {
   std::vector<Object*> out;
@@ -258,28 +265,31 @@ void Runtime::stepFixed(double dt) {
     fixedAccumulator_ -= kFixedStep;
     ++steps;
     assert(steps <= kMaxFixedStepsPerFrame && "tick() clamps a frame to what the steps catch up");
-    runHooks(fixedStepHooks_, &Component::fixedStepHook_, [](Component& c) { c.onFixedStep(kFixedStep); });
+    runHooks(fixedStepHooks_, &Component::fixedStepHook_, fixedStepHooksDropped_, [](Component& c) { c.onFixedStep(kFixedStep); });
   }
 }
 
 void Runtime::stepFrameHooks(double dt) {
-  runHooks(frameHooks_, &Component::frameHook_, [dt](Component& c) { c.onFrame(dt); });
+  runHooks(frameHooks_, &Component::frameHook_, frameHooksDropped_, [dt](Component& c) { c.onFrame(dt); });
 }
 
 // Calls one hook of every started component in the list, in creation order, and drops from
 // the list the components that are removed or turn out to have no hook of their own.
 // Components added by a hook join the list at its end and are first called next frame.
+// Most frames neither remove anything nor add components, and then the loop touches nothing
+// but the components it calls (see inactiveListed_).
 template <class Call>
-void Runtime::runHooks(std::vector<Component*>& list, bool Component::*hasHook, Call call) {
+void Runtime::runHooks(std::vector<Component*>& list, bool Component::*hasHook, bool& dropped, Call call) {
   const size_t n = list.size();
-  size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (c->removed()) continue;
-    if (c->started_) call(*c);
-    if (c->*hasHook) list[kept++] = c;
+    if (inactiveListed_ && (c->removed() || !c->started_)) continue;
+    call(*c);
   }
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(n));
+  if (dropped || removalsPending_) {
+    dropped = false;
+    std::erase_if(list, [hasHook](Component* c) { return c->removed() || !(c->*hasHook); });
+  }
 }
 
 void Runtime::setPaused(bool paused) {
@@ -442,6 +452,8 @@ void Runtime::flushRemovals() {
   std::erase_if(frameHooks_, [](Component* c) { return c->removed(); });
   std::erase_if(fixedStepHooks_, [](Component* c) { return c->removed(); });
   std::erase_if(pendingCreate_, [](Component* c) { return c->removed(); });
+
+  settleHookLists();
 
   std::function<void(Object&)> prune = [&](Object& o) {
     std::erase_if(o.children_, [](const std::shared_ptr<Object>& ch) { return ch->removed(); });

@@ -138,6 +138,7 @@ class Runtime {
   uint64_t nextObjectId() { return ++lastObjectId_; }
   void registerComponent(Component* c);
   void createAndStartPending();
+  void settleHookLists();
   void scheduleCall(Component& owner, double seconds, std::function<void()> op);
   void startRoutine(Component& owner, Routine routine);
   void stopRoutines(Component& owner);
@@ -149,7 +150,7 @@ class Runtime {
   void stepFixed(double dt);
   void stepFrameHooks(double dt);
   template <class Call>
-  void runHooks(std::vector<Component*>& list, bool Component::*hasHook, Call call);
+  void runHooks(std::vector<Component*>& list, bool Component::*hasHook, bool& dropped, Call call);
   void stepDelayedCalls();
   void stepRoutines();
   void stepWebCompletions();
@@ -172,6 +173,13 @@ class Runtime {
   std::vector<Component*> pendingCreate_;     // built this scene load, creation not yet run
   std::vector<Component*> pendingStart_;      // created, start step not yet run
   bool removalsPending_ = false;
+  // A hook list may hold a component that is removed (until the removals are carried out) or
+  // not started yet (until its creation and start steps): only then does the hook loop look
+  // at each component's marks before calling it.
+  bool inactiveListed_ = false;
+  // A component in that list turned out to have no hook of its own: the list drops it.
+  bool frameHooksDropped_ = false;
+  bool fixedStepHooksDropped_ = false;
   uint64_t lastObjectId_ = 0;
 
   double time_ = 0.0;
