@@ -9,6 +9,20 @@ namespace engine::component_memory {
 
 namespace {
 
+// Under the address sanitizer every component has an allocation of its own, so that a use
+// after removal is caught instead of landing in a reused slot.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kShareBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kShareBlocks = false;
+#else
+constexpr bool kShareBlocks = true;
+#endif
+#else
+constexpr bool kShareBlocks = true;
+#endif
+
 constexpr std::size_t kGrain = 8;      // slot sizes step by this; components align to at most it
 constexpr std::size_t kLargest = 512;  // larger components, or stricter aligned ones, use operator new
 constexpr std::size_t kBlockBytes = 16 * 1024;
@@ -38,7 +52,7 @@ Blocks& blocks() {
   return *b;
 }
 
-bool pooled(std::size_t size, std::size_t align) { return size <= kLargest && align <= kGrain; }
+bool pooled(std::size_t size, std::size_t align) { return kShareBlocks && size <= kLargest && align <= kGrain; }
 std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
 }  // namespace

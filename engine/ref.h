@@ -24,15 +24,17 @@ class Ref {
     } else {
       ptr_ = std::static_pointer_cast<T>(target->shared_from_this());
     }
+    if (!ptr_.expired()) raw_ = target;
   }
   template <class U>
-  Ref(const Ref<U>& other) : ptr_(std::weak_ptr<T>(other.weak())) {}
+  Ref(const Ref<U>& other) : ptr_(std::weak_ptr<T>(other.weak())), raw_(other.get()) {}
 
-  // The target, or null when it was never set or has been removed.
+  // The target, or null when it was never set or has been removed. Targets are let go of on
+  // the main thread, where references are read, so a look at the count (without taking a
+  // share, which would write it twice) tells whether the pointer is still good.
   T* get() const {
-    auto p = ptr_.lock();
-    if (!p || p->removed()) return nullptr;
-    return p.get();
+    if (!raw_ || ptr_.expired() || raw_->removed()) return nullptr;
+    return raw_;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -42,6 +44,7 @@ class Ref {
 
  private:
   std::weak_ptr<T> ptr_;
+  T* raw_ = nullptr;  // what ptr_ points at, read without taking a share of it
 };
 
 }  // namespace engine
