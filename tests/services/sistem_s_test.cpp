@@ -5,6 +5,7 @@
 // every load; without a connection it drives nothing, and a damaged one is set aside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,9 @@ TEST_F(SistemSTest, TheCacheIsReadBackAndADamagedOneIsSetAside) {
       EXPECT_EQ(s.database[0].UygulamaAdi, "downloaded");
       EXPECT_TRUE(game.shown("SistemObjes"));
       EXPECT_EQ(game.pref(keys::Sefer), 1);
-      if (refused) EXPECT_NE(engine::readFile(file).value_or("").find("downloaded"), std::string::npos);
+      if (refused) {
+        EXPECT_NE(engine::readFile(file).value_or("").find("downloaded"), std::string::npos);
+      }
     } else {
       EXPECT_EQ(s.itemData, refused ? nlohmann::json() : nlohmann::json::parse(c.cache));
       EXPECT_TRUE(s.database.empty());
@@ -188,7 +191,9 @@ TEST_F(SistemSTest, TheCacheIsReadBackAndADamagedOneIsSetAside) {
       EXPECT_EQ(game.pref(keys::Sefer), 0);
       EXPECT_EQ(game.pref(keys::Tur), 0);
       EXPECT_EQ(game.t.takeRequests().size(), 0u) << "no download without a connection";
-      if (refused) EXPECT_FALSE(engine::readFile(file)) << "nothing is written without a download";
+      if (refused) {
+        EXPECT_FALSE(engine::readFile(file)) << "nothing is written without a download";
+      }
     }
   }
 }
@@ -203,6 +208,22 @@ TEST_F(SistemSTest, ASecondDamagedCacheIsKeptBesideTheFirst) {
   }
   EXPECT_EQ(engine::readFile(g.t.dataDir() / "OtherGames.json.bad-1"), "first damage");
   EXPECT_EQ(engine::readFile(g.t.dataDir() / "OtherGames.json.bad-2"), "second damage");
+}
+
+// A catalogue within the limit can be written back longer (numbers such as 1E2 come back as
+// 100.0); such a text would read back as damaged, so it is not cached at all.
+TEST_F(SistemSTest, ACatalogueThatWouldNotReadBackIsNotCached) {
+  std::string numbers;
+  while (numbers.size() < services::kCatalogueMaxBytes - 1024) numbers += "1E2,";
+  g.t.fakeWeb()->answer(kCatalogueUrl, "[" + numbers + entry(2, "game") + "]");
+  loadMod();
+  const auto log = g.t.logLines();
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "SistemS: the catalogue cache OtherGames.json is not written: its text is larger than 65536 bytes"),
+            log.end());
+  EXPECT_FALSE(engine::readFile(g.t.dataDir() / "OtherGames.json"));
+  ASSERT_EQ(sistem().database.size(), 1u) << "the download itself is still used";
+  EXPECT_EQ(sistem().database[0].UygulamaAdi, "game");
 }
 
 }  // namespace
