@@ -2,126 +2,259 @@
 """Plays a tour script through the game's driver over a pipe, deciding some moves from the
 game's answers.
 
-usage: play.py SCRIPT -- GAME ARGS...
+usage: play.py [--hear MOMENTS] SCRIPT -- GAME ARGS...
 
 Every line of SCRIPT is sent as it stands (the game runs with "--script -"), except:
 
-    % win-classic N   answers the N questions of the running classic game right: reads
-                      GameManager.DogruCevapKonum, presses that answer button and waits out
-                      the two-second reveal, N times;
-    % win-duel        answers the twenty questions of the running duel right, each as it
-                      shows, and waits for the duel's end;
+    % answer right|wrong COMPONENT N
+                      answers N questions of the running classic or survival game: reads
+                      COMPONENT.DogruCevapKonum (GameManager, SurvivalMod), presses that answer
+                      button (right) or the next one (wrong) and waits out the reveal, N times;
+    % win-picture     solves the pictures of the running picture mode until its end panel
+                      shows: a hint on the first, then on each the space key once for every
+                      slot (each press places the first empty slot's right letter), and the
+                      flash waited out;
+    % lose-duel       answers the twenty questions of a running duel wrong and waits for its
+                      end;
+    % win-duel N [SHOT]
+                      plays duels until one is won, at most N: each of the twenty questions
+                      is answered right as it shows (OnlineMod.DogruCevapKonum), the end
+                      waited for, and a duel that was not won (the opponent answered as many
+                      right) is photographed to SHOT-K.png when SHOT is given and played again
+                      from its end panel (a new duel, a new opponent draw); more than N
+                      duels without a win is a failure;
     % until S JSON QUERY
                       sends QUERY every tenth of a second of game time until its answer holds
                       JSON (as "> JSON" below), for at most S seconds;
     % restart         quits the game and starts it again with the same options and data folder
-                      (a "--frame-times FILE" goes to FILE.restart, keeping the first run's);
+                      (a "--frame-times FILE" goes to FILE.restart, keeping the first run's,
+                      and so does the sound recording of SDL_DISKAUDIOFILE);
+    sounds            answers every effect played since the script's last "sounds" line, in
+                      the order played, as the game's own "sounds" query does;
     > JSON            the answer to the last query must hold every member of the object JSON,
                       with the same value;
     ~ TEXT            the answer to the last query, as printed, must contain TEXT.
+
+With --hear, the effects are timed so that the sound recording can be checked against them:
+after every action the game is asked which effects it played ("sounds"), and each action that
+played some is written to MOMENTS (JSON) with the wall-clock span in which it ran, counted
+from the start of its game process, and with the recording's file. After such an action the
+tour waits 1.3 s of wall-clock time, longer than the longest effect, so that no effect overlaps
+the next in the recording; "advance S" goes as steps of six frames (a tenth of a second) so
+that each span is short. Game time is the same either way: only the real time between
+commands grows, which is not part of any frame.
 
 Every answer the game prints goes to standard output. A mismatch, an error answer or a game
 that ends early is reported on standard error (lines starting "tour: ") and the exit status is 1.
 """
 
 import json
+import os
 import subprocess
 import sys
+import time
+
+FRAMES_PER_SECOND = 60   # the driver's frame is 1/60 s of game time
+HEAR_STEP_FRAMES = 6     # a tenth of a second
+HEAR_GAP_SECONDS = 1.3   # the longest effect lasts 1.2 s
+QUERIES = {"scene", "get", "count-tag", "field", "pref", "file", "log", "sounds", "opened", "requests", "tree"}
 
 
-def main():
-    split = sys.argv.index("--")
-    script, game = sys.argv[1], sys.argv[split + 1:]
-    def start(args):
-        return subprocess.Popen(args + ["--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+class Tour:
+    def __init__(self, game, hear):
+        self.game = game
+        self.hear = hear
+        self.failures = []
+        self.last = ""
+        self.heard = []      # effects played since the script's last "sounds" line
+        self.runs = []       # per game process: its recording and its moments
+        self.line = 0
+        self.start()
 
-    proc = start(game)
-    failures = []
-    last = ""
+    def start(self):
+        self.proc = subprocess.Popen(self.game + ["--script", "-"], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+        self.started = time.monotonic()
+        self.runs.append({"audio": os.environ.get("SDL_DISKAUDIOFILE"), "moments": []})
 
-    def send(line):
-        proc.stdin.write(line + "\n")
-        proc.stdin.flush()
+    def send(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
 
-    def answer():
+    def answer(self):
         """The next answer that is not an error; errors on the way are failures."""
         while True:
-            line = proc.stdout.readline()
+            line = self.proc.stdout.readline()
             if not line:
                 raise SystemExit("the game ended before answering")
             print(line, end="", flush=True)
             if '"error"' in line:
-                failures.append(line.strip())
+                self.failures.append(line.strip())
                 continue
             return line.strip()
 
-    def holds(expected, got):
+    def query(self, line):
+        self.send(line)
+        return json.loads(self.answer())
+
+    def effects(self):
+        got = self.query("sounds")["sounds"]
+        self.heard += got
+        return got
+
+    def act(self, line):
+        """Sends an action; with --hear, times the effects it played."""
+        if not self.hear:
+            self.send(line)
+            return
+        words = line.split()
+        if words[0] == "advance" and len(words) == 2:
+            frames = round(float(words[1]) * FRAMES_PER_SECOND)
+            while frames > 0:
+                step = min(frames, HEAR_STEP_FRAMES)
+                self.act(f"frames {step}")
+                frames -= step
+            return
+        begun = time.monotonic() - self.started
+        self.send(line)
+        played = self.effects()
+        if played:
+            ended = time.monotonic() - self.started
+            self.runs[-1]["moments"].append({"from": begun, "to": ended, "effects": played,
+                                             "line": self.line, "command": line})
+            time.sleep(HEAR_GAP_SECONDS)
+
+    def holds(self, expected, got):
         return all(got.get(k) == v for k, v in expected.items())
 
-    def until(seconds, expected, query, number):
+    def until(self, seconds, expected, query):
         got = {}
         for _ in range(int(seconds * 10) + 1):
-            send(query)
-            got = json.loads(answer())
-            if holds(expected, got):
+            got = self.query(query)
+            if self.holds(expected, got):
+                return True
+            self.act("advance 0.1")
+        self.failures.append(f"line {self.line}: {query} never answered {json.dumps(expected)} in {seconds} s: {json.dumps(got)}")
+        return False
+
+    def answer_questions(self, right, component, count):
+        for _ in range(count):
+            position = self.query(f"field {component}.DogruCevapKonum")["value"]
+            self.act(f"press CevapButtonlar#{position if right else (position + 1) % 4}")
+            self.act("advance 2.5")
+
+    def win_picture(self):
+        for k in range(10):
+            if self.query("get OyunBittiPanel").get("shown"):
                 return
-            send("advance 0.1")
-        failures.append(f"line {number}: {query} never answered {json.dumps(expected)} in {seconds} s: {json.dumps(got)}")
+            if k == 0:
+                self.act("press YardimButton")
+            # A press with every slot filled places nothing.
+            for _ in self.query("field PictureMod.BoslukHarflerList")["value"]:
+                self.act("key space")
+                self.act("frames 1")
+            self.act("advance 2")
+        if not self.query("get OyunBittiPanel").get("shown"):
+            self.failures.append(f"line {self.line}: the picture mode did not end after ten pictures")
 
-    for number, raw in enumerate(open(script, encoding="utf-8"), 1):
-        line = raw.rstrip("\n")
-        if line.startswith("% win-classic"):
-            for _ in range(int(line.split()[2])):
-                send("field GameManager.DogruCevapKonum")
-                last = answer()
-                right = json.loads(last)["value"]
-                send(f"press CevapButtonlar#{right}")
-                send("advance 2.1")
-        elif line.startswith("% win-duel"):
-            for k in range(20):
-                until(20, {"text": f"{k + 1}/20"}, "get OyunSoruDurumTXT", number)
-                until(20, {"shown": True, "usable": True}, "get CevapButtonlar#0", number)
-                send("field OnlineMod.DogruCevapKonum")
-                send(f"press CevapButtonlar#{json.loads(answer())['value']}")
-            until(25, {"value": True}, "field OnlineMod.oyunuBitirdin", number)
-        elif line.startswith("% restart"):
-            send("quit")
-            proc.stdin.close()
-            for rest in proc.stdout:
-                print(rest, end="")
-            if proc.wait() != 0:
-                failures.append(f"line {number}: the first run ended with status {proc.returncode}")
-            if "--frame-times" in game:
-                at = game.index("--frame-times") + 1
-                game[at] += ".restart"
-            proc = start(game)
-        elif line.startswith("% until "):
-            seconds, rest = line[8:].split(" ", 1)
-            expected, end = json.JSONDecoder().raw_decode(rest)
-            until(float(seconds), expected, rest[end:].strip(), number)
-        elif line.startswith("> "):
-            expected, got = json.loads(line[2:]), json.loads(last)
-            if not holds(expected, got):
-                failures.append(f"line {number}: expected {line[2:]} in {last}")
-        elif line.startswith("~ "):
-            if line[2:] not in last:
-                failures.append(f"line {number}: expected {line[2:]!r} in {last}")
-        elif line.strip() and not line.startswith("#"):
-            send(line)
-            if line.split()[0] in QUERIES:
-                last = answer()
-    proc.stdin.close()
-    for line in proc.stdout:
-        print(line, end="")
-        if '"error"' in line:
-            failures.append(line.strip())
-    proc.wait()
-    for f in failures:
+    def play_duel(self, right=True):
+        """Answers the twenty questions of a running duel, right or wrong, and waits for its end."""
+        for k in range(20):
+            if not self.until(20, {"text": f"{k + 1}/20"}, "get OyunSoruDurumTXT"):
+                return False
+            if not self.until(20, {"shown": True, "usable": True}, "get CevapButtonlar#0"):
+                return False
+            position = self.query("field OnlineMod.DogruCevapKonum")["value"]
+            self.act(f"press CevapButtonlar#{position if right else (position + 1) % 4}")
+        return self.until(25, {"value": True}, "field OnlineMod.oyunuBitirdin")
+
+    def win_duel(self, attempts, shot):
+        for k in range(1, attempts + 1):
+            if not self.play_duel():
+                return
+            if self.query("get KazndinTxt").get("shown"):
+                return
+            # The opponent answered all twenty right too: a draw. A new duel from the end panel.
+            if shot:
+                self.send(f"shot {shot}-{k}.png")
+            self.act("press SahneTekrarYukle")
+            self.act("advance 1")
+            self.act("press InternetKonturol")
+        self.failures.append(f"line {self.line}: no duel won in {attempts}")
+
+    def restart(self):
+        self.send("quit")
+        self.proc.stdin.close()
+        for rest in self.proc.stdout:
+            print(rest, end="")
+        if self.proc.wait() != 0:
+            self.failures.append(f"line {self.line}: the first run ended with status {self.proc.returncode}")
+        if "--frame-times" in self.game:
+            at = self.game.index("--frame-times") + 1
+            self.game[at] += ".restart"
+        if os.environ.get("SDL_DISKAUDIOFILE"):
+            os.environ["SDL_DISKAUDIOFILE"] += ".restart"
+        self.start()
+
+    def run(self, script):
+        for self.line, raw in enumerate(open(script, encoding="utf-8"), 1):
+            line = raw.rstrip("\n")
+            if line.startswith("% answer "):
+                words = line.split()
+                self.answer_questions(words[2] == "right", words[3], int(words[4]))
+            elif line.startswith("% win-picture"):
+                self.win_picture()
+            elif line.startswith("% lose-duel"):
+                self.play_duel(right=False)
+            elif line.startswith("% win-duel"):
+                words = line.split()
+                self.win_duel(int(words[2]), words[3] if len(words) > 3 else None)
+            elif line.startswith("% restart"):
+                self.restart()
+            elif line.startswith("% until "):
+                seconds, rest = line[8:].split(" ", 1)
+                expected, end = json.JSONDecoder().raw_decode(rest)
+                self.until(float(seconds), expected, rest[end:].strip())
+            elif line.startswith("> "):
+                expected, got = json.loads(line[2:]), json.loads(self.last)
+                if not self.holds(expected, got):
+                    self.failures.append(f"line {self.line}: expected {line[2:]} in {self.last}")
+            elif line.startswith("~ "):
+                if line[2:] not in self.last:
+                    self.failures.append(f"line {self.line}: expected {line[2:]!r} in {self.last}")
+            elif line.strip() == "sounds":
+                self.effects()
+                self.last = json.dumps({"sounds": self.heard})
+                self.heard = []
+            elif line.strip() and not line.startswith("#"):
+                if line.split()[0] in QUERIES:
+                    self.send(line)
+                    self.last = self.answer()
+                else:
+                    self.act(line)
+        self.proc.stdin.close()
+        for line in self.proc.stdout:
+            print(line, end="")
+            if '"error"' in line:
+                self.failures.append(line.strip())
+        self.proc.wait()
+
+
+def main():
+    args = sys.argv[1:]
+    hear = None
+    if args and args[0] == "--hear":
+        hear, args = args[1], args[2:]
+    split = args.index("--")
+    tour = Tour(args[split + 1:], hear)
+    tour.run(args[0])
+    if hear:
+        with open(hear, "w", encoding="utf-8") as out:
+            json.dump({"runs": tour.runs}, out, indent=1)
+    for f in tour.failures:
         print(f"tour: {f}", file=sys.stderr)
-    return 1 if failures else 0
+    return 1 if tour.failures else 0
 
-
-QUERIES = {"scene", "get", "count-tag", "field", "pref", "file", "log", "sounds", "opened", "requests", "tree"}
 
 if __name__ == "__main__":
     sys.exit(main())
