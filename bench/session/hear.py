@@ -13,9 +13,13 @@ previous moment's effects must be exactly those clips, started together at a mix
 start. Then the whole recording must equal the sum of the clips so placed, both channels,
 within a rounding of the mixer's sample conversion: every effect sounded, and nothing else did
 (the silence after the sound is switched off, and in a run that starts muted, is part of that).
-Each effect must start in its action's span, after the recording's clock is fitted to the wall
-clock (the driver paces its file by sleeping, so the two clocks differ by a small offset and
-rate). Prints one line per recording and the placements; the exit status is 1 on a mismatch.
+Each effect must start in its action's span on the wall clock, give or take SLACK: the
+driver paces its file by sleeping, so the recording's clock runs at about the wall clock's rate
+from an unknown start, and falls behind for good whenever its thread wakes late on a busy
+machine. So each effect's offset (wall clock minus recording clock) is compared with the median
+offset of the three moments on either side. The slack is well under the 1.3 s that play.py
+leaves between moments, so an effect cannot pass for its neighbour's. Prints one line per
+recording and the placements; the exit status is 1 on a mismatch.
 """
 
 import array
@@ -26,7 +30,8 @@ import wave
 RATE = 44100
 BUFFER = 1024          # the game's mixing buffer, in sample frames
 TOLERANCE = 2          # a sample may differ by this much (the mixer's 16-bit/float round trip)
-SPAN_SLACK = 0.15      # seconds beyond an action's span in which its effect may start
+SLACK = 0.3            # seconds beyond an action's span in which its effect may start
+NEIGHBOURS = 3         # moments on either side that give the local clock offset
 
 
 def read_clips(folder):
@@ -59,18 +64,9 @@ def fits(left, at, clips):
     return True
 
 
-def fit_line(points):
-    """Least squares wall = a * file + b over (file, wall) points."""
-    n = len(points)
-    if n < 2:
-        return 1.0, (points[0][1] - points[0][0]) if points else 0.0
-    mx = sum(p[0] for p in points) / n
-    my = sum(p[1] for p in points) / n
-    sxx = sum((p[0] - mx) ** 2 for p in points)
-    if sxx == 0:
-        return 1.0, my - mx
-    a = sum((p[0] - mx) * (p[1] - my) for p in points) / sxx
-    return a, my - a * mx
+def median(values):
+    s = sorted(values)
+    return (s[(len(s) - 1) // 2] + s[len(s) // 2]) / 2
 
 
 def check_run(run, clips, problems):
@@ -104,16 +100,21 @@ def check_run(run, clips, problems):
             problems.append(f"{run['audio']}: a sound at {i / RATE:.3f} s that no effect explains")
             break
     if placed:
-        a, b = fit_line([(f, (m["from"] + m["to"]) / 2) for f, m in placed])
-        for f, m in placed:
-            wall = a * f + b
-            if not (m["from"] - SPAN_SLACK <= wall <= m["to"] + SPAN_SLACK):
-                problems.append(f"{run['audio']}: effects {m['effects']} of line {m['line']} start at "
-                                f"{wall:.3f} s of wall time, outside their action's span "
-                                f"{m['from']:.3f}-{m['to']:.3f} s")
+        offsets = [(m["from"] + m["to"]) / 2 - f for f, m in placed]
+        worst = 0.0
+        for i, (f, m) in enumerate(placed):
+            near = offsets[max(0, i - NEIGHBOURS):i] + offsets[i + 1:i + 1 + NEIGHBOURS]
+            local = median(near) if near else offsets[i]
+            off = abs(offsets[i] - local) - (m["to"] - m["from"]) / 2
+            worst = max(worst, off)
+            if off > SLACK:
+                problems.append(f"{run['audio']}: effects {m['effects']} of line {m['line']} start "
+                                f"{off:.3f} s outside their action's span "
+                                f"{m['from']:.3f}-{m['to']:.3f} s of wall time")
         print(f"{run['audio']}: {len(left) / RATE:.1f} s recorded, {len(placed)} moments heard "
-              f"({sum(len(m['effects']) for _, m in placed)} effects), recording clock = "
-              f"{a:.4f} x wall {b:+.3f} s; silent after {cursor / RATE:.2f} s")
+              f"({sum(len(m['effects']) for _, m in placed)} effects), each at most {max(worst, 0):.3f} s "
+              f"outside its action's span; wall clock minus recording clock {min(offsets):.3f} to "
+              f"{max(offsets):.3f} s; silent after {cursor / RATE:.2f} s")
     else:
         print(f"{run['audio']}: {len(left) / RATE:.1f} s recorded, silent throughout")
     return placed
