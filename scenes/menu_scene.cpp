@@ -55,10 +55,11 @@ void buildMenu(engine::Runtime& rt) {
       {"UrLac:1", tid::kDeveloperPage, [](shell::MenuKonturol& m) { m.UrLac(1); }},
       {"UygulamaKapat", tid::kQuit, [](shell::MenuKonturol& m) { m.UygulamaKapat(); }},
   };
+  // Wide enough for the longest caption on one line ("Página del desarrollador").
   float y = 250;
   for (const Entry& e : entries) {
-    engine::Object& b = addSlotButton(kamera.Textler, menuler, e.name, {120, y, 480, 130}, "ui/button_menu", e.caption,
-                                      bind(e.op), 46);
+    engine::Object& b = addSlotButton(kamera.Textler, menuler, e.name, {60, y, 600, 130}, "ui/button_menu", e.caption,
+                                      bind(e.op), 38);
     b.child(0)->get<engine::Text>()->bold = true;
     y += 160;
   }

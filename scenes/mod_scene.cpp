@@ -26,6 +26,7 @@
 //   AnimasYonlar            tag "AnimasYonlar"; its child 0 is the rating panel
 //     OyuverPanel           the rating panel (hidden until the rating cycle shows it)
 //       OyuverPerde         the shade; takes the taps meant for the screen beneath
+//       OyuverDolgu         the opaque fill behind the panel's picture
 //       OyuverZemin, OyuverBaslik, OyuverTxt
 //       PuanVerURLAC        "Rate": 100 gold and this game's store page; closes the panel
 //       BulVeKapat:AnimasYonlar  "Later": closes the panel
@@ -98,9 +99,10 @@ void buildPromotion(engine::Runtime& rt, shell::SadeceKamera& kamera, services::
     if (b && b->shownSelf())
       if (auto* c = clikRef.get()) c->URLAc();
   });
-  addText(box, "UygulamaAdiTxt", {200, 110, 260, 90}, "", 38, kGold).get<engine::Text>()->bold = true;
-  addSlotText(kamera.Textler, box, "TanitimBaslik", {200, 40, 260, 60}, tid::kTryOurGame, "", 30);
-  addImage(box, "UygulamaResim", {30, 35, 180, 180}, "ui/app_icon");
+  // The picture on the left, the texts beside it with a gap.
+  addText(box, "UygulamaAdiTxt", {200, 110, 262, 90}, "", 38, kGold).get<engine::Text>()->bold = true;
+  addSlotText(kamera.Textler, box, "TanitimBaslik", {200, 40, 262, 60}, tid::kTryOurGame, "", 30);
+  addImage(box, "UygulamaResim", {24, 40, 160, 160}, "ui/app_icon");
   sistem.SistemObjes = &box;
 }
 
@@ -114,6 +116,7 @@ void buildRatingPanel(engine::Runtime& rt, shell::SadeceKamera& kamera, engine::
   panel.hide();
   addImage(panel, "OyuverPerde", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, "", kShade)
       .add<engine::Button>([] {});
+  addImage(panel, "OyuverDolgu", {70, 340, 580, 580}, "", kNavy);  // the mode buttons do not show through
   addImage(panel, "OyuverZemin", {60, 330, 600, 600}, "ui/panel");
   addSlotText(kamera.Textler, panel, "OyuverBaslik", {90, 380, 540, 80}, tid::kRateTitle, "", 48, kGold)
       .get<engine::Text>()->bold = true;
@@ -150,7 +153,7 @@ void buildMod(engine::Runtime& rt) {
   for (const Mode& mode : modes) {
     const std::string scene = mode.scene;
     engine::Object& b = addSlotButton(kamera.Textler, modlar, "SahneAc:" + scene, {120, y, 480, 130}, "ui/button_menu",
-                                      mode.caption, bindMenu(menu, [scene](auto& m) { m.SahneAc(scene); }), 46);
+                                      mode.caption, bindMenu(menu, [scene](auto& m) { m.SahneAc(scene); }), 40);
     b.child(0)->get<engine::Text>()->bold = true;
     y += 140;
   }

@@ -73,6 +73,7 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
   // The shade takes the taps that miss the panel, as the settings panel's does.
   addImage(panel, "OyunSonuPerde", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, "", kShade)
       .add<engine::Button>([] {});
+  addImage(panel, "OyunSonuDolgu", {70, 290, 580, 700}, "", kNavy);  // the question does not show through
   addImage(panel, "OyunSonuZemin", {60, 280, 600, 720}, "ui/panel");
   addSlotText(slots, panel, "OyunSonuBaslik", {90, 320, 540, 90}, tid::kGameOver, "Game over", 58, kGold)
       .get<engine::Text>()->bold = true;

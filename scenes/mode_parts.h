@@ -7,7 +7,7 @@
 // Driver-visible names made here (the scene file lists them again with its own):
 //   CevapButtonlar#0 .. #3   the answer buttons A-D, labels ClassicCevapAtxt .. ClassicCevapDtxt,
 //                            each with its mark CevapIsaret#0 .. #3
-//   OyunSonu                 the end panel (hidden): OyunSonuPerde, OyunSonuZemin,
+//   OyunSonu                 the end panel (hidden): OyunSonuPerde, OyunSonuDolgu, OyunSonuZemin,
 //                            OyunSonuBaslik "Game over", SkorBaslik "Score", the score text
 //                            (named by the scene), SahneTekrar (SahneTekrarTxt "Play again"),
 //                            GeriSahne (GeriSahneTxt "Back")

@@ -5,6 +5,7 @@
 // Driver-visible names (children of Sistem):
 //   LeaderboardOverlay      the games-services layer's leaderboard screen (hidden until shown)
 //     LeaderboardShade      full-screen shade; takes the taps meant for the screen beneath
+//     LeaderboardDolgu      the opaque fill behind the panel
 //     LeaderboardPanel      the panel
 //       LeaderboardTrophy   the trophy picture
 //       LeaderboardTitle    "Leaderboard"
@@ -46,6 +47,7 @@ void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& la
                                    "", kShade);
   shade.add<engine::Button>();  // no operation: it only keeps taps from the scene beneath
 
+  addImage(overlay, "LeaderboardDolgu", {60, 160, 600, 960}, "", kNavy);  // the screen does not show through
   engine::Object& panel = addImage(overlay, "LeaderboardPanel", {50, 150, 620, 980}, "ui/panel");
   addImage(panel, "LeaderboardTrophy", {40, 30, 80, 80}, "ui/trophy");
   engine::Object& title = addText(panel, "LeaderboardTitle", {130, 40, 450, 60}, "Leaderboard", 48.0f, kGold);

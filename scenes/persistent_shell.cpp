@@ -7,6 +7,7 @@
 //                        (Tetikle.AyarlarPanelIlk) and shows child 2 (the settings panel)
 //   AyarlarObje          the settings panel (child 2, hidden until opened)
 //     AyarlarPerde       the shade behind the panel; takes the taps that miss the panel
+//     AyarlarDolgu       the opaque fill behind the panel's picture
 //     AyarlarZemin       the panel's picture
 //     AyarlarBaslik      title "Settings"
 //     DilBaslik          heading "Language"
@@ -57,6 +58,9 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
                                    {-ayarlar.rect.x, -ayarlar.rect.y, engine::kCanvasWidth, engine::kCanvasHeight},
                                    "", kShade);
   perde.add<engine::Button>([] {});
+  // The panel picture lets a little through; the fill behind it keeps the screen's texts from
+  // showing through the panel's own.
+  addImage(ayarlar, "AyarlarDolgu", {10, 10, 620, 880}, "", kNavy);
   addImage(ayarlar, "AyarlarZemin", {0, 0, 640, 900}, "ui/panel");
   addSlotText(dil.Textler, ayarlar, "AyarlarBaslik", {40, 40, 560, 80}, tid::kSettingsTitle, "", 56, kGold).get<engine::Text>()->bold = true;
 

@@ -139,11 +139,12 @@ void buildPicture(engine::Runtime& rt) {
     if (yardimRef) yardimRef->hide();  // shown again by TekrarAc, 1 s or 2 s later
     if (modRef) modRef->YardimET();
   };
-  addSlotText(kamera.Textler, yardim, "YardimButtonTxt", {16, 0, 170, 110}, tid::kHint, "Hint", 42)
+  addSlotText(kamera.Textler, yardim, "YardimButtonTxt", {12, 0, 164, 110}, tid::kHint, "Hint", 42)
       .get<engine::Text>()->bold = true;
-  engine::Object& ucret = place(yardim.createChild("YardimUcret"), {186, 0, 114, 110});
+  // The cost keeps clear of the button's right edge.
+  engine::Object& ucret = place(yardim.createChild("YardimUcret"), {176, 0, 110, 110});
   addImage(ucret, "YardimAltin", {0, 29, 52, 52}, "ui/coin");
-  addText(ucret, "YardimUcretTxt", {50, 0, 64, 110}, std::to_string(modes::PictureMod::kYardimUcret), 40, kGold)
+  addText(ucret, "YardimUcretTxt", {50, 0, 60, 110}, std::to_string(modes::PictureMod::kYardimUcret), 40, kGold)
       .get<engine::Text>()->bold = true;
   mod.YardimButton = &yardim;
 

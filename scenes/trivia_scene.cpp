@@ -106,8 +106,9 @@ void buildSelection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, 
   mod.KarakterDegistirImage = addImage(p, "KarakterDegistirImage", {220, 340, 280, 280}, "Dokumanlar/1").get<engine::Image>();
   addImageButton(p, "RakipDegistirGeri", {90, 420, 110, 120}, "ui/arrow_left", onMod(ref, &duel::OnlineMod::RakipDegistirGeri));
   addImageButton(p, "RakipDegistirIleri", {520, 420, 110, 120}, "ui/arrow_right", onMod(ref, &duel::OnlineMod::RakipDegistirIleri));
-  slotButton(slots, p, "InternetKonturol", {130, 700, 460, 140}, tid::kFindOpponent, "Find an opponent",
-             onMod(ref, &duel::OnlineMod::InternetKonturol));
+  // Wide enough for "Trouver un adversaire" on one line.
+  slotButton(slots, p, "InternetKonturol", {100, 700, 520, 140}, tid::kFindOpponent, "Find an opponent",
+             onMod(ref, &duel::OnlineMod::InternetKonturol), 36);
   slotButton(slots, p, "OyunGeriButton", {210, 1080, 300, 110}, tid::kBack, "Back",
              onMod(ref, &duel::OnlineMod::OyunGeriButton));
 }
@@ -129,13 +130,15 @@ void buildMatching(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod) {
   addImage(p, "RasgeleArka", {40, 240, 640, 780}, "ui/panel");
   buildMatchSide(p, "Karakter", 70, mod.RasgeleKarakterImage, mod.RasgeleKarakterBaryak, mod.RasgeleKarakterTxt);
   buildMatchSide(p, "Rakip", 390, mod.RasgeleRakipImage, mod.RasgeleRakipBayrak, mod.RasgeleRakipTxt);
-  addSlotText(slots, p, "RasgeleVs", {290, 405, 140, 80}, tid::kVersus, "vs", 36, kGold).get<engine::Text>()->bold = true;
+  // Narrower than the gap between the avatars: a longer word ("contre") is drawn smaller to fit.
+  addSlotText(slots, p, "RasgeleVs", {305, 405, 110, 80}, tid::kVersus, "vs", 36, kGold).get<engine::Text>()->bold = true;
 
   engine::Object& arama = place(p.createChild("AramaEfektBul"), {390, 330, 260, 380});
   mod.AramaEfektBul = &arama;
-  addImage(arama, "AramaHalka", {20, 0, 220, 220}, "", engine::Color{0.25f, 0.30f, 0.62f, 0.8f});
-  addText(arama, "AramaSoru", {20, 0, 220, 220}, "?", 140, kGold);
-  addSlotText(slots, arama, "AramaTxt", {-20, 240, 300, 120}, tid::kSearchingOpponent, "Looking for an opponent…", 32);
+  // Where the opponent's avatar will show, and its text inside the panel's edge.
+  addImage(arama, "AramaHalka", {30, 15, 200, 200}, "", engine::Color{0.25f, 0.30f, 0.62f, 0.8f});
+  addText(arama, "AramaSoru", {30, 15, 200, 200}, "?", 140, kGold);
+  addSlotText(slots, arama, "AramaTxt", {-10, 240, 280, 120}, tid::kSearchingOpponent, "Looking for an opponent…", 32);
 
   addSlotText(slots, p, "GeriSayimBaslik", {80, 760, 560, 60}, tid::kGetReady, "Get ready!", 40);
   mod.GeriSayimTxt = addText(p, "GeriSayimTxt", {260, 830, 200, 150}, "?", 120, kGold).get<engine::Text>();
@@ -246,7 +249,8 @@ engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& 
   const char* english[] = {"You win!", "You lose", "Draw"};
   const engine::Color colors[] = {{0.40f, 0.85f, 0.50f, 1.0f}, {0.95f, 0.45f, 0.40f, 1.0f}, kSoftWhite};
   for (int i = 0; i < 3; ++i) {
-    results[i] = &addSlotText(slots, p, names[i], {80, 460, 560, 100}, ids[i], english[i], 64, colors[i]);
+    // One line in every language ("Vous avez gagné !").
+    results[i] = &addSlotText(slots, p, names[i], {80, 460, 560, 100}, ids[i], english[i], 52, colors[i]);
     results[i]->get<engine::Text>()->bold = true;
     results[i]->hide();
   }
