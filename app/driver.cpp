@@ -130,6 +130,9 @@ bool Driver::runLine(const std::string& raw) {
   std::istringstream in(line);
   std::string cmd;
   if (!(in >> cmd)) return true;
+  // What the commands before this one wrote is on disk before it runs: the answers, and
+  // whoever reads the data folder after one, see every write.
+  rt_.files().flush();
   std::string arg;
   std::getline(in >> std::ws, arg);
   while (!arg.empty() && (arg.back() == ' ' || arg.back() == '\r' || arg.back() == '\t')) arg.pop_back();

@@ -178,7 +178,9 @@ int main(int argc, char** argv) {
   if (opt.settingsFile) s.settings->mergeFile(*opt.settingsFile, *s.log, /*optional=*/false);
   if (opt.server) s.settings->set("serverBase", *opt.server);
 
-  s.prefs = std::make_unique<engine::FilePreferences>(s.dataDir / "prefs.json", *s.log);
+  // The player's files are written durably by a writer thread: a frame never waits for the disk.
+  s.files = std::make_unique<engine::FileWriter>(engine::FileWriter::Mode::Background);
+  s.prefs = std::make_unique<engine::FilePreferences>(s.dataDir / "prefs.json", *s.log, s.files.get());
   // The window's and the network's libraries are opened when the run first needs them.
   s.web = app::makeLazyWebClient(*s.log);
   if (opt.headless) {

@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
+#include "engine/file_writer.h"
 #include "engine/json_int.h"
 #include "engine/log.h"
 #include "wire/hex.h"
@@ -229,7 +230,8 @@ std::string encodePreferences(const PrefMap& values) {
 // ---------------------------------------------------------------------------------------
 // [SECTION] File store
 
-FilePreferences::FilePreferences(fs::path file, Log& log) : file_(std::move(file)), log_(log) {
+FilePreferences::FilePreferences(fs::path file, Log& log, FileWriter* writer)
+    : file_(std::move(file)), log_(log), writer_(writer) {
   if (const std::size_t stale = removeStaleTemporaries(file_))
     log_.write("Preferences: removed " + std::to_string(stale) + " temporary file(s) left by an interrupted write");
   std::error_code ec;
@@ -260,7 +262,17 @@ FilePreferences::FilePreferences(fs::path file, Log& log) : file_(std::move(file
 
 void FilePreferences::changed() {
   if (!writable_) return;
-  bool ok = writeFileDurably(file_, encodePreferences(values_));
+  if (!writer_) {
+    written(writeFileDurably(file_, encodePreferences(values_)));
+    return;
+  }
+  writer_->write(file_, encodePreferences(values_), kSharedFile,
+                 [this, alive = std::weak_ptr<const bool>(alive_)](bool ok, int) {
+                   if (alive.lock()) written(ok);
+                 });
+}
+
+void FilePreferences::written(bool ok) {
   // One line when writing starts failing and one when it works again, not one per write.
   if (!ok && !failing_) log_.write("Preferences: cannot write " + file_.string());
   if (ok && failing_) log_.write("Preferences: writing " + file_.string() + " works again");

@@ -2,18 +2,21 @@
 // A key that was never written reads as 0, 0.0 or "" by type; a key is read with the type it
 // was written with (reading it with another type gives that type's missing value). A write is
 // visible at once and, in the file store, on disk before the call returns (a write made
-// while writes are held, as in a scene load, when they are released).
+// while writes are held, as in a scene load, when they are released), or, in a file store
+// given a writer, when that writer is flushed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace engine {
 
+class FileWriter;
 class Log;
 
 class Preferences {
@@ -69,9 +72,11 @@ class MemoryPreferences : public Preferences {
 // The store kept in one JSON file in the data folder, rewritten durably at every write
 // (temporary file, flush, rename). A file that cannot be read or parsed is moved aside
 // (never overwritten), one line naming it goes to the log, and the store starts empty.
+// Given a writer, the store hands each rewrite to it (in order, off the caller's thread; on
+// disk when the writer is flushed); without one, every write is on disk before it returns.
 class FilePreferences : public MemoryPreferences {
  public:
-  FilePreferences(std::filesystem::path file, Log& log);
+  FilePreferences(std::filesystem::path file, Log& log, FileWriter* writer = nullptr);
 
   const std::filesystem::path& file() const { return file_; }
 
@@ -80,8 +85,12 @@ class FilePreferences : public MemoryPreferences {
   bool mustWriteUnchanged() const override { return failing_; }
 
  private:
+  void written(bool ok);
   std::filesystem::path file_;
   Log& log_;
+  FileWriter* writer_;
+  // Completions of writes reach the store only while it is there.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   bool writable_ = true;  // false when a bad store could not be moved aside
   bool failing_ = false;  // the last write failed (logged once until one succeeds)
 };

@@ -33,6 +33,7 @@ void walk(Object& o, F&& f) {
 }  // namespace
 
 Runtime::Runtime(Services services) : s_(std::move(services)) {
+  if (!s_.files) s_.files = std::make_unique<FileWriter>(FileWriter::Mode::Inline);
   if (!s_.log) s_.log = std::make_unique<Log>();
   if (!s_.random) s_.random = std::make_unique<Random>();
   if (!s_.prefs) s_.prefs = std::make_unique<MemoryPreferences>();
@@ -43,6 +44,9 @@ Runtime::Runtime(Services services) : s_(std::move(services)) {
 }
 
 Runtime::~Runtime() {
+  // Every write asked is on disk, and its completion has run, while everything it may touch
+  // is still there.
+  s_.files->flush();
   // Routine frames may hold references into components: end them before the objects go.
   wakeUps_.clear();
   routines_.clear();
@@ -217,6 +221,7 @@ void Runtime::tick(double dt) {
   inFrame_ = true;
   ++frame_;
   time_ += dt;
+  s_.files->deliver();
   createAndStartPending();
   stepInput();
   stepFixed(dt);

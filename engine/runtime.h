@@ -14,6 +14,7 @@
 
 #include "engine/assets.h"
 #include "engine/audio.h"
+#include "engine/file_writer.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -27,6 +28,8 @@ namespace engine {
 
 // Everything the runtime offers besides objects and time. The runtime owns them.
 struct Services {
+  // First, so that it goes last: the stores below hand it their writes until they go.
+  std::unique_ptr<FileWriter> files;
   std::unique_ptr<Log> log;
   std::unique_ptr<Random> random;
   std::unique_ptr<Preferences> prefs;
@@ -60,6 +63,8 @@ class Runtime {
   Log& log() { return *s_.log; }
   Random& random() { return *s_.random; }
   Preferences& prefs() { return *s_.prefs; }
+  // The durable writes of the player's files (file_writer.h); inline unless one was given.
+  FileWriter& files() { return *s_.files; }
   const Assets& assets() const { return *s_.assets; }
   WebClient& web() { return *s_.web; }
   InstalledApps& apps() { return *s_.apps; }

@@ -34,7 +34,9 @@ ordered_json readBuiltInTable(engine::Runtime& rt) {
 ordered_json copyBuiltInTable(engine::Runtime& rt) {
   ordered_json doc = readBuiltInTable(rt);
   if (doc.is_null()) return doc;
-  if (saveLevelFile(rt, doc.dump())) rt.prefs().setInt(keys::OrjinalVeri, 1);
+  saveLevelFile(rt, doc.dump(), [&rt](bool ok) {
+    if (ok) rt.prefs().setInt(keys::OrjinalVeri, 1);
+  });
   return doc;
 }
 
@@ -82,8 +84,13 @@ nlohmann::json levelsForDriver(const std::vector<Level>& levels) {
 fs::path levelFilePath(const engine::Runtime& rt) { return rt.dataDir() / kLevelFileName; }
 
 ordered_json openLevelFile(engine::Runtime& rt) {
-  const bool copied = rt.prefs().getInt(keys::OrjinalVeri) != 0;
   const fs::path file = levelFilePath(rt);
+  // A write of the game's own that has not reached the disk yet is the file's content.
+  if (auto pending = rt.files().pendingContent(file)) {
+    ordered_json doc = ordered_json::parse(*pending, nullptr, false);
+    if (!doc.is_discarded() && levelsFromJson(doc)) return doc;
+  }
+  const bool copied = rt.prefs().getInt(keys::OrjinalVeri) != 0;
   std::error_code ec;
   const bool present = fs::exists(fs::symlink_status(file, ec));
   if (!present) {
@@ -116,10 +123,12 @@ ordered_json openLevelFile(engine::Runtime& rt) {
   return copyBuiltInTable(rt);
 }
 
-bool saveLevelFile(engine::Runtime& rt, const std::string& content) {
-  if (engine::writeFileDurably(levelFilePath(rt), content)) return true;
-  rt.log().write(std::string(kLevelFileName) + " cannot be written");
-  return false;
+void saveLevelFile(engine::Runtime& rt, std::string content, std::function<void(bool)> then) {
+  rt.files().write(levelFilePath(rt), std::move(content), engine::kSharedFile,
+                   [&rt, then = std::move(then)](bool ok, int) {
+                     if (!ok) rt.log().write(std::string(kLevelFileName) + " cannot be written");
+                     if (then) then(ok);
+                   });
 }
 
 }  // namespace progress

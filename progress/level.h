@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,7 +71,9 @@ std::filesystem::path levelFilePath(const engine::Runtime& rt);
 // table itself is unreadable).
 nlohmann::ordered_json openLevelFile(engine::Runtime& rt);
 
-// Writes the whole level list durably; false (and one log line) when the file cannot be written.
-bool saveLevelFile(engine::Runtime& rt, const std::string& content);
+// Writes the whole level list durably, through the runtime's writer (off the frame, in order
+// with the other writes). `then` runs on the main thread once the write is done, with whether
+// the file now holds it; a write that fails also logs one line.
+void saveLevelFile(engine::Runtime& rt, std::string content, std::function<void(bool written)> then = {});
 
 }  // namespace progress

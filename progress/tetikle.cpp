@@ -67,7 +67,10 @@ void Tetikle::OyunLevelKaydet(int32_t gelenskor) {
   const int32_t z = runtime().prefs().getInt(keys::Zorluk);
   if (idx >= 0 && static_cast<size_t>(idx) < list.size())
     if (int32_t* best = bestOf(list[static_cast<size_t>(idx)], z)) *best = gelenskor;
-  if (saveLevelFile(runtime(), levelsToJson(list))) runtime().log().write("Veri Yazildi");
+  engine::Runtime& rt = runtime();
+  saveLevelFile(rt, levelsToJson(list), [&rt](bool written) {
+    if (written) rt.log().write("Veri Yazildi");
+  });
 }
 
 void Tetikle::BulVeAc(const std::string& BulunacakTag) {

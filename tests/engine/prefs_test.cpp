@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
+#include "engine/file_writer.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "tests/support/test_runtime.h"
@@ -342,12 +343,34 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"Tek": {"type": "int", "value": 1}, "URL": {"type": "string", "value": 3}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FilePreferences, AFailingWriteIsLoggedOnceAndTheValueStaysReadable) {
+// The file store writing at once, and through a writer thread (the game's way), which is
+// flushed where a test looks at the disk or the log.
+enum class Writing { AtOnce, ThroughWriter };
+
+struct WritingStore {
+  WritingStore(Writing writing, const fs::path& file, Log& log)
+      : writer(writing == Writing::ThroughWriter ? std::make_unique<engine::FileWriter>() : nullptr),
+        store(file, log, writer.get()) {}
+  void settle() {
+    if (writer) writer->flush();
+  }
+  std::unique_ptr<engine::FileWriter> writer;
+  FilePreferences store;
+};
+
+struct FailingWrites : testing::TestWithParam<Writing> {};
+INSTANTIATE_TEST_SUITE_P(BothWays, FailingWrites, testing::Values(Writing::AtOnce, Writing::ThroughWriter),
+                         [](const auto& info) { return info.param == Writing::AtOnce ? "AtOnce" : "ThroughWriter"; });
+
+TEST_P(FailingWrites, AFailingWriteIsLoggedOnceAndTheValueStaysReadable) {
   TempDir dir;
   Log log(false);
-  FilePreferences p(dir.path() / "no-such-folder" / "prefs.json", log);
+  WritingStore w(GetParam(), dir.path() / "no-such-folder" / "prefs.json", log);
+  FilePreferences& p = w.store;
   p.setInt("Tek", 1);
+  w.settle();
   p.setInt("AltinDeger", 100);
+  w.settle();
   EXPECT_EQ(p.getInt("AltinDeger"), 100);
   auto lines = log.takeLines();
   ASSERT_EQ(lines.size(), 1u);
@@ -355,6 +378,7 @@ TEST(FilePreferences, AFailingWriteIsLoggedOnceAndTheValueStaysReadable) {
 
   fs::create_directory(dir.path() / "no-such-folder");
   p.setInt("AltinDeger", 90);
+  w.settle();
   EXPECT_EQ(log.takeLines().size(), 1u);  // it works again
   FilePreferences again(dir.path() / "no-such-folder" / "prefs.json", log);
   EXPECT_EQ(again.getInt("Tek"), 1);
@@ -363,18 +387,21 @@ TEST(FilePreferences, AFailingWriteIsLoggedOnceAndTheValueStaysReadable) {
 
 // After a failed write, writing the same value again is a write like any other: it reaches
 // the file, although the value in memory did not change.
-TEST(FilePreferences, TheSameValueWrittenAgainAfterAFailureReachesTheFile) {
+TEST_P(FailingWrites, TheSameValueWrittenAgainAfterAFailureReachesTheFile) {
   TempDir dir;
   Log log(false);
   const fs::path folder = dir.path() / "later";
-  FilePreferences p(folder / "prefs.json", log);
+  WritingStore w(GetParam(), folder / "prefs.json", log);
+  FilePreferences& p = w.store;
   p.setInt("Tek", 1);
   p.setFloat("EnYuksekSkor", 100.0f);
   p.setString("URL", "https://example.org");
+  w.settle();
   ASSERT_EQ(log.takeLines().size(), 1u);  // the folder is missing: nothing reached the file
 
   fs::create_directory(folder);
   p.setInt("Tek", 1);
+  w.settle();
   FilePreferences again(folder / "prefs.json", log);
   EXPECT_EQ(again.getInt("Tek"), 1);
   EXPECT_EQ(again.getFloat("EnYuksekSkor"), 100.0f);
@@ -437,20 +464,32 @@ struct Replay : MemoryPreferences {
   const PrefMap& values() const { return values_; }
 };
 
-// The child: never returns into the test framework.
-[[noreturn]] void writeBurst(const fs::path& file, int round, int progressFd) {
+// The child: never returns into the test framework. Writing at once, every write is reported
+// when its call returns; through a writer, the writes since the last report are reported
+// each time the writer has been flushed (every few writes, so that the kill also lands while
+// several wait in the writer's queue).
+[[noreturn]] void writeBurst(const fs::path& file, int round, int progressFd, Writing writing) {
   Log log(false);
-  FilePreferences p(file, log);
+  WritingStore w(writing, file, log);
+  int unreported = 0;
   for (int i = 0; i < kWritesPerRound; ++i) {
-    applyWrite(p, round, i);
-    char tick = 1;
-    if (::write(progressFd, &tick, 1) != 1) ::_exit(3);
+    applyWrite(w.store, round, i);
+    ++unreported;
+    if (writing == Writing::ThroughWriter && i % 5 != 4) continue;
+    w.settle();
+    const std::string ticks(static_cast<size_t>(std::exchange(unreported, 0)), '\1');
+    if (::write(progressFd, ticks.data(), ticks.size()) != static_cast<ssize_t>(ticks.size())) ::_exit(3);
   }
   // Finished before the kill: wait for it, so that the parent can tell this apart.
   for (;;) ::pause();
 }
 
-TEST(FilePreferencesReliability, SurvivesSigkillInTheMiddleOfWrites) {
+struct FilePreferencesReliability : testing::TestWithParam<Writing> {};
+INSTANTIATE_TEST_SUITE_P(BothWays, FilePreferencesReliability,
+                         testing::Values(Writing::AtOnce, Writing::ThroughWriter),
+                         [](const auto& info) { return info.param == Writing::AtOnce ? "AtOnce" : "ThroughWriter"; });
+
+TEST_P(FilePreferencesReliability, SurvivesSigkillInTheMiddleOfWrites) {
   TempDir dir;
   const fs::path file = dir.path() / "prefs.json";
   std::mt19937 gen(20240611);
@@ -468,7 +507,7 @@ TEST(FilePreferencesReliability, SurvivesSigkillInTheMiddleOfWrites) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(progress[0]);
-      writeBurst(file, round, progress[1]);
+      writeBurst(file, round, progress[1], GetParam());
     }
     ::close(progress[1]);
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
+#include "engine/file_writer.h"
 #include "keys/keys.h"
 #include "progress/level.h"
 #include "tests/progress/progress_fixture.h"
@@ -46,7 +47,10 @@ TEST_F(LevelFileTest, FirstCopyKeepsTheTablesOwnKeyOrderAndLaterWritesUseTheFixe
   const path f = own.dataDir() / "Leveller.json";
   EXPECT_EQ(engine::readFile(f).value(), R"([{"KapaliDurum":false,"DogruZor":1,"DogruOrta":2,"DogruKolay":3,"LevelID":0}])");
 
-  ASSERT_TRUE(progress::saveLevelFile(own.rt(), progress::levelsToJson({progress::Level(0, 3, 2, 1, false)})));
+  bool written = false;
+  progress::saveLevelFile(own.rt(), progress::levelsToJson({progress::Level(0, 3, 2, 1, false)}),
+                          [&](bool ok) { written = ok; });
+  ASSERT_TRUE(written);
   EXPECT_EQ(engine::readFile(f).value(), R"([{"LevelID":0,"DogruKolay":3,"DogruOrta":2,"DogruZor":1,"KapaliDurum":false}])");
 }
 
@@ -143,6 +147,29 @@ TEST_F(LevelFileTest, AnUnreadableBuiltInTableGivesNoLevelsAndWritesNothing) {
   EXPECT_FALSE(progress_test::fs::exists(own.dataDir() / "Leveller.json"));
   EXPECT_EQ(own->prefs().getInt(keys::OrjinalVeri), 0);  // tried again at the next opening
   EXPECT_EQ(own.logLines().size(), 1u);
+}
+
+// The level file written at a game's end is read back by the next opening of the level screen
+// before it reaches the disk, and the flag that a first copy exists is stored only once the
+// copy is on disk, after it.
+TEST(LevelFileWrites, AWriteNotYetOnDiskIsReadBackAndTheFirstCopysFlagFollowsIt) {
+  testing_support::TestRuntimeOptions options;
+  options.files = std::make_unique<engine::FileWriter>();
+  testing_support::TestRuntime t(std::move(options));
+  auto first = progress::openLevelFile(t.rt());
+  ASSERT_TRUE(first.is_array());
+  EXPECT_EQ(t->prefs().getInt("OrjinalVeri"), 0) << "not before the copy is on disk";
+  t->files().flush();
+  EXPECT_EQ(t->prefs().getInt("OrjinalVeri"), 1);
+
+  auto levels = progress::levelsFromJson(first).value();
+  levels[0].DogruKolay = 7;
+  progress::saveLevelFile(t.rt(), progress::levelsToJson(levels));
+  auto again = progress::levelsFromJson(progress::openLevelFile(t.rt())).value();
+  EXPECT_EQ(again[0].DogruKolay, 7);
+  t->files().flush();
+  EXPECT_EQ(engine::readFile(progress::levelFilePath(t.rt())).value_or("<missing>"), progress::levelsToJson(levels));
+  EXPECT_TRUE(t.logLines().empty());
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TestRuntime::TestRuntime(TestRuntimeOptions options) {
   s.log = std::make_unique<engine::Log>(options.echoLog);
   s.random = std::make_unique<engine::Random>(options.seed);
   s.prefs = options.prefs ? std::move(options.prefs) : std::make_unique<engine::MemoryPreferences>();
+  s.files = std::move(options.files);
   s.assets = std::make_unique<engine::Assets>(options.assets);
   if (options.web) {
     s.web = std::move(options.web);

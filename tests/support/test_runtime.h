@@ -45,6 +45,7 @@ struct TestRuntimeOptions {
   bool echoLog = false;
   std::unique_ptr<engine::WebClient> web;  // default: a FakeWeb
   std::unique_ptr<engine::Preferences> prefs;  // default: in memory
+  std::unique_ptr<engine::FileWriter> files;  // default: the runtime's inline writer
   std::unique_ptr<engine::InstalledApps> apps;  // default: none (the runtime's "no bridge")
   std::filesystem::path dataDir;  // default: a temporary folder of its own
 };

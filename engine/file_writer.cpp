@@ -1,0 +1,99 @@
+// The writer thread of durable whole-file writes (see file_writer.h).
+#include "engine/file_writer.h"
+
+#include <cerrno>
+#include <utility>
+
+namespace engine {
+
+FileWriter::FileWriter(Mode mode) : mode_(mode) {
+  if (mode_ == Mode::Background) thread_ = std::thread([this] { work(); });
+}
+
+FileWriter::~FileWriter() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();  // the thread empties the queue before it ends
+}
+
+void FileWriter::write(std::filesystem::path file, std::string content, std::filesystem::perms permissions,
+                       Done done) {
+  Job job{std::move(file), std::move(content), permissions, {}};
+  if (done) job.done.push_back(std::move(done));
+  if (mode_ == Mode::Inline) {
+    Finished f = run(job);
+    for (auto& d : f.done) d(f.ok, f.error);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (!queue_.empty() && queue_.back().file == job.file && queue_.back().permissions == job.permissions) {
+      // The last write queued is of the same file and has not started: it takes the newer
+      // content, and both completions run when it is done.
+      Job& last = queue_.back();
+      last.content = std::move(job.content);
+      for (auto& d : job.done) last.done.push_back(std::move(d));
+      return;
+    }
+    queue_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+std::optional<std::string> FileWriter::pendingContent(const std::filesystem::path& file) const {
+  std::lock_guard lock(mutex_);
+  for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
+    if (it->file == file) return it->content;
+  if (running_ && running_->file == file) return running_->content;
+  return std::nullopt;
+}
+
+void FileWriter::deliver() {
+  std::vector<Finished> finished;
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_.empty()) return;
+    finished = std::exchange(finished_, {});
+  }
+  for (auto& f : finished)
+    for (auto& d : f.done) d(f.ok, f.error);
+}
+
+void FileWriter::flush() {
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      idle_.wait(lock, [this] { return queue_.empty() && !running_; });
+      if (finished_.empty()) return;
+    }
+    deliver();  // a completion may ask for another write: wait for that one too
+  }
+}
+
+void FileWriter::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and every write is done
+    running_ = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    Finished f = run(*running_);
+    lock.lock();
+    running_.reset();
+    finished_.push_back(std::move(f));
+    if (queue_.empty()) idle_.notify_all();
+  }
+}
+
+FileWriter::Finished FileWriter::run(Job& job) {
+  const bool ok = writeFileDurably(job.file, job.content, job.permissions);
+  const int error = ok ? 0 : errno;
+  return Finished{std::move(job.done), ok, error};
+}
+
+}  // namespace engine

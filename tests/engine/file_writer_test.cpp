@@ -1,0 +1,106 @@
+// The writer thread of durable writes: what a flush guarantees, the order of completions and
+// of the writes across files, reading back a write not yet on disk, failures, and that the
+// writer does not go before its writes are on disk. (A kill in the middle of writes through
+// the writer is in prefs_test.cpp.)
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/file_writer.h"
+#include "tests/support/test_runtime.h"
+
+namespace fs = std::filesystem;
+using engine::FileWriter;
+using testing_support::TempDir;
+
+namespace {
+
+std::string onDisk(const fs::path& file) { return engine::readFile(file).value_or("<missing>"); }
+
+// After a flush every write is on disk and every completion has run, in the order of the
+// writes, on the thread that flushed; none runs before deliver() or flush() is called.
+TEST(FileWriter, AFlushPutsEveryWriteOnDiskAndRunsTheCompletionsInOrderOnItsThread) {
+  TempDir dir;
+  FileWriter writer;
+  std::vector<std::string> ran;
+  std::vector<std::thread::id> threads;
+  auto note = [&](std::string what) {
+    return [&, what](bool ok, int) {
+      ran.push_back(what + (ok ? "" : " failed"));
+      threads.push_back(std::this_thread::get_id());
+    };
+  };
+  writer.write(dir.path() / "a", "a1", engine::kSharedFile, note("a1"));
+  writer.write(dir.path() / "b", "b1", engine::kSharedFile, note("b1"));
+  writer.write(dir.path() / "a", "a2", engine::kSharedFile, note("a2"));
+  writer.write(dir.path() / "a", "a3", engine::kSharedFile, note("a3"));
+  writer.write(dir.path() / "missing" / "c", "c1", engine::kSharedFile, note("c1"));
+  EXPECT_TRUE(ran.empty()) << "completions run only when delivered";
+  writer.flush();
+  EXPECT_EQ(onDisk(dir.path() / "a"), "a3");
+  EXPECT_EQ(onDisk(dir.path() / "b"), "b1");
+  EXPECT_EQ(ran, (std::vector<std::string>{"a1", "b1", "a2", "a3", "c1 failed"}));
+  for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// Completions that write again are waited for by the same flush.
+TEST(FileWriter, AFlushAlsoWaitsForTheWritesItsCompletionsAsk) {
+  TempDir dir;
+  FileWriter writer;
+  writer.write(dir.path() / "level", "levels", engine::kSharedFile,
+               [&](bool ok, int) { writer.write(dir.path() / "flag", ok ? "1" : "0"); });
+  writer.flush();
+  EXPECT_EQ(onDisk(dir.path() / "flag"), "1");
+}
+
+// Whenever a reader looks, the file is about to hold, or holds, the last content written:
+// never an older one.
+TEST(FileWriter, AReaderSeesTheLastWriteWhetherOrNotItIsOnDiskYet) {
+  TempDir dir;
+  const fs::path file = dir.path() / "Leveller.json";
+  FileWriter writer;
+  writer.write(file, "old");
+  writer.flush();
+  for (int i = 0; i < 50; ++i) {
+    const std::string content = "new " + std::to_string(i) + std::string(static_cast<size_t>(i) * 1000, 'x');
+    writer.write(file, content);
+    const std::string seen = writer.pendingContent(file).value_or(onDisk(file));
+    ASSERT_EQ(seen, content) << "write " << i;
+  }
+  writer.flush();
+  EXPECT_FALSE(writer.pendingContent(file).has_value());
+}
+
+TEST(FileWriter, GoingAwayPutsEveryWriteOnDiskWithoutRunningCompletions) {
+  TempDir dir;
+  bool ran = false;
+  {
+    FileWriter writer;
+    for (int i = 0; i < 20; ++i) writer.write(dir.path() / ("f" + std::to_string(i % 3)), std::to_string(i));
+    writer.write(dir.path() / "last", "done", engine::kSharedFile, [&](bool, int) { ran = true; });
+  }
+  EXPECT_EQ(onDisk(dir.path() / "f0"), "18");
+  EXPECT_EQ(onDisk(dir.path() / "f1"), "19");
+  EXPECT_EQ(onDisk(dir.path() / "f2"), "17");
+  EXPECT_EQ(onDisk(dir.path() / "last"), "done");
+  EXPECT_FALSE(ran) << "a completion may belong to a store already gone";
+}
+
+TEST(FileWriter, AnInlineWriterWritesAndCompletesBeforeTheCallReturns) {
+  TempDir dir;
+  FileWriter writer(FileWriter::Mode::Inline);
+  int error = 0;
+  bool written = true;
+  writer.write(dir.path() / "a", "a1");
+  EXPECT_EQ(onDisk(dir.path() / "a"), "a1");
+  writer.write(dir.path() / "no" / "a", "a1", engine::kSharedFile, [&](bool ok, int e) { written = ok, error = e; });
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, ENOENT);
+}
+
+}  // namespace
