@@ -132,13 +132,15 @@ constexpr bool kLeakCheckAtExit = false;
 constexpr bool kLeakCheckAtExit = false;
 #endif
 
-// The end of a run. Every store of the player's is written durably when it is set (the
-// preferences, the level file, the keys), so nothing is left to save once the last answer is
-// out: the process ends at once instead of taking the window, the sound device, the modules'
-// threads and every object apart one by one, which the end of the process does for them
-// (the window's teardown alone waits on the display server and the GL driver). A build that
-// checks for leaks returns instead, so that the whole run is taken apart for the check.
-int endRun(int code) {
+// The end of a run. Once the writer thread has put the last writes of the player's stores on
+// disk (the preferences and the level file go through it; the keys are written when they are
+// set), nothing is left to save: the process ends at once instead of taking the window, the
+// sound device, the modules' threads and every object apart one by one, which the end of the
+// process does for them (the window's teardown alone waits on the display server and the GL
+// driver). A build that checks for leaks returns instead, so that the whole run is taken
+// apart for the check.
+int endRun(engine::Runtime& rt, int code) {
+  rt.files().flush();
   std::cout.flush();
   std::fflush(nullptr);
   if (!kLeakCheckAtExit) std::_Exit(code);
@@ -231,7 +233,7 @@ int main(int argc, char** argv) {
       }
       driver.runAll(in);
     }
-    return endRun(driver.exitCode());
+    return endRun(rt, driver.exitCode());
   }
 
   if (opt.headless) {
@@ -245,5 +247,5 @@ int main(int argc, char** argv) {
     rt.tick(backend->frameSeconds());
     backend->present(rt);
   }
-  return endRun(0);
+  return endRun(rt, 0);
 }
