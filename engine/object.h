@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/ref.h"
@@ -101,10 +103,19 @@ T& Object::add(Args&&... args) {
   return ref;
 }
 
+// A component of exactly type T is found by its type alone; a component class that nothing
+// derives from (final) is only ever found so, without a dynamic_cast per component passed over.
+// T may also be an interface that components implement.
 template <class T>
 T* Object::get() const {
-  for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  for (const auto& c : components_) {
+    Component* p = c.get();
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (typeid(*p) == typeid(T)) return static_cast<T*>(p);
+      if constexpr (std::is_final_v<T>) continue;
+    }
+    if (auto* t = dynamic_cast<T*>(p)) return t;
+  }
   return nullptr;
 }
 

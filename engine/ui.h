@@ -17,7 +17,7 @@ namespace engine {
 enum class Align { Left, Center, Right };
 
 // A UTF-8 text, drawn with the game's font inside the object's rectangle, wrapped at its width.
-class Text : public Component {
+class Text final : public Component {
  public:
   Text() = default;
   explicit Text(std::string text, float size = 36.0f, Color color = kWhite)
@@ -33,7 +33,7 @@ class Text : public Component {
 
 // A picture by asset path ("Bayraklar/1"), tinted by `color`; without a picture, a plain
 // rectangle of `color`. A downloaded picture can replace the asset (its bytes are kept here).
-class Image : public Component {
+class Image final : public Component {
  public:
   Image() = default;
   explicit Image(std::string sprite, Color color = kWhite) : sprite(std::move(sprite)), color(color) {}
@@ -57,7 +57,7 @@ class Image : public Component {
 
 // A button: pressed by a tap on the topmost shown, usable button under the pointer, or by the
 // driver. The operation is bound with its argument when the scene is designed.
-class Button : public Component {
+class Button final : public Component {
  public:
   Button() = default;
   explicit Button(std::function<void()> onPress) : onPress(std::move(onPress)) {}
