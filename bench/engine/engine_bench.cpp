@@ -3,14 +3,14 @@
 //    first scene (persistent object, full question bank) and runs its first frame.
 //  - BusyFrame: one frame with 1,000 objects, 1,000 pending delayed calls and 1,000 waiting
 //    routines (none due), the cost the loop pays every frame for waiting work.
+//  - PlainLoop: its anchor, a plain loop doing the same work by hand: 1,000 objects' frame
+//    hooks called through a virtual function, and a look at the earliest of 1,000 delayed
+//    calls and of 1,000 routine wake-up times.
 //  - ClassicFrame: one frame of the shipped "Classic" scene while a question waits for its
 //    answer (the countdown running, the persistent object's components, the scene's marks,
 //    locks and key shortcuts): what a player's frame costs the runtime. The scene is loaded
 //    again, outside the timing, before the countdown ends.
-//  - PlainLoop: its anchor, a plain loop doing the same work by hand: 1,000 objects' frame
-//    hooks called through a virtual function, and a look at the earliest of 1,000 delayed
-//    calls and of 1,000 routine wake-up times.
-// Compare the two with --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+// Compare BusyFrame and PlainLoop with --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 // (scripts/bench does), which runs them in turns and prints the medians.
 // Peak memory of a whole headless run is measured by bench/run with /usr/bin/time.
 #include <benchmark/benchmark.h>
@@ -86,16 +86,28 @@ void BusyFrame(benchmark::State& state) {
 }
 BENCHMARK(BusyFrame)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
+// Outside the anonymous namespace: there the compiler sees every class that could derive from
+// PlainHook, turns the hook's call into a direct one and never reads an object's table, which
+// the runtime, calling components it cannot know, must. Not inlined either: the runtime calls
+// a component's hook from another file, so the plain loop pays for a real call too.
+namespace plain {
 struct PlainHook {
   virtual ~PlainHook() = default;
   virtual void onFrame(double) = 0;
 };
-// Not inlined: the runtime calls a component's hook through its vtable from another file, so
-// the plain loop pays for a real call too.
 struct PlainWaiter : PlainHook {
   [[gnu::noinline]] void onFrame(double) override { ++frames; }
   long frames = 0;
 };
+}  // namespace plain
+
+namespace {
+
+using plain::PlainHook;
+using plain::PlainWaiter;
+
 struct PlainCall {
   double due;
   std::function<void()> op;
