@@ -20,7 +20,9 @@ void LookMarks::update() {
     if (!look || !mark) continue;
     const bool right = look->sprite == kLookRight, wrong = look->sprite == kLookWrong;
     mark->setShown(right || wrong);
-    if (auto* img = mark->get<engine::Image>()) img->sprite = right ? kMarkRight : kMarkWrong;
+    // Written only when it changes: most frames show the marks they showed before.
+    const char* want = right ? kMarkRight : kMarkWrong;
+    if (auto* img = mark->get<engine::Image>(); img && img->sprite != want) img->sprite = want;
   }
 }
 
