@@ -6,32 +6,30 @@
 
 namespace engine {
 
-Runtime& Component::runtime() const { return object_->runtime(); }
+Runtime& Component::runtime() const { return apart_->object->runtime(); }
 
 // The object owns its components; a reference to one shares that ownership.
 std::shared_ptr<Component> owningPointer(Component* component) {
-  if (!component->object_) return nullptr;
-  for (const auto& owned : component->object_->components())
+  const Object* object = component->apart_->object;
+  if (!object) return nullptr;
+  for (const auto& owned : object->components())
     if (owned.get() == component) return owned;
   return nullptr;
 }
 
 void Component::expose(std::string name, std::function<nlohmann::json()> getter) {
-  if (!fields_) fields_ = std::make_unique<Fields>();
-  fields_->emplace_back(std::move(name), std::move(getter));
+  apart_->fields.emplace_back(std::move(name), std::move(getter));
 }
 
 nlohmann::json Component::field(const std::string& name) const {
-  if (fields_)
-    for (const auto& [n, getter] : *fields_)
-      if (n == name) return getter();
+  for (const auto& [n, getter] : apart_->fields)
+    if (n == name) return getter();
   return nullptr;
 }
 
 std::vector<std::string> Component::fieldNames() const {
   std::vector<std::string> names;
-  if (fields_)
-    for (const auto& f : *fields_) names.push_back(f.first);
+  for (const auto& f : apart_->fields) names.push_back(f.first);
   return names;
 }
 

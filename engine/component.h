@@ -23,7 +23,7 @@ class Runtime;
 
 class Component {
  public:
-  Component() = default;
+  Component() : apart_(std::make_unique<Apart>()) {}
   virtual ~Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
@@ -31,7 +31,7 @@ class Component {
   // The name the automation driver knows this component by ("AltinVeri", "Button").
   virtual const char* typeName() const = 0;
 
-  Object& object() const { return *object_; }
+  Object& object() const { return *apart_->object; }
   Runtime& runtime() const;
   // True once the object (or a parent) is removed, and for a component never attached. The
   // frame asks this of every component several times a frame, so the component keeps its own
@@ -65,15 +65,18 @@ class Component {
  private:
   friend class Object;
   friend std::shared_ptr<Component> owningPointer(Component* component);
-  Object* object_ = nullptr;
+  // What the frame does not read sits apart, so that the component's own state follows close
+  // behind its table pointer and marks: one hook call reads them all in one place.
+  using Fields = std::vector<std::pair<std::string, std::function<nlohmann::json()>>>;
+  struct Apart {
+    Object* object = nullptr;
+    Fields fields;  // read by the driver only
+  };
+  std::unique_ptr<Apart> apart_;
   bool removed_ = true;  // the object's mark (see removed())
   bool started_ = false;
   bool frameHook_ = true;      // false: onFrame is the default, not called any more
   bool fixedStepHook_ = true;  // false: onFixedStep is the default, not called any more
-  // Only the driver reads the fields, so they sit out of line: the component's own state then
-  // follows close behind its table pointer and marks, in the memory every hook call reads.
-  using Fields = std::vector<std::pair<std::string, std::function<nlohmann::json()>>>;
-  std::unique_ptr<Fields> fields_;
 };
 
 }  // namespace engine

@@ -13,7 +13,9 @@ namespace engine::component_memory {
 
 // Room for one component of `size` bytes and `align` alignment; released with the same size
 // and alignment. Slots are as large as the component rounded up to 8 bytes, so that small
-// components sit densely. Thread-safe: the last reference to a component may go on any thread.
+// components sit densely, and the free slot at the lowest address is taken first, so that
+// components made one after another lie one after another. Thread-safe: the last reference to
+// a component may go on any thread.
 void* allocate(std::size_t size, std::size_t align);
 void release(void* p, std::size_t size, std::size_t align) noexcept;
 

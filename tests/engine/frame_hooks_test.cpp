@@ -3,6 +3,7 @@
 // components, which share their object's ownership.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -208,6 +209,33 @@ TEST(ComponentMemory, SceneLoadsReuseTheRoomOfTheSceneBefore) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
     EXPECT_EQ(root->get<Large>()->data[4095], 1);
   }
+}
+
+// Freed room is taken again lowest address first, so that components made one after another
+// lie one after another even once removals have left gaps.
+TEST(ComponentMemory, FreedSlotsAreTakenLowestAddressFirst) {
+  namespace memory = engine::component_memory;
+  constexpr size_t kSize = 200, kAlign = 8;  // a size no component of the tests has
+  std::vector<void*> slots;
+  for (int i = 0; i < 200; ++i) slots.push_back(memory::allocate(kSize, kAlign));
+  if (memory::stats().blockBytes == 0) {
+    for (void* p : slots) memory::release(p, kSize, kAlign);
+    GTEST_SKIP() << "components have allocations of their own in this build (address sanitizer)";
+  }
+  std::vector<void*> sorted = slots;
+  std::sort(sorted.begin(), sorted.end());
+  memory::release(sorted[150], kSize, kAlign);
+  memory::release(sorted[3], kSize, kAlign);
+  memory::release(sorted[90], kSize, kAlign);
+  const size_t freeBefore = memory::stats().freeSlots;
+  void* a = memory::allocate(kSize, kAlign);
+  void* b = memory::allocate(kSize, kAlign);
+  void* c = memory::allocate(kSize, kAlign);
+  EXPECT_EQ(a, sorted[3]);
+  EXPECT_EQ(b, sorted[90]);
+  EXPECT_EQ(c, sorted[150]);
+  EXPECT_EQ(memory::stats().freeSlots, freeBefore - 3);
+  for (void* p : slots) memory::release(p, kSize, kAlign);
 }
 
 }  // namespace
