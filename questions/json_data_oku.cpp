@@ -48,7 +48,7 @@ void JsonDataOku::onStart() { Yukle(); }
 // All four sets are read and parsed first (ahead of need when the game started that, see
 // set_reading.h); a set that is not JSON stops the load before any list is filled. Then the
 // lists are filled in language order, and the first element that breaks the format stops the
-// load there.
+// load there: that list keeps the questions before it, the lists after it stay empty.
 void JsonDataOku::Yukle() {
   std::optional<ReadSets> sets = takePrefetchedSets(runtime().assets());
   if (!sets) {
@@ -58,11 +58,9 @@ void JsonDataOku::Yukle() {
       if ((*sets)[lang].outcome != ReadSet::Outcome::Parsed) break;
     }
   }
-  // The parsed sets are dropped once the lists hold their questions.
-  SetDocument docs[4];
   setsParsed_ = 0;
   for (int lang = 0; lang < 4; ++lang) {
-    ReadSet& set = (*sets)[lang];
+    const ReadSet& set = (*sets)[lang];
     const std::string name = kQuestionSetAssets[lang];
     switch (set.outcome) {
       case ReadSet::Outcome::Parsed: break;
@@ -76,10 +74,9 @@ void JsonDataOku::Yukle() {
         runtime().log().write(name + ": not valid JSON: a number is out of range");
         return;
     }
-    docs[lang] = std::move(set.document);
     setsParsed_ = lang + 1;
   }
-  OrjinalVeriyiEkle(docs);
+  OrjinalVeriyiEkle(*sets);
 }
 
 SetDocument JsonDataOku::ItemData(int language) const {
@@ -98,10 +95,11 @@ std::vector<Sorular>* JsonDataOku::listFor(int language) {
   }
 }
 
-void JsonDataOku::OrjinalVeriyiEkle(const SetDocument (&docs)[4]) {
+void JsonDataOku::OrjinalVeriyiEkle(ReadSets& sets) {
   for (int lang = 0; lang < 4; ++lang) listFor(lang)->clear();
   for (int lang = 0; lang < 4; ++lang) {
-    if (auto err = appendQuestions(docs[lang], *listFor(lang))) {
+    *listFor(lang) = std::move(sets[lang].questions);
+    if (const auto& err = sets[lang].error) {
       runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": element " +
                             std::to_string(err->position) + ": " + err->reason);
       return;

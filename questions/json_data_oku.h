@@ -12,6 +12,7 @@
 
 #include "engine/component.h"
 #include "questions/question_set.h"
+#include "questions/set_reading.h"
 #include "questions/sorular.h"
 
 namespace questions {
@@ -44,7 +45,7 @@ class JsonDataOku : public engine::Component {
   void Yukle();
 
  private:
-  void OrjinalVeriyiEkle(const SetDocument (&docs)[4]);
+  void OrjinalVeriyiEkle(ReadSets& sets);
   std::vector<Sorular>* listFor(int language);
   void appendLines(const std::string& fileName, const std::vector<std::string>& lines);
   // The set of that language as the load read it (ItemDataEN ... ItemDataTR): read again from

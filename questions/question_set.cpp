@@ -11,6 +11,8 @@ std::optional<SetError> appendQuestions(const SetDocument& set, std::vector<Soru
   if (!set.is_array()) return SetError{0, "the set is not a JSON array"};
   static const char* kTexts[] = {"SoruTxt", "DogruCevap", "YanlisCevapA", "YanlisCevapB",
                                  "YanlisCevapC"};
+  // The records cannot be moved (their fields are const): growing the list would copy them.
+  out.reserve(out.size() + set.size());
   for (size_t i = 0; i < set.size(); ++i) {
     const auto& e = set[i];
     if (!e.is_object()) return SetError{i, "the element is not an object"};

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "engine/assets.h"
 
@@ -12,43 +11,48 @@ namespace questions {
 
 namespace {
 
-// The sets being read ahead: filled by one thread a set, taken by the bank's start step.
+// The sets being read ahead, one thread a set, taken by the bank's start step. The caller
+// starts one thread only, which starts the others: starting a thread costs the starter a
+// good part of a millisecond on a busy machine.
 class Prefetch {
  public:
-  ~Prefetch() { joinAll(); }
+  ~Prefetch() { join(); }
 
   void start(const engine::Assets& assets) {
     std::lock_guard lock(mutex_);
-    joinAll();  // a reading not taken is dropped
-    threads_.clear();
+    join();  // a reading not taken is dropped
     sets_ = {};
     started_ = true;
     taken_ = false;
     root_ = assets.root();
-    // Each thread writes only its own set; the join makes the sets visible to the taker.
-    for (int lang = 0; lang < 4; ++lang)
-      threads_.emplace_back([this, lang, assets = engine::Assets(root_)] { sets_[lang] = readSet(assets, lang); });
+    // Each thread writes only its own set; the joins make the sets visible to the taker.
+    leader_ = std::thread([this, assets = engine::Assets(root_)] {
+      std::thread others[3];
+      for (int lang = 1; lang < 4; ++lang)
+        others[lang - 1] = std::thread([this, lang, &assets] { sets_[lang] = readSet(assets, lang); });
+      sets_[0] = readSet(assets, 0);
+      for (auto& t : others) t.join();
+    });
   }
 
   std::optional<ReadSets> take(const engine::Assets& assets) {
     std::lock_guard lock(mutex_);
     if (!started_ || taken_ || assets.root() != root_) return std::nullopt;
-    joinAll();
+    join();
     taken_ = true;
     return std::move(sets_);
   }
 
  private:
-  void joinAll() {
-    for (auto& t : threads_)
-      if (t.joinable()) t.join();
+  void join() {
+    if (leader_.joinable()) leader_.join();
   }
 
   std::mutex mutex_;
   bool started_ = false;
   bool taken_ = false;
   std::filesystem::path root_;
-  std::vector<std::thread> threads_;
+  std::thread leader_;
   ReadSets sets_;
 };
 
@@ -64,8 +68,9 @@ ReadSet readSet(const engine::Assets& assets, int language) {
   auto text = assets.readText(kQuestionSetAssets[language]);
   if (!text) return set;
   try {
-    set.document = SetDocument::parse(*text);
+    const SetDocument document = SetDocument::parse(*text);
     set.outcome = ReadSet::Outcome::Parsed;
+    set.error = appendQuestions(document, set.questions);
   } catch (const SetDocument::parse_error& e) {
     set.outcome = ReadSet::Outcome::NotJson;
     set.errorByte = e.byte;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "questions/question_set.h"
 
@@ -16,16 +17,20 @@ class Assets;
 
 namespace questions {
 
-// One set as reading left it.
+// One set as reading left it: its questions up to the first element that breaks the format.
+// The parsed document itself is dropped where it was read, so that taking it apart does not
+// fall to the bank's start step.
 struct ReadSet {
   enum class Outcome { Parsed, Unreadable, NotJson, NumberOutOfRange };
   Outcome outcome = Outcome::Unreadable;
   size_t errorByte = 0;  // NotJson: where parsing stopped
-  SetDocument document;  // Parsed: the set
+  // Parsed: the questions, and where reading them stopped (none: the whole set was read).
+  std::vector<Sorular> questions;
+  std::optional<SetError> error;
 };
 using ReadSets = std::array<ReadSet, 4>;  // by language index
 
-// Reads and parses the set of one language (kQuestionSetAssets).
+// Reads and parses the set of one language (kQuestionSetAssets) and takes its questions.
 ReadSet readSet(const engine::Assets& assets, int language);
 
 // Starts reading the four sets of these assets on threads of their own. Sets read ahead

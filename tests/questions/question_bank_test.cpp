@@ -95,14 +95,16 @@ TEST_F(BankTest, ABadElementStopsTheLoadThereAndIsLogged) {
        "Data/SorularES: element 1: SoruTxt is not a string"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    start("[" + q(1, "en") + "]", "[" + q(1, "es") + "," + c.bad + "," + q(2, "never") + "]",
-          "[" + q(1, "fr") + "]");
-    EXPECT_EQ(bank->SorularENlist.size(), 1u);
-    EXPECT_EQ(bank->SorularESlist.size(), 1u);  // kept what came before the bad element
-    EXPECT_TRUE(bank->SorularFRlist.empty());   // the load stopped there
-    auto lines = t->logLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end());
+    for (bool readAhead : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (readAhead ? ", read ahead" : ""));
+      start("[" + q(1, "en") + "]", "[" + q(1, "es") + "," + c.bad + "," + q(2, "never") + "]",
+            "[" + q(1, "fr") + "]", "[]", readAhead);
+      EXPECT_EQ(bank->SorularENlist.size(), 1u);
+      EXPECT_EQ(bank->SorularESlist.size(), 1u);  // kept what came before the bad element
+      EXPECT_TRUE(bank->SorularFRlist.empty());   // the load stopped there
+      auto lines = t->logLines();
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end());
+    }
   }
 }
 
@@ -145,7 +147,8 @@ TEST_F(BankTest, TakesTheSetsReadAheadForItsOwnAssetsOnce) {
   EXPECT_EQ(bank->SorularENlist[0].SoruTxt, "en");
   const auto ahead = questions::takePrefetchedSets(engine::Assets(other.path()));
   ASSERT_TRUE(ahead);
-  EXPECT_EQ((*ahead)[3].document, nlohmann::ordered_json::parse("[" + q(9, "other") + "]"));
+  ASSERT_EQ((*ahead)[3].questions.size(), 1u);
+  EXPECT_EQ((*ahead)[3].questions[0].SoruTxt, "other");
   EXPECT_FALSE(questions::takePrefetchedSets(engine::Assets(other.path()))) << "taken once";
 
   start("[" + q(2, "two") + "]", "[" + q(2, "dos") + "]", "[" + q(2, "deux") + "]", "[" + q(2, "iki") + "]",
