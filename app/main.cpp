@@ -161,9 +161,10 @@ int main(int argc, char** argv) {
   s.log = std::make_unique<engine::Log>(true);
   s.random = opt.seed ? std::make_unique<engine::Random>(*opt.seed) : std::make_unique<engine::Random>();
   s.assets = std::make_unique<engine::Assets>(opt.assets.value_or(defaultAssets(argv[0])));
-  // The question sets are read on threads of their own while the window opens and the first
-  // scene is built; the question bank takes them in its start step.
+  // The question sets are read on threads of their own while the window's libraries load; the
+  // question bank takes them in its start step.
   questions::prefetchSets(*s.assets);
+  if (!opt.headless) app::loadWindowModule();
   s.dataDir = opt.dataDir.value_or(envDir("XDG_DATA_HOME", ".local/share") / "quillmere");
   std::error_code ec;
   fs::create_directories(s.dataDir, ec);
@@ -185,11 +186,14 @@ int main(int argc, char** argv) {
   s.prefs = std::make_unique<engine::FilePreferences>(s.dataDir / "prefs.json", *s.log, s.files.get());
   // The window's and the network's libraries are opened when the run first needs them.
   s.web = app::makeLazyWebClient(*s.log);
+  app::LazySound* sound = nullptr;
   if (opt.headless) {
     s.audio = engine::makeSilentAudio(*s.assets);
     s.platform = engine::makeQuietPlatform();
   } else {
-    s.audio = app::makeLazySound(*s.assets, *s.log);
+    auto lazy = app::makeLazySound(*s.assets, *s.log);
+    sound = lazy.get();
+    s.audio = std::move(lazy);
     s.platform = engine::makeDesktopPlatform();
   }
   s.apps = engine::makeDesktopApps();
@@ -199,6 +203,13 @@ int main(int argc, char** argv) {
 
   engine::Runtime rt(std::move(s));
   rt.setReachable(!opt.offline);
+  // A scripted or headless run's frames wait for the answers of requests in flight.
+  if (opt.script || opt.headless) rt.setWebWait(10.0);
+
+  // The first scene is built before the window opens: the window starts decoding the pictures
+  // it shows while its renderer is being made.
+  scenes::registerAll(rt);
+  rt.loadScene(scenes::kFirstScene);
 
   // The game's look where the drawing needs it: its navy behind the canvas and its fonts.
   engine::DrawStyle style{scenes::kNavy, scenes::kRegularFontFile, scenes::kBoldFontFile, {}};
@@ -206,22 +217,20 @@ int main(int argc, char** argv) {
   if (opt.headless) {
     backend = std::make_unique<engine::HeadlessBackend>(
         [style](engine::Runtime& r, const fs::path& file) { return app::renderShot(r, file, style); });
-    rt.setWebWait(10.0);
   } else {
     engine::WindowOptions window;
     if (opt.frameTimes) window.frameTimes = *opt.frameTimes;
     window.style = style;
     // The pictures every screen draws from are decoded ahead of the screens that show them.
     window.style.aheadPictures = rt.assets().picturesIn(scenes::kInterfacePictures);
+    // The sound module loads once the first frame is out (its loading would hold up the first
+    // frame's), and SDL's sound is set up after its video, not beside it.
+    window.firstPresented = [sound] { sound->start(); };
     backend = app::openWindow(rt, window);
-    if (!backend) return 1;
+    if (!backend) return endRun(1);
   }
 
-  scenes::registerAll(rt);
-  rt.loadScene(scenes::kFirstScene);
-
   if (opt.script) {
-    if (!opt.headless) rt.setWebWait(10.0);
     app::Driver driver(rt, *backend, recorders, std::cout);
     if (*opt.script == "-") {
       driver.runAll(std::cin);

@@ -76,15 +76,14 @@ F* entry(Module& m, const char* name, engine::Log& log) {
   return f;
 }
 
-class LazySound final : public engine::AudioDevice {
+class LazySoundDevice final : public LazySound {
  public:
-  LazySound(const engine::Assets& assets, engine::Log& log) : assets_(assets), log_(log) {}
-  ~LazySound() override {
+  LazySoundDevice(const engine::Assets& assets, engine::Log& log) : assets_(assets), log_(log) {}
+  ~LazySoundDevice() override {
     if (maker_.joinable()) maker_.join();
   }
 
   bool load(const std::string& assetPath) override {
-    start();
     if (made_.load(std::memory_order_acquire)) adopt();
     return device_ ? device_->load(assetPath) : assets_.soundFile(assetPath).has_value();
   }
@@ -95,8 +94,7 @@ class LazySound final : public engine::AudioDevice {
     if (device_) device_->play(assetPath);
   }
 
- private:
-  void start() {
+  void start() override {
     if (maker_.joinable() || adopted_) return;
     maker_ = std::thread([this] {
       // Only this thread touches soundModule and the two members below until the join.
@@ -106,6 +104,7 @@ class LazySound final : public engine::AudioDevice {
     });
   }
 
+ private:
   // Waits for the device (once); the module's problem, if any, is logged here.
   void adopt() {
     if (adopted_) return;
@@ -165,13 +164,15 @@ class LazyWebClient final : public engine::WebClient {
 
 }  // namespace
 
+void loadWindowModule() { openFile(windowModule); }
+
 std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engine::WindowOptions& options) {
   auto* open = entry<decltype(quillmere_open_window)>(windowModule, "quillmere_open_window", runtime.log());
   return std::unique_ptr<engine::Backend>(open ? open(runtime, options) : nullptr);
 }
 
-std::unique_ptr<engine::AudioDevice> makeLazySound(const engine::Assets& assets, engine::Log& log) {
-  return std::make_unique<LazySound>(assets, log);
+std::unique_ptr<LazySound> makeLazySound(const engine::Assets& assets, engine::Log& log) {
+  return std::make_unique<LazySoundDevice>(assets, log);
 }
 
 bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, const engine::DrawStyle& style) {

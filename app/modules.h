@@ -22,16 +22,24 @@ class Runtime;
 
 namespace app {
 
+// Loads the window module's libraries ahead of openWindow(), while the question sets are read
+// on their threads (a thread cannot even start while another loads libraries).
+void loadWindowModule();
+
 // The window. Null (and one log line) when the window module cannot be opened or the window
 // cannot be made.
 std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engine::WindowOptions& options);
 
 // The sound device of a window run. Its module is opened, and the device made, on a thread of
-// its own started by the first load() or play(), so that neither the sound libraries nor the
-// probing of the sound card hold up the main thread. Until the device is there, load() checks
-// that the clip's file exists and play() waits for it; without the module (one log line) every
-// play is silent.
-std::unique_ptr<engine::AudioDevice> makeLazySound(const engine::Assets& assets, engine::Log& log);
+// its own started by start() (once the window is open: SDL sets up its subsystems one at a
+// time) or by the first play(), so that neither the sound libraries nor the probing of the
+// sound card hold up the main thread. Until the device is there, load() checks that the clip's
+// file exists and play() waits for it; without the module (one log line) every play is silent.
+class LazySound : public engine::AudioDevice {
+ public:
+  virtual void start() = 0;
+};
+std::unique_ptr<LazySound> makeLazySound(const engine::Assets& assets, engine::Log& log);
 
 // The software-drawn screenshot of the headless backend; opens the window module at the
 // first shot. False (and one log line) when it cannot.

@@ -70,12 +70,40 @@ uint32_t preferredFormat(SDL_Renderer* renderer) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
+// The shown sprites of a branch, by the rules of drawBranch and drawImage.
+void collectShownSprites(const Object& object, std::vector<std::string>& out) {
+  if (object.removed() || !object.shownSelf()) return;
+  if (const auto* image = object.get<Image>(); image && !image->sprite.empty() && image->color.a > 0.0f &&
+                                               std::find(out.begin(), out.end(), image->sprite) == out.end())
+    out.push_back(image->sprite);
+  for (const auto& child : object.children()) collectShownSprites(*child, out);
+}
+
 }  // namespace
 
+TreeDrawer::EarlyPictures TreeDrawer::decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat) {
+  EarlyPictures early;
+  early.decoder = std::make_unique<PictureDecoder>(pixelFormat);
+  std::vector<std::string> shown;
+  for (const auto& r : runtime.roots()) collectShownSprites(*r, shown);
+  for (auto& path : shown) {
+    auto file = runtime.assets().imageFile(path);
+    if (!file) continue;  // the drawing logs it
+    early.decoder->decodeFile(path, std::move(*file), PictureDecoder::Urgency::Now);
+    early.sprites.push_back(std::move(path));
+  }
+  return early;
+}
+
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, const DrawStyle& style,
-                       size_t spriteBudgetBytes)
+                       size_t spriteBudgetBytes, EarlyPictures early)
     : renderer_(renderer), assets_(assets), log_(log), style_(style), spriteBudgetBytes_(spriteBudgetBytes),
-      decoder_(std::make_unique<PictureDecoder>(preferredFormat(renderer))) {
+      decoder_(early.decoder ? std::move(early.decoder) : std::make_unique<PictureDecoder>(preferredFormat(renderer))) {
+  for (const auto& path : early.sprites) {
+    Cached& c = sprites_[path];
+    c.pending = true;
+    ++pendingCount_;
+  }
   // TTF_Init counts its callers, so every drawer takes and gives back its own reference.
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) log_.write(std::string("Texts cannot be drawn: ") + TTF_GetError());

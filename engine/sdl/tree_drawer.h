@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/sdl/picture_decoder.h"
 #include "engine/sdl/window.h"
@@ -61,9 +62,20 @@ class TreeDrawer {
     AsReady,   // leaves them out until they arrive (the window's frames)
   };
 
+  // Pictures whose decoding began before there was a renderer: the first screen's, decoded
+  // while the window and its renderer are being made. Handed to the drawer, which takes them
+  // as if it had asked for them itself.
+  struct EarlyPictures {
+    std::unique_ptr<PictureDecoder> decoder;
+    std::vector<std::string> sprites;  // asset paths asked for
+  };
+  // Asks a new decoder for the sprites the tree shows now, converted to `pixelFormat` (the
+  // format the renderer is expected to take; another one is converted at the upload).
+  static EarlyPictures decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat);
+
   // The renderer must outlive the drawer (the drawer's textures belong to it).
   TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, const DrawStyle& style,
-             size_t spriteBudgetBytes = kSpriteBudgetBytes);
+             size_t spriteBudgetBytes = kSpriteBudgetBytes, EarlyPictures early = {});
   ~TreeDrawer();
   TreeDrawer(const TreeDrawer&) = delete;
   TreeDrawer& operator=(const TreeDrawer&) = delete;

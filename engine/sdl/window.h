@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ struct WindowOptions {
   const char* title = "Quillmere";
   // When set, every frame's length goes to this file, one line per frame (frame_times.h).
   std::filesystem::path frameTimes;
+  // Called once, right after the first frame is presented: what the first frame need not wait
+  // for starts there.
+  std::function<void()> firstPresented;
   DrawStyle style;
 };
 

@@ -5,8 +5,10 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/runtime.h"
 #include "engine/sdl/frame_times.h"
@@ -44,9 +46,13 @@ std::optional<Key> gameKey(SDL_Keycode sym) {
 class WindowBackend : public Backend {
  public:
   WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, const DrawStyle& style,
-                std::unique_ptr<FrameTimes> frameTimes)
+                std::unique_ptr<FrameTimes> frameTimes, TreeDrawer::EarlyPictures early,
+                std::function<void()> firstPresented)
       : window_(window), renderer_(renderer), style_(style),
-        drawer_(std::in_place, renderer, runtime.assets(), runtime.log(), style), lastCounter_(SDL_GetPerformanceCounter()), frameTimes_(std::move(frameTimes)) {}
+        drawer_(std::in_place, renderer, runtime.assets(), runtime.log(), style, TreeDrawer::kSpriteBudgetBytes,
+                std::move(early)),
+        lastCounter_(SDL_GetPerformanceCounter()), frameTimes_(std::move(frameTimes)),
+        firstPresented_(std::move(firstPresented)) {}
 
   ~WindowBackend() override {
     drawer_.reset();  // its textures belong to the renderer
@@ -74,9 +80,16 @@ class WindowBackend : public Backend {
     // Clearing ignores the viewport: the bars around the canvas get the same colour.
     clearToBackground(renderer_, style_);
     // A frame never waits for a picture: one still being decoded appears in a later frame.
-    drawer_->draw(runtime, scale > 0.0f ? scale : 1.0f, TreeDrawer::Drawing::AsReady);
+    // The very first one shows the first screen whole: its pictures have been decoding since
+    // before the window was made.
+    drawer_->draw(runtime, scale > 0.0f ? scale : 1.0f,
+                  presented_ ? TreeDrawer::Drawing::AsReady : TreeDrawer::Drawing::Complete);
     SDL_RenderPresent(renderer_);
     if (frameTimes_) frameTimes_->frameEnds();
+    if (!presented_) {
+      presented_ = true;
+      if (firstPresented_) std::exchange(firstPresented_, {})();
+    }
   }
 
   bool writeScreenshot(Runtime& runtime, const std::filesystem::path& file) override {
@@ -162,8 +175,10 @@ class WindowBackend : public Backend {
   SDL_Renderer* renderer_;
   DrawStyle style_;
   std::optional<TreeDrawer> drawer_;
+  bool presented_ = false;  // a frame has been presented
   Uint64 lastCounter_;
   std::unique_ptr<FrameTimes> frameTimes_;
+  std::function<void()> firstPresented_;
 };
 
 }  // namespace
@@ -172,6 +187,10 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   // A phone's touches are counted once: no touch events made up from the mouse.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The pictures the first frame shows are decoded on the decoder's threads while SDL opens the
+  // display, the window and the renderer's GL context, which takes most of the start. SDL's
+  // OpenGL renderer takes ARGB8888 first.
+  TreeDrawer::EarlyPictures early = TreeDrawer::decodeShownPictures(runtime, SDL_PIXELFORMAT_ARGB8888);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     runtime.log().write(std::string("No window: ") + SDL_GetError());
     return nullptr;
@@ -196,7 +215,8 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   SDL_RenderSetLogicalSize(renderer, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
   std::unique_ptr<FrameTimes> frameTimes;
   if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log());
-  return std::make_unique<WindowBackend>(window, renderer, runtime, options.style, std::move(frameTimes));
+  return std::make_unique<WindowBackend>(window, renderer, runtime, options.style, std::move(frameTimes),
+                                         std::move(early), options.firstPresented);
 }
 
 }  // namespace engine

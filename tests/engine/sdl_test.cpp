@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -552,6 +553,32 @@ TEST_F(DecodingTest, AFrameShowsEachPictureWhenItArrivesAndNeverAnotherOne) {
   EXPECT_EQ(logged("Picture"), 0u);
 }
 
+// The first screen's pictures are asked for before there is a renderer (the window decodes
+// them while it is made): those the tree shows, each once; not a hidden branch's, not an
+// invisible one, not a missing file (which the drawing tells). The drawer takes them over.
+TEST_F(DecodingTest, TheShownPicturesAreDecodedBeforeThereIsARenderer) {
+  picture("Shown", {0, 0, 100, 100}, "ui/red");
+  picture("Again", {100, 0, 100, 100}, "ui/red");
+  picture("Clear", {200, 0, 100, 100}, "ui/p1").color.a = 0.0f;
+  Object& panel = (*t)->create("Panel");
+  panel.hide();
+  picture("InPanel", {300, 0, 100, 100}, "ui/blue", &panel);
+  picture("Missing", {400, 0, 100, 100}, "ui/none");
+
+  auto early = engine::TreeDrawer::decodeShownPictures(t->rt(), SDL_PIXELFORMAT_RGBA32);
+  EXPECT_EQ(early.sprites, std::vector<std::string>{"ui/red"});
+  ASSERT_NE(early.decoder, nullptr);
+  early.decoder->waitForAll();
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle, engine::TreeDrawer::kSpriteBudgetBytes,
+                            std::move(early));
+  frame(drawer);  // uploads what was decoded: no frame shows the first screen without it
+  EXPECT_TRUE(near(at(50, 50), kRed)) << show(at(50, 50));
+  EXPECT_TRUE(near(at(150, 50), kRed)) << show(at(150, 50));
+  EXPECT_TRUE(drawer.spriteReady("ui/red"));
+  EXPECT_FALSE(drawer.spriteReady("ui/blue"));
+  EXPECT_EQ(logged("Picture not found: ui/none"), 1u);
+}
+
 // A file that is no picture is decoded once, logged once, and then drawn as the plain
 // rectangle of its tint, like a missing picture.
 TEST_F(DecodingTest, APictureThatFailsToDecodeIsLoggedOnceAndDrawnAsItsRectangle) {
@@ -819,6 +846,68 @@ TEST_F(WindowTest, ScreenshotsShowTheCanvasAtItsOwnSize) {
   EXPECT_TRUE(near(p->at(200, 350), kBackground)) << show(p->at(200, 350));
   EXPECT_TRUE(p->ink({0, 600, 720, 100}));
   EXPECT_FALSE(p->ink({0, 800, 720, 480}));
+}
+
+// The window's very first frame shows the first screen whole, pictures and all, though later
+// frames never wait for one; what was to start after it starts then, once.
+TEST_F(WindowTest, TheFirstFrameShowsItsPicturesAndThenStartsWhatWaitedForIt) {
+  backend.reset();
+  TempDir assets;
+  {
+    // Large and noisy, so that it takes far longer to decode than the window to open: a red
+    // square in the middle of random pixels.
+    constexpr int kSide = 1024;
+    SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(noise, nullptr);
+    std::mt19937 random(7);
+    auto* px = static_cast<Uint8*>(noise->pixels);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        Uint8* q = px + y * noise->pitch + x * 4;
+        const bool middle = std::abs(x - kSide / 2) < 64 && std::abs(y - kSide / 2) < 64;
+        const uint32_t bits = random();
+        q[0] = middle ? 255 : static_cast<Uint8>(bits);
+        q[1] = middle ? 0 : static_cast<Uint8>(bits >> 8);
+        q[2] = middle ? 0 : static_cast<Uint8>(bits >> 16);
+        q[3] = 255;
+      }
+    std::filesystem::create_directories(assets.path() / "ui");
+    ASSERT_EQ(IMG_SavePNG(noise, (assets.path() / "ui" / "red.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(noise);
+  }
+  writeColourPng(assets.path() / "ui" / "blue.png", 8, 8, {0, 0, 255, 255});
+  TestRuntimeOptions o;
+  o.assets = assets.path();
+  TestRuntime game(std::move(o));
+  Object& whole = game->create("Whole");
+  whole.rect = {0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+  whole.add<Image>("ui/red", Color{1, 1, 1, 1});
+  int started = 0;
+  engine::WindowOptions options = testWindow(kWindowW, kWindowH);
+  options.firstPresented = [&] { ++started; };
+  backend = engine::makeWindowBackend(game.rt(), options);
+  ASSERT_NE(backend, nullptr);
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id < 1000 && !w; ++id) w = SDL_GetWindowFromID(id);  // the only window there is
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(started, 0);
+
+  backend->present(game.rt());
+  EXPECT_EQ(started, 1);
+  SDL_Surface* shown = SDL_GetWindowSurface(w);
+  ASSERT_NE(shown, nullptr) << SDL_GetError();
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_LockSurface(shown);
+  const auto* row = static_cast<const Uint8*>(shown->pixels) + (kWindowH / 2) * shown->pitch;
+  SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + (kWindowW / 2) * shown->format->BytesPerPixel), shown->format,
+             &r, &g, &b);
+  SDL_UnlockSurface(shown);
+  EXPECT_TRUE(near({r, g, b, 255}, {255, 0, 0, 255})) << "the first frame: " << show({r, g, b, 255});
+
+  // Later frames draw what is ready: a new picture's place stays empty for a frame or more.
+  whole.get<Image>()->sprite = "ui/blue";
+  backend->present(game.rt());
+  EXPECT_EQ(started, 1) << "once";
 }
 
 TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {
