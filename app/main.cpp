@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     // frame's), and SDL's sound is set up after its video, not beside it.
     window.firstPresented = [sound] { sound->start(); };
     backend = app::openWindow(rt, window);
-    if (!backend) return endRun(1);
+    if (!backend) return endRun(rt, 1);
   }
 
   if (opt.script) {
