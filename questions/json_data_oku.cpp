@@ -31,10 +31,12 @@ nlohmann::json recordsJson(const std::vector<Sorular>& list) {
 }  // namespace
 
 JsonDataOku::JsonDataOku() {
-  expose("SorularENlist", [this] { return recordsJson(SorularENlist); });
-  expose("SorularESlist", [this] { return recordsJson(SorularESlist); });
-  expose("SorularFRlist", [this] { return recordsJson(SorularFRlist); });
-  expose("SorularTRlist", [this] { return recordsJson(SorularTRlist); });
+  for (auto [name, list] : {std::pair{"SorularENlist", &SorularENlist}, std::pair{"SorularESlist", &SorularESlist},
+                             std::pair{"SorularFRlist", &SorularFRlist}, std::pair{"SorularTRlist", &SorularTRlist}})
+    expose(name, [this, list] {
+      takeSets();
+      return recordsJson(*list);
+    });
   expose("ItemDataEN", [this] { return nlohmann::json(ItemData(0)); });
   expose("ItemDataES", [this] { return nlohmann::json(ItemData(1)); });
   expose("ItemDataFR", [this] { return nlohmann::json(ItemData(2)); });
@@ -43,13 +45,22 @@ JsonDataOku::JsonDataOku() {
   expose("SadeceDogruCevapListe", [this] { return SadeceDogruCevapListe; });
 }
 
-void JsonDataOku::onStart() { Yukle(); }
+// Sets being read ahead are left to the first use: the start of the game does not wait for them.
+void JsonDataOku::onStart() {
+  if (prefetchPending(runtime().assets())) setsAhead_ = true;
+  else Yukle();
+}
+
+void JsonDataOku::takeSets() const {
+  if (setsAhead_) const_cast<JsonDataOku*>(this)->Yukle();
+}
 
 // All four sets are read and parsed first (ahead of need when the game started that, see
 // set_reading.h); a set that is not JSON stops the load before any list is filled. Then the
 // lists are filled in language order, and the first element that breaks the format stops the
 // load there: that list keeps the questions before it, the lists after it stay empty.
 void JsonDataOku::Yukle() {
+  setsAhead_ = false;
   std::optional<ReadSets> sets = takePrefetchedSets(runtime().assets());
   if (!sets) {
     sets.emplace();
@@ -80,6 +91,7 @@ void JsonDataOku::Yukle() {
 }
 
 SetDocument JsonDataOku::ItemData(int language) const {
+  takeSets();
   if (language < 0 || language >= setsParsed_) return nullptr;
   auto text = runtime().assets().readText(kQuestionSetAssets[language]);
   return text ? SetDocument::parse(*text, nullptr, /*allow_exceptions=*/false) : SetDocument();
@@ -108,6 +120,7 @@ void JsonDataOku::OrjinalVeriyiEkle(ReadSets& sets) {
 }
 
 const Sorular* JsonDataOku::IdleBul(int32_t Idim) const {
+  takeSets();
   const int language = runtime().prefs().getInt(keys::DilDeger);
   const std::vector<Sorular>* list = const_cast<JsonDataOku*>(this)->listFor(language);
   if (!list) return nullptr;
@@ -117,6 +130,7 @@ const Sorular* JsonDataOku::IdleBul(int32_t Idim) const {
 }
 
 void JsonDataOku::SadeceSorulariVer() {
+  takeSets();
   for (const auto& q : SorularENlist) SadeceSoruList.push_back(q.SoruTxt);
   for (const auto& q : SorularENlist) SadeceDogruCevapListe.push_back(q.DogruCevap);
 }

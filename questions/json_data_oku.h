@@ -1,8 +1,9 @@
 // The question bank: the questions of the four languages in memory, loaded from the built-in
-// sets in the start step (before the first frame; the game has them read ahead on threads of
-// their own, see set_reading.h), and the lookup by number in the stored
-// game language. Lives on the persistent object. Also offers maintenance operations that
-// export question texts to files in the data folder.
+// sets in the start step (before the first frame), and the lookup by number in the stored
+// game language. Lives on the persistent object. When the game has the sets read ahead on
+// threads of their own (set_reading.h), the start step does not wait for them: the bank takes
+// them at its first use (a lookup, a driver field, a maintenance operation). Also offers
+// maintenance operations that export question texts to files in the data folder.
 #pragma once
 
 #include <string>
@@ -35,6 +36,8 @@ class JsonDataOku : public engine::Component {
   void TekrarTextdenOku();
   void SoruluGunclleTekrar();
 
+  // Filled by the start step, or by the first use when the sets are read ahead: read them
+  // after a lookup, or through the driver's fields.
   std::vector<Sorular> SorularENlist;
   std::vector<Sorular> SorularESlist;
   std::vector<Sorular> SorularFRlist;
@@ -53,6 +56,10 @@ class JsonDataOku : public engine::Component {
   // set the load did not get to parse.
   SetDocument ItemData(int language) const;
 
+  // Takes the sets read ahead, when the start step left them to the first use.
+  void takeSets() const;
+
+  mutable bool setsAhead_ = false;  // the sets read ahead are not taken yet
   int setsParsed_ = 0;  // how many sets, in language order, the last load parsed
   std::vector<std::string> SadeceSoruList;
   std::vector<std::string> SadeceDogruCevapListe;

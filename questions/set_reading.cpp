@@ -35,6 +35,11 @@ class Prefetch {
     });
   }
 
+  bool pending(const engine::Assets& assets) {
+    std::lock_guard lock(mutex_);
+    return started_ && !taken_ && assets.root() == root_;
+  }
+
   std::optional<ReadSets> take(const engine::Assets& assets) {
     std::lock_guard lock(mutex_);
     if (!started_ || taken_ || assets.root() != root_) return std::nullopt;
@@ -82,6 +87,8 @@ ReadSet readSet(const engine::Assets& assets, int language) {
 }
 
 void prefetchSets(const engine::Assets& assets) { prefetch().start(assets); }
+
+bool prefetchPending(const engine::Assets& assets) { return prefetch().pending(assets); }
 
 std::optional<ReadSets> takePrefetchedSets(const engine::Assets& assets) { return prefetch().take(assets); }
 

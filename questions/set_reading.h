@@ -37,6 +37,10 @@ ReadSet readSet(const engine::Assets& assets, int language);
 // before and not taken are dropped.
 void prefetchSets(const engine::Assets& assets);
 
+// Whether sets are being read ahead, or were read ahead, for an assets folder with this root
+// and are not taken yet.
+bool prefetchPending(const engine::Assets& assets);
+
 // The sets read ahead for an assets folder with this root, once they are all read (this
 // waits); none when nothing was read ahead for it, or the sets were taken already.
 std::optional<ReadSets> takePrefetchedSets(const engine::Assets& assets);

@@ -50,6 +50,13 @@ struct BankTest : ::testing::Test {
     (*t)->loadScene("Bank");
   }
   void language(int lang) { (*t)->prefs().setInt(keys::DilDeger, lang); }
+  // Sets read ahead are the first use's to take: until then nothing of them is in the bank or
+  // the log.
+  void firstUse() {
+    EXPECT_TRUE(bank->SorularENlist.empty());
+    EXPECT_TRUE(t->logLines().empty());
+    bank->IdleBul(1);
+  }
 };
 
 TEST_F(BankTest, LooksUpInTheStoredLanguageAtEveryCall) {
@@ -99,6 +106,7 @@ TEST_F(BankTest, ABadElementStopsTheLoadThereAndIsLogged) {
       SCOPED_TRACE(std::string(c.name) + (readAhead ? ", read ahead" : ""));
       start("[" + q(1, "en") + "]", "[" + q(1, "es") + "," + c.bad + "," + q(2, "never") + "]",
             "[" + q(1, "fr") + "]", "[]", readAhead);
+      if (readAhead) firstUse();
       EXPECT_EQ(bank->SorularENlist.size(), 1u);
       EXPECT_EQ(bank->SorularESlist.size(), 1u);  // kept what came before the bad element
       EXPECT_TRUE(bank->SorularFRlist.empty());   // the load stopped there
@@ -123,6 +131,7 @@ TEST_F(BankTest, ASetThatIsNotJsonStopsTheLoadBeforeAnyList) {
     for (bool readAhead : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (readAhead ? ", read ahead" : ""));
       start("[" + q(1, "en") + "]", c.es, "[" + q(1, "fr") + "]", "[]", readAhead);
+      if (readAhead) firstUse();
       EXPECT_TRUE(bank->SorularENlist.empty());
       EXPECT_TRUE(bank->SorularFRlist.empty());
       auto lines = t->logLines();
@@ -134,8 +143,9 @@ TEST_F(BankTest, ASetThatIsNotJsonStopsTheLoadBeforeAnyList) {
   }
 }
 
-// The bank takes the sets that were read ahead for its own assets folder, once; a reading
-// for another folder is left to that folder, and a missing set is told as before.
+// The bank takes the sets that were read ahead for its own assets folder, once, at its first
+// use; a reading for another folder is left to that folder, and a missing set is told as
+// before, at that first use.
 TEST_F(BankTest, TakesTheSetsReadAheadForItsOwnAssetsOnce) {
   TempDir other;
   std::filesystem::create_directories(other.path() / "Data");
@@ -165,8 +175,10 @@ TEST_F(BankTest, TakesTheSetsReadAheadForItsOwnAssetsOnce) {
   t = std::make_unique<TestRuntime>(std::move(o));
   (*t)->registerScene("Bank", [&](engine::Runtime& rt) { bank = &rt.create("Sistem").add<JsonDataOku>(); });
   (*t)->loadScene("Bank");
+  firstUse();
   EXPECT_EQ(t->logLines(), std::vector<std::string>{"Data/SorularFR: the question set cannot be read"});
   EXPECT_TRUE(bank->SorularENlist.empty());
+  EXPECT_EQ(bank->IdleBul(1), nullptr);
 }
 
 TEST_F(BankTest, ExportsAppendToTheirFilesAndReadBackToTheLog) {
