@@ -161,9 +161,11 @@ int main(int argc, char** argv) {
   s.log = std::make_unique<engine::Log>(true);
   s.random = opt.seed ? std::make_unique<engine::Random>(*opt.seed) : std::make_unique<engine::Random>();
   s.assets = std::make_unique<engine::Assets>(opt.assets.value_or(defaultAssets(argv[0])));
-  // The question sets are read on threads of their own while the window's libraries load; the
-  // question bank takes them in its start step.
-  questions::prefetchSets(*s.assets);
+  // A window run reads the question sets on threads of their own while the window's libraries
+  // load; a headless run reads them when a question is first asked for, if ever. The question
+  // bank takes them at its first use.
+  if (opt.headless) questions::deferSets(*s.assets);
+  else questions::prefetchSets(*s.assets);
   if (!opt.headless) app::loadWindowModule();
   s.dataDir = opt.dataDir.value_or(envDir("XDG_DATA_HOME", ".local/share") / "quillmere");
   std::error_code ec;

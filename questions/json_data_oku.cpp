@@ -45,7 +45,8 @@ JsonDataOku::JsonDataOku() {
   expose("SadeceDogruCevapListe", [this] { return SadeceDogruCevapListe; });
 }
 
-// Sets being read ahead are left to the first use: the start of the game does not wait for them.
+// Sets read ahead, or left to the first use (set_reading.h), are taken at that use: the start of
+// the game does not wait for them.
 void JsonDataOku::onStart() {
   if (prefetchPending(runtime().assets())) setsAhead_ = true;
   else Yukle();

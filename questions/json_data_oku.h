@@ -1,8 +1,9 @@
 // The question bank: the questions of the four languages in memory, loaded from the built-in
 // sets in the start step (before the first frame), and the lookup by number in the stored
 // game language. Lives on the persistent object. When the game has the sets read ahead on
-// threads of their own (set_reading.h), the start step does not wait for them: the bank takes
-// them at its first use (a lookup, a driver field, a maintenance operation). Also offers
+// threads of their own, or left to their first use (set_reading.h), the start step does not
+// wait for them: the bank takes them at its first use (a lookup, a driver field, a
+// maintenance operation). Also offers
 // maintenance operations that export question texts to files in the data folder.
 #pragma once
 

@@ -11,20 +11,22 @@ namespace questions {
 
 namespace {
 
-// The sets being read ahead, one thread a set, taken by the bank's start step. The caller
-// starts one thread only, which starts the others: starting a thread costs the starter a
-// good part of a millisecond on a busy machine.
+// The sets being read ahead, one thread a set, taken at the bank's first use; or, when left to
+// that use, nothing until then. The caller starts one thread only, which starts the others:
+// starting a thread costs the starter a good part of a millisecond on a busy machine.
 class Prefetch {
  public:
   ~Prefetch() { join(); }
 
-  void start(const engine::Assets& assets) {
+  void start(const engine::Assets& assets, bool readAhead) {
     std::lock_guard lock(mutex_);
     join();  // a reading not taken is dropped
     sets_ = {};
     started_ = true;
     taken_ = false;
+    readAhead_ = readAhead;
     root_ = assets.root();
+    if (!readAhead) return;
     // Each thread writes only its own set; the joins make the sets visible to the taker.
     leader_ = std::thread([this, assets = engine::Assets(root_)] {
       std::thread others[3];
@@ -45,6 +47,7 @@ class Prefetch {
     if (!started_ || taken_ || assets.root() != root_) return std::nullopt;
     join();
     taken_ = true;
+    if (!readAhead_) return std::nullopt;  // the bank reads them itself
     return std::move(sets_);
   }
 
@@ -56,6 +59,7 @@ class Prefetch {
   std::mutex mutex_;
   bool started_ = false;
   bool taken_ = false;
+  bool readAhead_ = false;
   std::filesystem::path root_;
   std::thread leader_;
   ReadSets sets_;
@@ -86,7 +90,9 @@ ReadSet readSet(const engine::Assets& assets, int language) {
   return set;
 }
 
-void prefetchSets(const engine::Assets& assets) { prefetch().start(assets); }
+void prefetchSets(const engine::Assets& assets) { prefetch().start(assets, /*readAhead=*/true); }
+
+void deferSets(const engine::Assets& assets) { prefetch().start(assets, /*readAhead=*/false); }
 
 bool prefetchPending(const engine::Assets& assets) { return prefetch().pending(assets); }
 

@@ -1,7 +1,9 @@
-// Reading and parsing the four built-in question sets, and doing it ahead of need: the game
+// Reading and parsing the four built-in question sets, ahead of need or at need. A window run
 // starts the reading first thing (prefetchSets), each set on a thread of its own, while it
-// opens its window and builds its first scene; the question bank takes the parsed sets in its
-// start step (takePrefetchedSets) and reads them itself when nobody read them ahead.
+// opens its window and builds its first scene; a headless run leaves them to their first use
+// (deferSets), so that a run that never asks for a question reads none. Either way the
+// question bank takes them at its first use (takePrefetchedSets) instead of in its start step,
+// and without either it reads them itself in its start step.
 #pragma once
 
 #include <array>
@@ -37,12 +39,16 @@ ReadSet readSet(const engine::Assets& assets, int language);
 // before and not taken are dropped.
 void prefetchSets(const engine::Assets& assets);
 
+// Leaves the sets of these assets to the bank's first use, which reads them then.
+void deferSets(const engine::Assets& assets);
+
 // Whether sets are being read ahead, or were read ahead, for an assets folder with this root
 // and are not taken yet.
 bool prefetchPending(const engine::Assets& assets);
 
 // The sets read ahead for an assets folder with this root, once they are all read (this
-// waits); none when nothing was read ahead for it, or the sets were taken already.
+// waits); none when nothing was read ahead for it (deferred: the taker reads them), or the
+// sets were taken already.
 std::optional<ReadSets> takePrefetchedSets(const engine::Assets& assets);
 
 }  // namespace questions

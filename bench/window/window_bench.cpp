@@ -7,7 +7,8 @@
 //                   process "exit after frames 1";
 //   bare window     bare_window: SDL2 video, the same window and renderer, one present;
 //   bare + picture  bare_window --picture ui/background.png: the anchor of the window's
-//                   peak memory (a bare window showing the game's background picture);
+//                   peak memory (a bare window showing the game's background picture), and
+//                   what one picture adds to a first present;
 //   game headless   `quillmere --headless --script Q` with Q = "quit", in a fresh data folder;
 //   read sets       read_sets: reads the four question sets with the same JSON library.
 //
@@ -180,5 +181,10 @@ int main(int argc, char** argv) {
   row("peak memory, headless (anchor: read sets)", median(peaksMiB(gh)), median(peaksMiB(rs)), "MiB");
   row("peak memory, window (anchor: bare window + picture)", median(peaksMiB(gw)), median(peaksMiB(bp)), "MiB");
   std::printf("\nbare window without the picture: peak %.1f MiB\n", median(peaksMiB(bw)));
+  // What showing one picture costs a bare window (its upload and the renderer's first textured
+  // draw): the part of the game's first present that any picture on screen pays.
+  const double pictureFirst = median(pick(bp, &Sample::firstLineMs));
+  std::printf("bare window + picture: first present %.1f ms; the game's first present is %.2fx that\n", pictureFirst,
+              pictureFirst > 0 ? median(pick(gw, &Sample::firstLineMs)) / pictureFirst : 0);
   return 0;
 }

@@ -35,14 +35,22 @@ struct BankTest : ::testing::Test {
     std::filesystem::create_directories(assets.path() / "Data");
     std::ofstream(assets.path() / "Data" / (std::string("Sorular") + lang + ".json")) << json;
   }
-  // readAhead: the sets are read ahead of the bank's start, as the game does.
+  // How the sets come to the bank: read in its start step; read ahead of it (a window run);
+  // left to its first use (a headless run).
+  enum class Sets { InStartStep, ReadAhead, AtFirstUse };
+  static constexpr Sets kEveryWay[] = {Sets::InStartStep, Sets::ReadAhead, Sets::AtFirstUse};
+  static const char* name(Sets way) {
+    return way == Sets::InStartStep ? "in the start step" : way == Sets::ReadAhead ? "read ahead" : "at the first use";
+  }
+
   void start(const std::string& en, const std::string& es = "[]", const std::string& fr = "[]",
-             const std::string& tr = "[]", bool readAhead = false) {
+             const std::string& tr = "[]", Sets way = Sets::InStartStep) {
     writeSet("EN", en);
     writeSet("ES", es);
     writeSet("FR", fr);
     writeSet("TR", tr);
-    if (readAhead) questions::prefetchSets(engine::Assets(assets.path()));
+    if (way == Sets::ReadAhead) questions::prefetchSets(engine::Assets(assets.path()));
+    if (way == Sets::AtFirstUse) questions::deferSets(engine::Assets(assets.path()));
     TestRuntimeOptions o;
     o.assets = assets.path();
     t = std::make_unique<TestRuntime>(std::move(o));
@@ -102,11 +110,11 @@ TEST_F(BankTest, ABadElementStopsTheLoadThereAndIsLogged) {
        "Data/SorularES: element 1: SoruTxt is not a string"},
   };
   for (const auto& c : cases) {
-    for (bool readAhead : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (readAhead ? ", read ahead" : ""));
+    for (Sets way : kEveryWay) {
+      SCOPED_TRACE(std::string(c.name) + ", " + name(way));
       start("[" + q(1, "en") + "]", "[" + q(1, "es") + "," + c.bad + "," + q(2, "never") + "]",
-            "[" + q(1, "fr") + "]", "[]", readAhead);
-      if (readAhead) firstUse();
+            "[" + q(1, "fr") + "]", "[]", way);
+      if (way != Sets::InStartStep) firstUse();
       EXPECT_EQ(bank->SorularENlist.size(), 1u);
       EXPECT_EQ(bank->SorularESlist.size(), 1u);  // kept what came before the bad element
       EXPECT_TRUE(bank->SorularFRlist.empty());   // the load stopped there
@@ -128,10 +136,10 @@ TEST_F(BankTest, ASetThatIsNotJsonStopsTheLoadBeforeAnyList) {
       {"number out of range", "[" + q(1, "es") + ",1e999]", "Data/SorularES: not valid JSON: a number is out of range"},
   };
   for (const auto& c : cases) {
-    for (bool readAhead : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (readAhead ? ", read ahead" : ""));
-      start("[" + q(1, "en") + "]", c.es, "[" + q(1, "fr") + "]", "[]", readAhead);
-      if (readAhead) firstUse();
+    for (Sets way : kEveryWay) {
+      SCOPED_TRACE(std::string(c.name) + ", " + name(way));
+      start("[" + q(1, "en") + "]", c.es, "[" + q(1, "fr") + "]", "[]", way);
+      if (way != Sets::InStartStep) firstUse();
       EXPECT_TRUE(bank->SorularENlist.empty());
       EXPECT_TRUE(bank->SorularFRlist.empty());
       auto lines = t->logLines();
@@ -162,7 +170,7 @@ TEST_F(BankTest, TakesTheSetsReadAheadForItsOwnAssetsOnce) {
   EXPECT_FALSE(questions::takePrefetchedSets(engine::Assets(other.path()))) << "taken once";
 
   start("[" + q(2, "two") + "]", "[" + q(2, "dos") + "]", "[" + q(2, "deux") + "]", "[" + q(2, "iki") + "]",
-        /*readAhead=*/true);
+        Sets::ReadAhead);
   EXPECT_EQ(bank->IdleBul(2)->SoruTxt, "two");
   language(3);
   EXPECT_EQ(bank->IdleBul(2)->SoruTxt, "iki");
