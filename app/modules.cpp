@@ -125,24 +125,37 @@ class LazySoundDevice final : public LazySound {
   std::string problem_;
 };
 
-// Until its first request it holds nothing; the first request opens the real client.
+// Until its first request it holds nothing. The first request opens the web module on a
+// thread of its own (libcurl and its TLS stack take milliseconds to load, which a frame must
+// not wait for); requests sent meanwhile wait here and go to the real client, in the order
+// they were sent, at the first delivery after it is there. Only a run that waits for its
+// requests (headless) waits for the opening.
 class LazyWebClient final : public engine::WebClient {
  public:
   explicit LazyWebClient(engine::Log& log) : log_(log) {}
+  ~LazyWebClient() override {
+    if (opener_.joinable()) opener_.join();
+  }
 
   void send(engine::WebRequest request, Completion done) override {
-    if (!inner_ && !tried_) {
-      tried_ = true;
-      if (auto* make = entry<decltype(quillmere_make_web_client)>(webModule, "quillmere_make_web_client", log_))
-        inner_.reset(make());
+    if (!opener_.joinable() && !adopted_) {
+      opener_ = std::thread([this] {
+        // Only this thread touches webModule and the two members below until the join.
+        if (auto* make = entryOf<decltype(quillmere_make_web_client)>(webModule, "quillmere_make_web_client", problem_))
+          made_.reset(make());
+        opened_.store(true, std::memory_order_release);
+      });
     }
     if (inner_) {
       inner_->send(std::move(request), std::move(done));
-    } else {
+    } else if (adopted_) {
       unanswered_.push_back(std::move(done));  // a failed connection, delivered by the loop
+    } else {
+      waiting_.emplace_back(std::move(request), std::move(done));
     }
   }
   void deliverCompleted() override {
+    if (opened_.load(std::memory_order_acquire)) adopt();
     if (inner_) inner_->deliverCompleted();
     for (auto& done : std::exchange(unanswered_, {})) {
       engine::WebResponse failed;
@@ -150,16 +163,41 @@ class LazyWebClient final : public engine::WebClient {
       done(std::move(failed));
     }
   }
-  bool waitIdle(double seconds) override { return inner_ ? inner_->waitIdle(seconds) : true; }
+  bool waitIdle(double seconds) override {
+    adopt();
+    return inner_ ? inner_->waitIdle(seconds) : true;
+  }
   int inFlight() const override {
-    return (inner_ ? inner_->inFlight() : 0) + static_cast<int>(unanswered_.size());
+    return (inner_ ? inner_->inFlight() : 0) + static_cast<int>(waiting_.size() + unanswered_.size());
   }
 
  private:
+  // Takes the opened client (waiting for the opening if it is still going on) and hands it
+  // the requests that waited; without a client they complete as failed connections.
+  void adopt() {
+    if (adopted_ || !opener_.joinable()) return;
+    opener_.join();
+    adopted_ = true;
+    inner_ = std::move(made_);
+    if (!problem_.empty()) log_.write(problem_);
+    for (auto& [request, done] : std::exchange(waiting_, {})) {
+      if (inner_)
+        inner_->send(std::move(request), std::move(done));
+      else
+        unanswered_.push_back(std::move(done));
+    }
+  }
+
   engine::Log& log_;
   std::unique_ptr<engine::WebClient> inner_;
-  bool tried_ = false;
+  std::thread opener_;
+  std::atomic<bool> opened_{false};  // the opener is done: joining it does not wait
+  bool adopted_ = false;             // the opener has been joined
+  std::vector<std::pair<engine::WebRequest, Completion>> waiting_;
   std::vector<Completion> unanswered_;
+  // Written by the opener, read after joining it.
+  std::unique_ptr<engine::WebClient> made_;
+  std::string problem_;
 };
 
 }  // namespace

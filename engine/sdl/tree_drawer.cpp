@@ -124,24 +124,40 @@ TreeDrawer::~TreeDrawer() {
   if (ttfReady_) TTF_Quit();
 }
 
-void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit, Drawing drawing) {
-  ++pass_;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+bool TreeDrawer::prepare(Runtime& runtime, float pixelsPerUnit) {
+  startPass(runtime, true);
+  uploadDecoded(false);
+  for (Object* r : roots_) drawBranch(*r, pixelsPerUnit, false);
+  return !leftOut_;
+}
 
-  std::vector<Object*> roots;
-  roots.reserve(runtime.roots().size());
-  for (const auto& r : runtime.roots()) roots.push_back(r.get());
-  std::stable_sort(roots.begin(), roots.end(),
+void TreeDrawer::startPass(Runtime& runtime, bool budgeted) {
+  ++pass_;
+  prepared_ = true;
+  budgeted_ = budgeted;
+  leftOut_ = false;
+  textsThisPass_ = 0;
+  textTicks_ = 0;
+  roots_.clear();
+  for (const auto& r : runtime.roots()) roots_.push_back(r.get());
+  std::stable_sort(roots_.begin(), roots_.end(),
                    [](const Object* a, const Object* b) { return a->layer < b->layer; });
+}
+
+void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit, Drawing drawing) {
   if (drawing == Drawing::Complete) {
-    // First every picture the drawing shows is asked for, then the drawing waits for them.
-    for (Object* r : roots) drawBranch(*r, pixelsPerUnit, false);
+    // First every picture and text the drawing shows is asked for, then it waits for them.
+    startPass(runtime, false);
+    for (Object* r : roots_) drawBranch(*r, pixelsPerUnit, false);
     decoder_->waitForAll();
     uploadDecoded(true);
-  } else {
-    uploadDecoded(false);
+  } else if (!prepared_) {
+    prepare(runtime, pixelsPerUnit);
   }
-  for (Object* r : roots) drawBranch(*r, pixelsPerUnit, true);
+  prepared_ = false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (Object* r : roots_) drawBranch(*r, pixelsPerUnit, true);
+  roots_.clear();
 
   withdrawUnwanted();
   evictUnused();
@@ -158,8 +174,7 @@ void TreeDrawer::drawBranch(Object& object, float pixelsPerUnit, bool render) {
   if (object.removed() || !object.shownSelf()) return;
   const Rect rect = object.worldRect();
   if (const auto* image = object.get<Image>()) drawImage(*image, rect, render);
-  if (render)
-    if (const auto* text = object.get<Text>()) drawText(*text, rect, pixelsPerUnit);
+  if (const auto* text = object.get<Text>()) drawText(*text, rect, pixelsPerUnit, render);
   for (const auto& child : object.children()) drawBranch(*child, pixelsPerUnit, render);
 }
 
@@ -172,7 +187,11 @@ void TreeDrawer::drawImage(const Image& image, const Rect& rect, bool render) {
   const Cached* picture = nullptr;
   if (image.downloadedBytes()) picture = &downloaded(image);
   if ((!picture || !picture->texture) && !image.sprite.empty()) picture = &sprite(image.sprite);
-  if (!render || (picture && picture->pending)) return;  // its place stays empty until it arrives
+  if (picture && picture->pending) {
+    leftOut_ = true;
+    return;  // its place stays empty until it arrives
+  }
+  if (!render) return;
 
   const SDL_FRect dst = toSdl(rect);
   if (picture && picture->texture) {
@@ -186,7 +205,7 @@ void TreeDrawer::drawImage(const Image& image, const Rect& rect, bool render) {
   }
 }
 
-void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUnit) {
+void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUnit, bool render) {
   if (text.text.empty()) return;
   const Uint8 a = channel(text.color.a);
   if (a == 0) return;
@@ -194,8 +213,13 @@ void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUni
       std::clamp(static_cast<int>(std::lround(text.size * pixelsPerUnit)), 1, kMaxFontPixels);
   // A rectangle without width wraps only at line breaks.
   const int wrap = std::max(0, static_cast<int>(std::floor(rect.w * pixelsPerUnit)));
-  const Cached& c = textTexture(text, pixelSize, wrap);
-  if (!c.texture) return;
+  const Cached* made = textTexture(text, pixelSize, wrap);
+  if (!made) {
+    leftOut_ = true;  // over this frame's share of rasterising: a later frame makes it
+    return;
+  }
+  const Cached& c = *made;
+  if (!render || !c.texture) return;
 
   const float w = static_cast<float>(c.width) / pixelsPerUnit;
   const float h = static_cast<float>(c.height) / pixelsPerUnit;
@@ -343,18 +367,31 @@ void TreeDrawer::collectHiddenSprites(const Object& object, bool hidden) {
   for (const auto& child : object.children()) collectHiddenSprites(*child, hidden);
 }
 
-const TreeDrawer::Cached& TreeDrawer::textTexture(const Text& text, int pixelSize, int wrapPixels) {
+const TreeDrawer::Cached* TreeDrawer::textTexture(const Text& text, int pixelSize, int wrapPixels) {
   std::string key = text.text;
   key += '\x1f';
   key += std::to_string(pixelSize) + (text.bold ? "b" : "r") + std::to_string(wrapPixels) +
          std::to_string(static_cast<int>(text.align));
-  auto [it, added] = texts_.try_emplace(std::move(key));
-  Cached& c = it->second;
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.lastPass = pass_;
+    return &it->second;
+  }
+  // A frame rasterises new texts until its share of time is spent, at least one.
+  if (budgeted_ && textsThisPass_ > 0 &&
+      static_cast<double>(textTicks_) > textSecondsPerFrame_ * static_cast<double>(SDL_GetPerformanceFrequency()))
+    return nullptr;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  ++textsThisPass_;
+  Cached& c = texts_[std::move(key)];
   c.lastPass = pass_;
-  if (!added) return c;
+  rasterise(c, text, pixelSize, wrapPixels);
+  textTicks_ += SDL_GetPerformanceCounter() - start;
+  return &c;
+}
 
+void TreeDrawer::rasterise(Cached& c, const Text& text, int pixelSize, int wrapPixels) {
   TTF_Font* f = font(text.bold, pixelSize);
-  if (!f) return c;
+  if (!f) return;
   // A word is never split between lines: when one is wider than the rectangle, the whole text
   // is drawn at the size where it fits.
   for (int size = pixelSize; wrapPixels > 0 && size > 1;) {
@@ -373,7 +410,6 @@ const TreeDrawer::Cached& TreeDrawer::textTexture(const Text& text, int pixelSiz
   const std::string lines = breakLines(text.text, wrapPixels, measureIn(f));
   if (!adopt(c, TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0)))
     log_.write("Text cannot be drawn at " + std::to_string(pixelSize) + " px: " + SDL_GetError());
-  return c;
 }
 
 bool TreeDrawer::adopt(Cached& entry, SDL_Surface* surface) {

@@ -5,10 +5,13 @@
 // loads (a screen visited again is not decoded again) up to a memory budget, past which the
 // ones drawn longest ago go first.
 // Pictures are decoded on worker threads (picture_decoder.h) and uploaded here, a few each
-// frame. A frame of the window draws what is ready: a picture still being decoded leaves its
-// place empty (what lies under it shows) until it arrives, and a downloaded picture shows the
-// sprite it replaces until then; never another picture. A complete drawing (screenshots, the
-// software `shot`) waits for every picture it shows. Once a frame's own pictures are in, the
+// frame; new texts are rasterised here, as many as a frame's share of time allows. A frame of
+// the window draws what is ready: a picture still being decoded or a text not rasterised yet
+// leaves its place empty (what lies under it shows) until it arrives, and a downloaded
+// picture shows the sprite it replaces until then; never another picture. prepare() tells the
+// window whether everything is ready, so that it can keep the screen before up meanwhile. A
+// complete drawing (screenshots, the software `shot`) waits for every picture and text it
+// shows. Once a frame's own pictures are in, the
 // pictures of hidden objects (panels a player can open) and the style's ahead-of-need list
 // are decoded while the budget has room.
 // Relies on SDL2, SDL2_ttf (the font files the caller's style names) and SDL2_image.
@@ -55,6 +58,9 @@ class TreeDrawer {
   static constexpr size_t kSpriteBudgetBytes = 64u << 20;
   // Decoded pictures are uploaded until this much of a frame is spent (at least one a frame).
   static constexpr double kUploadSecondsPerFrame = 0.002;
+  // New texts are rasterised until this much of a frame is spent (at least one a frame); the
+  // rest wait for the next frames.
+  static constexpr double kTextSecondsPerFrame = 0.002;
 
   // What a drawing shows of pictures not decoded yet.
   enum class Drawing {
@@ -84,6 +90,12 @@ class TreeDrawer {
   // to its output; `pixelsPerUnit` is that scale, so that texts are rasterised at the size
   // they appear with instead of being stretched.
   void draw(Runtime& runtime, float pixelsPerUnit, Drawing drawing = Drawing::Complete);
+  // The first half of a window frame, before it draws anything: uploads what was decoded, asks
+  // for the pictures the tree shows and rasterises its new texts within the frame's share.
+  // True when everything the tree shows is ready. A drawing AsReady that follows uses it (one
+  // pass); a frame that is not drawn after all (the window keeps the screen before) leaves it.
+  bool prepare(Runtime& runtime, float pixelsPerUnit);
+  void setTextSecondsPerFrame(double seconds) { textSecondsPerFrame_ = seconds; }
 
   // What the caches hold now (for tests of the eviction and of the decoding).
   size_t cachedTextCount() const { return texts_.size(); }
@@ -113,7 +125,8 @@ class TreeDrawer {
   // `render` false: only asks for the branch's pictures (a complete drawing's first walk).
   void drawBranch(Object& object, float pixelsPerUnit, bool render);
   void drawImage(const Image& image, const Rect& rect, bool render);
-  void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);
+  void drawText(const Text& text, const Rect& rect, float pixelsPerUnit, bool render);
+  void startPass(Runtime& runtime, bool budgeted);
   // The sprite's entry, asking for its decoding when it is new.
   const Cached& sprite(const std::string& assetPath);
   const Cached& downloaded(const Image& image);
@@ -124,7 +137,9 @@ class TreeDrawer {
   void withdrawUnwanted();
   void askAhead(Runtime& runtime);
   void collectHiddenSprites(const Object& object, bool hidden);
-  const Cached& textTexture(const Text& text, int pixelSize, int wrapPixels);
+  // The text's entry; null when the frame's share of rasterising is spent.
+  const Cached* textTexture(const Text& text, int pixelSize, int wrapPixels);
+  void rasterise(Cached& entry, const Text& text, int pixelSize, int wrapPixels);
   TTF_Font* font(bool bold, int pixelSize);
   // Turns a surface into the entry's texture (blending on) and frees it; false when null.
   bool adopt(Cached& entry, SDL_Surface* surface);
@@ -146,6 +161,15 @@ class TreeDrawer {
   size_t spriteBudgetBytes_;
   size_t spriteBytes_ = 0;
   std::unordered_set<std::string> logged_;
+
+  // The pass under way: its roots in drawing order, and what it left out or spent.
+  std::vector<Object*> roots_;
+  bool prepared_ = false;  // prepare() ran for the drawing to come
+  bool budgeted_ = false;  // a window frame: new texts within the frame's share
+  bool leftOut_ = false;   // a picture or a text the pass shows is not ready
+  int textsThisPass_ = 0;
+  uint64_t textTicks_ = 0;  // performance-counter ticks spent rasterising in the pass
+  double textSecondsPerFrame_ = kTextSecondsPerFrame;
 
   std::unique_ptr<PictureDecoder> decoder_;
   std::deque<PictureDecoder::Decoded> received_;  // decoded, waiting for their upload

@@ -42,6 +42,8 @@ struct WindowOptions {
   // Called once, right after the first frame is presented: what the first frame need not wait
   // for starts there.
   std::function<void()> firstPresented;
+  // How long frames whose pictures or texts are not all ready keep the screen shown before.
+  double holdSeconds = 0.1;
   DrawStyle style;
 };
 

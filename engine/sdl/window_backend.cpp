@@ -71,14 +71,13 @@ void warmUpDrawing(SDL_Renderer* renderer) {
 
 class WindowBackend : public Backend {
  public:
-  WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, const DrawStyle& style,
-                std::unique_ptr<FrameTimes> frameTimes, TreeDrawer::EarlyPictures early,
-                std::function<void()> firstPresented)
-      : window_(window), renderer_(renderer), style_(style),
-        drawer_(std::in_place, renderer, runtime.assets(), runtime.log(), style, TreeDrawer::kSpriteBudgetBytes,
+  WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, const WindowOptions& options,
+                std::unique_ptr<FrameTimes> frameTimes, TreeDrawer::EarlyPictures early)
+      : window_(window), renderer_(renderer), style_(options.style),
+        drawer_(std::in_place, renderer, runtime.assets(), runtime.log(), options.style, TreeDrawer::kSpriteBudgetBytes,
                 std::move(early)),
-        lastCounter_(SDL_GetPerformanceCounter()), frameTimes_(std::move(frameTimes)),
-        firstPresented_(std::move(firstPresented)) {}
+        lastCounter_(SDL_GetPerformanceCounter()), holdSeconds_(options.holdSeconds),
+        frameTimes_(std::move(frameTimes)), firstPresented_(options.firstPresented) {}
 
   ~WindowBackend() override {
     drawer_.reset();  // its textures belong to the renderer
@@ -103,19 +102,21 @@ class WindowBackend : public Backend {
   void present(Runtime& runtime) override {
     float scale = 1.0f;
     SDL_RenderGetScale(renderer_, &scale, nullptr);
-    // Clearing ignores the viewport: the bars around the canvas get the same colour.
-    clearToBackground(renderer_, style_);
-    // A frame never waits for a picture: one still being decoded appears in a later frame.
-    // The very first one shows the first screen whole: its pictures have been decoding since
-    // before the window was made.
-    drawer_->draw(runtime, scale > 0.0f ? scale : 1.0f,
-                  presented_ ? TreeDrawer::Drawing::AsReady : TreeDrawer::Drawing::Complete);
-    SDL_RenderPresent(renderer_);
-    if (frameTimes_) frameTimes_->frameEnds();
-    if (!presented_) {
-      presented_ = true;
-      if (firstPresented_) std::exchange(firstPresented_, {})();
+    const float pixelsPerUnit = scale > 0.0f ? scale : 1.0f;
+    // The very first frame shows the first screen whole: its pictures have been decoding since
+    // before the window was made. Later ones never wait (see holds()).
+    const bool ready = !presented_ || drawer_->prepare(runtime, pixelsPerUnit);
+    if (!holds(ready)) {
+      // Clearing ignores the viewport: the bars around the canvas get the same colour.
+      clearToBackground(renderer_, style_);
+      drawer_->draw(runtime, pixelsPerUnit, presented_ ? TreeDrawer::Drawing::AsReady : TreeDrawer::Drawing::Complete);
+      SDL_RenderPresent(renderer_);
+      if (!presented_) {
+        presented_ = true;
+        if (firstPresented_) std::exchange(firstPresented_, {})();
+      }
     }
+    if (frameTimes_) frameTimes_->frameEnds();
   }
 
   bool writeScreenshot(Runtime& runtime, const std::filesystem::path& file) override {
@@ -150,6 +151,20 @@ class WindowBackend : public Backend {
   }
 
  private:
+  // A frame never waits for a picture being decoded or for more texts than its share. While
+  // what the tree shows is not all ready, the screen shown before stays up (nothing is drawn
+  // or presented), for at most the options' holdSeconds: a player sees a new screen whole, a moment later,
+  // rather than filling in. Past that, frames show what is ready.
+  bool holds(bool ready) {
+    if (ready) {
+      holdingSince_ = 0;
+      return false;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (holdingSince_ == 0) holdingSince_ = now;
+    return static_cast<double>(now - holdingSince_) < holdSeconds_ * static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
   void handle(Runtime& runtime, const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
@@ -203,6 +218,8 @@ class WindowBackend : public Backend {
   std::optional<TreeDrawer> drawer_;
   bool presented_ = false;  // a frame has been presented
   Uint64 lastCounter_;
+  double holdSeconds_;
+  Uint64 holdingSince_ = 0;  // when frames started to keep the screen before; 0: not holding
   std::unique_ptr<FrameTimes> frameTimes_;
   std::function<void()> firstPresented_;
 };
@@ -242,8 +259,7 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   warmUpDrawing(renderer);
   std::unique_ptr<FrameTimes> frameTimes;
   if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log());
-  return std::make_unique<WindowBackend>(window, renderer, runtime, options.style, std::move(frameTimes),
-                                         std::move(early), options.firstPresented);
+  return std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), std::move(early));
 }
 
 }  // namespace engine

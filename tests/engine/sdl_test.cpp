@@ -646,6 +646,43 @@ TEST_F(DecodingTest, PicturesDecodedAheadComeFromHiddenPanelsFirstAndStayWithinT
   EXPECT_TRUE(near(at(50, 250), kBlue)) << "the opened panel shows at once: " << show(at(50, 250));
 }
 
+// A frame rasterises new texts within its share (here: one a frame) and tells whether the tree
+// is ready; a text it could not make leaves its place empty (never the text it showed before)
+// and comes in a next frame. A complete drawing makes them all at once.
+TEST_F(DecodingTest, NewTextsOverAFramesShareComeInTheNextFrames) {
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle);
+  drawer.setTextSecondsPerFrame(0);
+  const char* words[] = {"Soru", "Cevap", "Joker"};
+  std::vector<Text*> texts;
+  for (int i = 0; i < 3; ++i)
+    texts.push_back(label(t->rt(), "L" + std::to_string(i), {0, 100.0f * i, 720, 80}, words[i]).get<Text>());
+  for (size_t made = 1; made <= 3; ++made) {
+    EXPECT_EQ(drawer.prepare(t->rt(), 1.0f), made == 3) << made;
+    frame(drawer);
+    EXPECT_EQ(drawer.cachedTextCount(), made);
+  }
+  EXPECT_TRUE(drawer.prepare(t->rt(), 1.0f));
+
+  auto inked = [&](int y) {
+    for (int x = 0; x < 720; ++x)
+      if (!near(at(x, y), kBackground, 24)) return true;
+    return false;
+  };
+  texts[0]->text = "Question";
+  texts[1]->text = "Pregunta";
+  EXPECT_FALSE(drawer.prepare(t->rt(), 1.0f));
+  frame(drawer);
+  EXPECT_TRUE(inked(40)) << "the text made in this frame is drawn";
+  EXPECT_FALSE(inked(140)) << "the one left for the next frame leaves its place empty";
+  EXPECT_TRUE(inked(240)) << "an unchanged text stays";
+  texts[2]->text = "Domanda";
+  clearToBackground(renderer, kStyle);
+  drawer.draw(t->rt(), 1.0f);  // complete
+  SDL_RenderFlush(renderer);
+  EXPECT_TRUE(inked(140) && inked(240));
+  EXPECT_TRUE(drawer.prepare(t->rt(), 1.0f));
+}
+
 // ---------------------------------------------------------------------------------------
 // The window: events become input. The window is 900 x 800, so the canvas is shown at scale
 // 0.625 (450 x 800) with bars of 225 on the left and the right.
@@ -908,6 +945,52 @@ TEST_F(WindowTest, TheFirstFrameShowsItsPicturesAndThenStartsWhatWaitedForIt) {
   whole.get<Image>()->sprite = "ui/blue";
   backend->present(game.rt());
   EXPECT_EQ(started, 1) << "once";
+}
+
+// A frame whose pictures are not all decoded keeps the screen shown before (here for as long
+// as it takes: the test's window holds without a time limit); once they are in, the new screen
+// is shown whole. A screenshot meanwhile waits for the pictures and shows the new screen.
+TEST_F(WindowTest, AScreenWhosePicturesAreNotInKeepsTheScreenBeforeUntilTheyAre) {
+  backend.reset();
+  auto options = testWindow(kWindowW, kWindowH);
+  options.holdSeconds = 1e9;
+  backend = engine::makeWindowBackend(t.rt(), options);
+  ASSERT_NE(backend, nullptr);
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id < 1000 && !w; ++id) w = SDL_GetWindowFromID(id);
+  ASSERT_NE(w, nullptr);
+  auto shown = [&](float canvasX, float canvasY) {
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    Rgba p{0, 0, 0, 0};
+    if (!s) return p;
+    Uint32 v = 0;
+    std::memcpy(&v, static_cast<const uint8_t*>(s->pixels) + static_cast<int>(canvasY * kScale) * s->pitch +
+                        static_cast<int>(kBar + canvasX * kScale) * s->format->BytesPerPixel,
+                std::min<int>(4, s->format->BytesPerPixel));
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+    return Rgba{r, g, b, 255};
+  };
+  box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
+  backend->present(t.rt());
+  ASSERT_TRUE(near(shown(200, 150), {255, 0, 0, 255})) << show(shown(200, 150));
+
+  for (const auto& r : t->roots()) t->remove(*r);
+  t.frames(1);
+  Object& coin = t->create("Coin");
+  coin.rect = {100, 100, 200, 200};
+  coin.add<Image>("ui/coin", Color{1, 1, 1, 1});
+  backend->present(t.rt());
+  EXPECT_TRUE(near(shown(200, 150), {255, 0, 0, 255})) << "the screen before stays: " << show(shown(200, 150));
+
+  const auto file = t.dataDir() / "held.png";
+  ASSERT_TRUE(backend->writeScreenshot(t.rt(), file));
+  auto p = Picture::load(file);
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(near(p->at(200, 200), {255, 0, 0, 255}, 40)) << "the shot shows the new screen";
+  EXPECT_FALSE(near(p->at(200, 200), kBackground, 24)) << "with its picture";
+  backend->present(t.rt());
+  EXPECT_TRUE(near(shown(200, 200), p->at(200, 200), 8)) << show(shown(200, 200)) << " " << show(p->at(200, 200));
 }
 
 TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {
