@@ -2,12 +2,21 @@
 #include "engine/file_writer.h"
 
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 namespace engine {
 
 FileWriter::FileWriter(Mode mode) : mode_(mode) {
-  if (mode_ == Mode::Background) thread_ = std::thread([this] { work(); });
+  if (mode_ != Mode::Background) return;
+  try {
+    thread_ = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+    // No thread can be started (the system is out of threads or memory): every write is
+    // done at once on the caller's thread, as an inline writer does, rather than queued for
+    // a thread that is not there.
+    mode_ = Mode::Inline;
+  }
 }
 
 FileWriter::~FileWriter() {

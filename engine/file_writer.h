@@ -13,7 +13,8 @@
 //   the game never sees an older file than the one it wrote.
 // - Completions run on the main thread, from deliver() (each frame) or flush(), in order.
 // An inline writer does each write at once on the caller's thread and runs its completion
-// before write() returns (tests, and a runtime given no writer).
+// before write() returns (tests, and a runtime given no writer); so does a background writer
+// whose thread cannot be started.
 #pragma once
 
 #include <condition_variable>
@@ -68,7 +69,7 @@ class FileWriter {
   void work();
   static Finished run(Job& job);
 
-  const Mode mode_;
+  Mode mode_;  // Inline also when the thread could not be started
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // the thread: a job or the end
   std::condition_variable idle_;  // flush: the queue ran dry

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/assets.h"
@@ -28,13 +29,24 @@ class Prefetch {
     root_ = assets.root();
     if (!readAhead) return;
     // Each thread writes only its own set; the joins make the sets visible to the taker.
-    leader_ = std::thread([this, assets = engine::Assets(root_)] {
-      std::thread others[3];
-      for (int lang = 1; lang < 4; ++lang)
-        others[lang - 1] = std::thread([this, lang, &assets] { sets_[lang] = readSet(assets, lang); });
-      sets_[0] = readSet(assets, 0);
-      for (auto& t : others) t.join();
-    });
+    try {
+      leader_ = std::thread([this, assets = engine::Assets(root_)] {
+        std::thread others[3];
+        for (int lang = 1; lang < 4; ++lang) {
+          try {
+            others[lang - 1] = std::thread([this, lang, &assets] { sets_[lang] = readSet(assets, lang); });
+          } catch (const std::system_error&) {
+            sets_[lang] = readSet(assets, lang);  // no thread to spare: read here
+          }
+        }
+        sets_[0] = readSet(assets, 0);
+        for (auto& t : others)
+          if (t.joinable()) t.join();
+      });
+    } catch (const std::system_error&) {
+      // No thread can be started: nothing is read ahead, and the bank reads the sets itself.
+      started_ = false;
+    }
   }
 
   bool pending(const engine::Assets& assets) {

@@ -36,7 +36,9 @@ using ReadSets = std::array<ReadSet, 4>;  // by language index
 ReadSet readSet(const engine::Assets& assets, int language);
 
 // Starts reading the four sets of these assets on threads of their own. Sets read ahead
-// before and not taken are dropped.
+// before and not taken are dropped. When no thread can be started nothing is read ahead (the
+// bank reads the sets in its start step); a set whose own thread cannot start is read by the
+// thread that starts the others.
 void prefetchSets(const engine::Assets& assets);
 
 // Leaves the sets of these assets to the bank's first use, which reads them then.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <system_error>
 #include <utility>
 
 namespace engine {
@@ -15,7 +16,12 @@ namespace engine {
 PictureDecoder::PictureDecoder(uint32_t pixelFormat, int workers) : pixelFormat_(pixelFormat) {
   // The PNG codec is set up here, on the caller's thread, before any worker can load.
   IMG_Init(IMG_INIT_PNG);
-  for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
+  try {
+    for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // The system has no thread to spare: the workers started do the work, and with none
+    // every picture is decoded on the caller's thread when it is asked for.
+  }
 }
 
 PictureDecoder::~PictureDecoder() {
@@ -39,6 +45,12 @@ void PictureDecoder::decodeBytes(std::string key, std::shared_ptr<const std::str
 }
 
 void PictureDecoder::enqueue(Job job) {
+  if (workers_.empty()) {
+    Decoded result = decode(job);
+    std::lock_guard lock(mutex_);
+    done_.push_back(std::move(result));
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     if (job.urgency == Urgency::Now) {

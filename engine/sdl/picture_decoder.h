@@ -6,6 +6,8 @@
 // SDL_image sets up its PNG codec lazily at the first load, which is not safe from several
 // threads at once: the decoder sets it up once, on the thread that makes the decoder (the
 // main thread), before any worker starts.
+// When no worker thread can be started, each job is decoded on the caller's thread as it is
+// asked (its result is taken as usual): slower frames, but every picture still arrives.
 #pragma once
 
 #include <condition_variable>

@@ -7,12 +7,14 @@
 // opened on a thread of its own, started when the device is made. Until it is open, load()
 // checks that the clip's file exists; the first play() waits for the opening, so no effect is
 // lost. The opening's outcome is logged by the thread that uses the device, at its first
-// call after the opening.
+// call after the opening. When no thread can be started, the device is opened at once on
+// the thread that makes it.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <atomic>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -31,13 +33,20 @@ constexpr int kBufferFrames = 1024;  // about 23 ms: effects start without a not
 class SdlAudio : public AudioDevice {
  public:
   SdlAudio(const Assets& assets, Log& log, AudioRelease release) : assets_(assets), log_(log), release_(release) {
-    opener_ = std::thread([this] {
+    try {
+      opener_ = std::thread([this] {
+        openDevice();
+        // SDL keeps per-thread data (its error text) for threads it did not create until it
+        // is told that the thread is done with it.
+        SDL_TLSCleanup();
+        opened_.store(true, std::memory_order_release);
+      });
+    } catch (const std::system_error&) {
+      // No thread can be started (the system is out of threads or memory): the device is
+      // opened here, on the caller's thread.
       openDevice();
-      // SDL keeps per-thread data (its error text) for threads it did not create until it is
-      // told that the thread is done with it.
-      SDL_TLSCleanup();
       opened_.store(true, std::memory_order_release);
-    });
+    }
   }
 
   ~SdlAudio() override {
@@ -70,7 +79,7 @@ class SdlAudio : public AudioDevice {
   // Waits for the opening (once) and logs its outcome.
   void finishOpening() {
     if (ready_) return;
-    opener_.join();
+    if (opener_.joinable()) opener_.join();
     ready_ = true;
     if (!problem_.empty()) log_.write(problem_);
   }

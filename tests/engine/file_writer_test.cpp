@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/assets.h"
 #include "engine/file_writer.h"
+#include "tests/support/no_new_threads.h"
 #include "tests/support/test_runtime.h"
 
 namespace fs = std::filesystem;
@@ -91,16 +93,29 @@ TEST(FileWriter, GoingAwayPutsEveryWriteOnDiskWithoutRunningCompletions) {
   EXPECT_FALSE(ran) << "a completion may belong to a store already gone";
 }
 
-TEST(FileWriter, AnInlineWriterWritesAndCompletesBeforeTheCallReturns) {
-  TempDir dir;
-  FileWriter writer(FileWriter::Mode::Inline);
-  int error = 0;
-  bool written = true;
-  writer.write(dir.path() / "a", "a1");
-  EXPECT_EQ(onDisk(dir.path() / "a"), "a1");
-  writer.write(dir.path() / "no" / "a", "a1", engine::kSharedFile, [&](bool ok, int e) { written = ok, error = e; });
-  EXPECT_FALSE(written);
-  EXPECT_EQ(error, ENOENT);
+// An inline writer, and a background one whose thread cannot start (the system is out of
+// threads or memory), write and complete before the call returns.
+TEST(FileWriter, WithoutAThreadEachWriteIsDoneAndCompletedBeforeTheCallReturns) {
+  for (const bool threadRefused : {false, true}) {
+    SCOPED_TRACE(threadRefused ? "background writer whose thread cannot start" : "inline writer");
+    TempDir dir;
+    std::unique_ptr<FileWriter> writer;
+    if (threadRefused) {
+      testing_support::NoNewThreads noThreads;
+      writer = std::make_unique<FileWriter>(FileWriter::Mode::Background);
+    } else {
+      writer = std::make_unique<FileWriter>(FileWriter::Mode::Inline);
+    }
+    int error = 0;
+    bool written = true;
+    writer->write(dir.path() / "a", "a1");
+    EXPECT_EQ(onDisk(dir.path() / "a"), "a1");
+    writer->write(dir.path() / "no" / "a", "a1", engine::kSharedFile,
+                  [&](bool ok, int e) { written = ok, error = e; });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, ENOENT);
+    writer->flush();
+  }
 }
 
 }  // namespace

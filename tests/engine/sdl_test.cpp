@@ -27,6 +27,7 @@
 #include "engine/sdl/window.h"
 #include "engine/sound/sdl_audio.h"
 #include "engine/ui.h"
+#include "tests/support/no_new_threads.h"
 #include "tests/support/test_runtime.h"
 
 using engine::Align;
@@ -579,6 +580,27 @@ TEST_F(DecodingTest, TheShownPicturesAreDecodedBeforeThereIsARenderer) {
   EXPECT_EQ(logged("Picture not found: ui/none"), 1u);
 }
 
+// A drawer whose decoder cannot start a single worker (the system is out of threads) decodes
+// each picture on the drawing thread when it is first asked for: a frame later it is shown,
+// and a complete drawing shows it at once.
+TEST_F(DecodingTest, WithoutWorkerThreadsEveryPictureStillArrives) {
+  std::optional<engine::TreeDrawer> drawer;
+  {
+    testing_support::NoNewThreads noThreads;
+    drawer.emplace(renderer, (*t)->assets(), (*t)->log(), kStyle);
+  }
+  picture("Flag", {0, 0, 100, 100}, "ui/red");
+  frame(*drawer);
+  frame(*drawer);
+  EXPECT_TRUE(near(at(50, 50), kRed)) << show(at(50, 50));
+  picture("Late", {200, 0, 100, 100}, "ui/p3");
+  clearToBackground(renderer, kStyle);
+  drawer->draw(t->rt(), 1.0f);  // complete
+  SDL_RenderFlush(renderer);
+  EXPECT_TRUE(near(at(250, 50), {0, 255, 0, 255})) << show(at(250, 50));
+  EXPECT_EQ(drawer->picturesInFlight(), 0u);
+}
+
 // A file that is no picture is decoded once, logged once, and then drawn as the plain
 // rectangle of its tint, like a missing picture.
 TEST_F(DecodingTest, APictureThatFailsToDecodeIsLoggedOnceAndDrawnAsItsRectangle) {
@@ -1061,16 +1083,23 @@ class SdlAudioTest : public ::testing::TestWithParam<AudioCase> {
 
 TEST_P(SdlAudioTest, ClipsLoadOnceAndMissingOnesAreSilent) {
   engine::Assets assets(QUILLMERE_ASSETS_DIR);
-  engine::Log log(false);
-  {
+  // threadRefused: no thread can be started for the opening, which then happens at once.
+  for (const bool threadRefused : {false, true}) {
+    SCOPED_TRACE(threadRefused ? "opened on the calling thread" : "opened on a thread of its own");
+    engine::Log log(false);
     // The device opens off the calling thread, started when it is made; the first play waits
     // for it, and the outcome is in the log by then.
+    std::optional<testing_support::NoNewThreads> noThreads;
+    if (threadRefused) noThreads.emplace();
     auto audio = engine::makeSdlAudio(assets, log);
+    noThreads.reset();
+    // Without threads SDL cannot start its mixing thread either: the game is then silent.
+    const bool opens = GetParam().opens && !threadRefused;
     EXPECT_TRUE(audio->load("Sesler/1"));
     EXPECT_TRUE(audio->load("Sesler/1"));
     audio->play("Sesler/2");
     const auto opened = log.takeLines();
-    if (GetParam().opens) {
+    if (opens) {
       EXPECT_TRUE(opened.empty());
     } else {
       ASSERT_EQ(opened.size(), 1u);
@@ -1082,14 +1111,15 @@ TEST_P(SdlAudioTest, ClipsLoadOnceAndMissingOnesAreSilent) {
     audio->play("Sesler/none");
     audio->play("Sesler/none");
     const auto lines = log.takeLines();
-    if (GetParam().opens) {
+    if (opens) {
       ASSERT_EQ(lines.size(), 1u) << "one line for the missing clip";
       EXPECT_NE(lines[0].find("Sesler/none"), std::string::npos) << lines[0];
     } else {
       EXPECT_TRUE(lines.empty());
     }
+    audio.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device gives the audio subsystem back";
   }
-  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device gives the audio subsystem back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlAudioTest,

@@ -11,6 +11,7 @@
 #include "keys/keys.h"
 #include "questions/json_data_oku.h"
 #include "questions/set_reading.h"
+#include "tests/support/no_new_threads.h"
 #include "tests/support/test_runtime.h"
 
 using questions::JsonDataOku;
@@ -187,6 +188,22 @@ TEST_F(BankTest, TakesTheSetsReadAheadForItsOwnAssetsOnce) {
   EXPECT_EQ(t->logLines(), std::vector<std::string>{"Data/SorularFR: the question set cannot be read"});
   EXPECT_TRUE(bank->SorularENlist.empty());
   EXPECT_EQ(bank->IdleBul(1), nullptr);
+}
+
+// When no thread can be started to read the sets ahead, nothing is read ahead and the bank
+// reads them itself in its start step.
+TEST_F(BankTest, ReadsTheSetsItselfWhenNoThreadCanStartToReadThemAhead) {
+  writeSet("EN", "[" + q(1, "en") + "]");
+  {
+    testing_support::NoNewThreads noThreads;
+    questions::prefetchSets(engine::Assets(assets.path()));
+  }
+  EXPECT_FALSE(questions::takePrefetchedSets(engine::Assets(assets.path())));
+  start("[" + q(1, "en") + "]", "[" + q(1, "es") + "]", "[" + q(1, "fr") + "]", "[" + q(1, "tr") + "]");
+  EXPECT_TRUE(t->logLines().empty());
+  EXPECT_EQ(bank->IdleBul(1)->SoruTxt, "en");
+  language(3);
+  EXPECT_EQ(bank->IdleBul(1)->SoruTxt, "tr");
 }
 
 TEST_F(BankTest, ExportsAppendToTheirFilesAndReadBackToTheLog) {
