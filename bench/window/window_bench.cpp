@@ -1,5 +1,5 @@
 // Whole-process figures of the shipped game beside their anchors, taken in turns in one run.
-// Each round starts, one after the other and in an order that alternates between rounds:
+// Each round starts, one after the other and in an order of its own (shuffled from a fixed seed):
 //
 //   game window     `quillmere --script S` with S = "frames 1", "scene": the real first
 //                   scene (pictures, fonts, audio); the answer to `scene` comes right after
@@ -17,7 +17,10 @@
 // every figure and the ratios to the anchors are printed. Needs a display for the window
 // programs: bench/window/run starts it under a virtual X server.
 //
-//   window_bench --game EXE --bare EXE --read-sets EXE --assets DIR [--runs N]
+//   window_bench --game EXE --bare EXE --read-sets EXE --assets DIR [--runs N] [--other-game EXE]
+//
+// --other-game: another build of the game (an earlier one, for a before and after) is run in
+// the same turns, its window and headless figures printed beside the anchors too.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,18 +120,20 @@ void row(const char* what, double game, double anchor, const char* unit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string game, bare, readSets, assets;
+  std::string game, bare, readSets, assets, other;
   int runs = 15;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--game") game = argv[i + 1];
+    else if (a == "--other-game") other = argv[i + 1];
     else if (a == "--bare") bare = argv[i + 1];
     else if (a == "--read-sets") readSets = argv[i + 1];
     else if (a == "--assets") assets = argv[i + 1];
     else if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
   }
   if (game.empty() || bare.empty() || readSets.empty() || assets.empty()) {
-    std::fprintf(stderr, "usage: %s --game EXE --bare EXE --read-sets EXE --assets DIR [--runs N]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --game EXE --bare EXE --read-sets EXE --assets DIR [--runs N] [--other-game EXE]\n",
+                 argv[0]);
     return 2;
   }
 
@@ -147,6 +153,17 @@ int main(int argc, char** argv) {
       {"read sets", {readSets, assets}, false, {}},
   };
 
+  // Another build of the game (an earlier one, say), taken in the same turns.
+  if (!other.empty()) {
+    Program w = programs[0], h = programs[3];
+    w.label = "other game window";
+    w.args[0] = other;
+    h.label = "other game headless";
+    h.args[0] = other;
+    programs.push_back(w);
+    programs.push_back(h);
+  }
+
   long fresh = 0;
   auto runProgram = [&](Program& p, bool keep) {
     if (p.freshDataDir) {
@@ -161,11 +178,15 @@ int main(int argc, char** argv) {
 
   // One uncounted round first: the player's data folder is made, the files are in the cache.
   for (auto& p : programs) runProgram(p, false);
+  // Each round in an order of its own, drawn from a fixed seed: a program gains or loses by
+  // what ran just before it (a window after a window finds the display server busy), and a
+  // fixed or alternating order gives the same programs the same neighbours every time.
+  std::mt19937 shuffle(20261224);
+  std::vector<size_t> order(programs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   for (int r = 0; r < runs; ++r) {
-    if (r % 2 == 0)
-      for (auto& p : programs) runProgram(p, true);
-    else
-      for (auto it = programs.rbegin(); it != programs.rend(); ++it) runProgram(*it, true);
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (size_t i : order) runProgram(programs[i], true);
   }
   fs::remove_all(work);
 
@@ -180,6 +201,15 @@ int main(int argc, char** argv) {
       median(pick(rs, &Sample::exitMs)), "ms");
   row("peak memory, headless (anchor: read sets)", median(peaksMiB(gh)), median(peaksMiB(rs)), "MiB");
   row("peak memory, window (anchor: bare window + picture)", median(peaksMiB(gw)), median(peaksMiB(bp)), "MiB");
+  if (!other.empty()) {
+    const Program &ow = programs[5], &oh = programs[6];
+    row("other game, window: exec to first present (anchor: bare window)", median(pick(ow, &Sample::firstLineMs)),
+        median(pick(bw, &Sample::firstLineMs)), "ms");
+    row("other game, window: exec to exit after `frames 1` (anchor: bare window)", median(pick(ow, &Sample::exitMs)),
+        median(pick(bw, &Sample::exitMs)), "ms");
+    row("other game, headless: exec to exit of `quit` (anchor: read sets)", median(pick(oh, &Sample::exitMs)),
+        median(pick(rs, &Sample::exitMs)), "ms");
+  }
   std::printf("\nbare window without the picture: peak %.1f MiB\n", median(peaksMiB(bw)));
   // What showing one picture costs a bare window (its upload and the renderer's first textured
   // draw): the part of the game's first present that any picture on screen pays.
