@@ -33,9 +33,9 @@ class Component {
 
   Object& object() const { return *apart_->object; }
   Runtime& runtime() const;
-  // True once the object (or a parent) is removed, and for a component never attached. The
-  // frame asks this of every component several times a frame, so the component keeps its own
-  // copy of its object's mark, set by the object when it is marked.
+  // True once the object (or a parent) is removed, and for a component never attached. Every
+  // reference read asks it, so the component keeps its own copy of its object's mark, set by
+  // the object when it is marked.
   bool removed() const { return removed_; }
 
   // A state field exposed to the driver's `field` query, by its design name.
