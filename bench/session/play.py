@@ -14,8 +14,9 @@ Every line of SCRIPT is sent as it stands (the game runs with "--script -"), exc
                       shows: a hint on the first, then on each the space key once for every
                       slot (each press places the first empty slot's right letter), and the
                       flash waited out;
-    % lose-duel       answers the twenty questions of a running duel wrong and waits for its
-                      end;
+    % lose-duel [SHOT]
+                      answers the twenty questions of a running duel wrong and waits for its
+                      end; with SHOT, the first reveal ("Time's up!") is photographed to SHOT;
     % win-duel N [SHOT]
                       plays duels until one is won, at most N: each of the twenty questions
                       is answered right as it shows (OnlineMod.DogruCevapKonum), the end
@@ -157,7 +158,7 @@ class Tour:
         if not self.query("get OyunBittiPanel").get("shown"):
             self.failures.append(f"line {self.line}: the picture mode did not end after ten pictures")
 
-    def play_duel(self, right=True):
+    def play_duel(self, right=True, reveal_shot=None):
         """Answers the twenty questions of a running duel, right or wrong, and waits for its end."""
         for k in range(20):
             if not self.until(20, {"text": f"{k + 1}/20"}, "get OyunSoruDurumTXT"):
@@ -166,6 +167,8 @@ class Tour:
                 return False
             position = self.query("field OnlineMod.DogruCevapKonum")["value"]
             self.act(f"press CevapButtonlar#{position if right else (position + 1) % 4}")
+            if k == 0 and reveal_shot and self.until(16, {"shown": True}, "get ZamanDoldu"):
+                self.send(f"shot {reveal_shot}")
         return self.until(25, {"value": True}, "field OnlineMod.oyunuBitirdin")
 
     def win_duel(self, attempts, shot):
@@ -205,7 +208,8 @@ class Tour:
             elif line.startswith("% win-picture"):
                 self.win_picture()
             elif line.startswith("% lose-duel"):
-                self.play_duel(right=False)
+                words = line.split()
+                self.play_duel(right=False, reveal_shot=words[2] if len(words) > 2 else None)
             elif line.startswith("% win-duel"):
                 words = line.split()
                 self.win_duel(int(words[2]), words[3] if len(words) > 3 else None)
