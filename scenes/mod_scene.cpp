@@ -118,9 +118,10 @@ void buildRatingPanel(engine::Runtime& rt, shell::SadeceKamera& kamera, engine::
       .add<engine::Button>([] {});
   addImage(panel, "OyuverDolgu", {70, 340, 580, 580}, "", kNavy);  // the mode buttons do not show through
   addImage(panel, "OyuverZemin", {60, 330, 600, 600}, "ui/panel");
-  addSlotText(kamera.Textler, panel, "OyuverBaslik", {90, 380, 540, 80}, tid::kRateTitle, "", 48, kGold)
+  // Room for a title of two lines ("Quillmere’i beğendin mi?"); the text fits one line but in French.
+  addSlotText(kamera.Textler, panel, "OyuverBaslik", {80, 360, 560, 110}, tid::kRateTitle, "", 44, kGold)
       .get<engine::Text>()->bold = true;
-  addSlotText(kamera.Textler, panel, "OyuverTxt", {90, 480, 540, 120}, tid::kRateText, "", 34);
+  addSlotText(kamera.Textler, panel, "OyuverTxt", {80, 480, 560, 120}, tid::kRateText, "", 30);
 
   engine::Ref<services::SistemS> sistemRef = &sistem;
   engine::ObjRef panelRef = &panel;

@@ -218,7 +218,8 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod 
     mod.ButtonSecmeOnay.push_back(&m);
   }
 
-  engine::Object& zaman = addImage(board, "ZamanDoldu", {50, 505, 620, 120}, "", engine::Color{kNavy.r, kNavy.g, kNavy.b, 0.96f});
+  // Opaque: the question beneath does not show through the banner's text.
+  engine::Object& zaman = addImage(board, "ZamanDoldu", {50, 505, 620, 120}, "", kNavy);
   addSlotText(slots, zaman, "ZamanDolduTxt", {0, 0, 620, 120}, tid::kTimesUp, "Time's up!", 48, kGold)
       .get<engine::Text>()->bold = true;
   zaman.hide();
