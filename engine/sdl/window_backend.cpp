@@ -103,13 +103,16 @@ class WindowBackend : public Backend {
     float scale = 1.0f;
     SDL_RenderGetScale(renderer_, &scale, nullptr);
     const float pixelsPerUnit = scale > 0.0f ? scale : 1.0f;
-    // The very first frame shows the first screen whole: its pictures have been decoding since
-    // before the window was made. Later ones never wait (see holds()).
-    const bool ready = !presented_ || drawer_->prepare(runtime, pixelsPerUnit);
+    // The first screen's pictures have been decoding since before the window was made: the
+    // first frame takes them as they are done. Whatever else the first screen shows (another
+    // scene loaded meanwhile, its texts) comes like any frame's, and nothing is presented
+    // until the first screen is whole (see holds()).
+    if (!presented_) drawer_->waitForPictures();
+    const bool ready = drawer_->prepare(runtime, pixelsPerUnit);
     if (!holds(ready)) {
       // Clearing ignores the viewport: the bars around the canvas get the same colour.
       clearToBackground(renderer_, style_);
-      drawer_->draw(runtime, pixelsPerUnit, presented_ ? TreeDrawer::Drawing::AsReady : TreeDrawer::Drawing::Complete);
+      drawer_->draw(runtime, pixelsPerUnit, TreeDrawer::Drawing::AsReady);
       SDL_RenderPresent(renderer_);
       if (!presented_) {
         presented_ = true;
@@ -153,8 +156,11 @@ class WindowBackend : public Backend {
  private:
   // A frame never waits for a picture being decoded or for more texts than its share. While
   // what the tree shows is not all ready, the screen shown before stays up (nothing is drawn
-  // or presented), for at most the options' holdSeconds: a player sees a new screen whole, a moment later,
-  // rather than filling in. Past that, frames show what is ready.
+  // or presented), for at most the options' holdSeconds: a player sees a new screen whole, a
+  // moment later, rather than filling in. Past that, frames show what is ready. Before the
+  // first present there is no screen to keep: the window waits for the first one whole, up to
+  // kFirstHoldSeconds.
+  static constexpr double kFirstHoldSeconds = 2.0;
   bool holds(bool ready) {
     if (ready) {
       holdingSince_ = 0;
@@ -162,7 +168,8 @@ class WindowBackend : public Backend {
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     if (holdingSince_ == 0) holdingSince_ = now;
-    return static_cast<double>(now - holdingSince_) < holdSeconds_ * static_cast<double>(SDL_GetPerformanceFrequency());
+    const double limit = presented_ ? holdSeconds_ : std::max(holdSeconds_, kFirstHoldSeconds);
+    return static_cast<double>(now - holdingSince_) < limit * static_cast<double>(SDL_GetPerformanceFrequency());
   }
 
   void handle(Runtime& runtime, const SDL_Event& e) {

@@ -1015,6 +1015,26 @@ TEST_F(WindowTest, AScreenWhosePicturesAreNotInKeepsTheScreenBeforeUntilTheyAre)
   EXPECT_TRUE(near(shown(200, 200), p->at(200, 200), 8)) << show(shown(200, 200)) << " " << show(p->at(200, 200));
 }
 
+// A scene loaded after the window opened and before its first frame (a script's first `load`):
+// its pictures were not decoding early, so the first frames neither wait for them nor show the
+// screen without them; the first present comes once it is whole.
+TEST_F(WindowTest, TheFirstPresentWaitsForAScreenLoadedAfterTheWindowOpenedWithoutBlocking) {
+  backend.reset();
+  int started = 0;
+  auto options = testWindow(kWindowW, kWindowH);
+  options.firstPresented = [&] { ++started; };
+  backend = engine::makeWindowBackend(t.rt(), options);
+  ASSERT_NE(backend, nullptr);
+  Object& coin = t->create("Coin");
+  coin.rect = {100, 100, 200, 200};
+  coin.add<Image>("ui/coin", Color{1, 1, 1, 1});
+  backend->present(t.rt());
+  EXPECT_EQ(started, 0) << "its picture is still being decoded: nothing is presented yet";
+  ASSERT_TRUE(backend->writeScreenshot(t.rt(), t.dataDir() / "first.png"));  // waits for the picture
+  backend->present(t.rt());
+  EXPECT_EQ(started, 1);
+}
+
 TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {
   using engine::Key;
   struct Case {
