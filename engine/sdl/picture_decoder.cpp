@@ -17,7 +17,14 @@ PictureDecoder::PictureDecoder(uint32_t pixelFormat, int workers) : pixelFormat_
   // The PNG codec is set up here, on the caller's thread, before any worker can load.
   IMG_Init(IMG_INIT_PNG);
   try {
-    for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < std::max(1, workers); ++i) {
+      workers_.emplace_back([this] {
+        work();
+        // SDL keeps per-thread data (its error text) for threads it did not create until it
+        // is told that the thread is done with it.
+        SDL_TLSCleanup();
+      });
+    }
   } catch (const std::system_error&) {
     // The system has no thread to spare: the workers started do the work, and with none
     // every picture is decoded on the caller's thread when it is asked for.
