@@ -33,7 +33,7 @@ nlohmann::json recordsJson(const std::vector<Sorular>& list) {
 JsonDataOku::JsonDataOku() {
   for (auto [name, list] : {std::pair{"SorularENlist", &SorularENlist}, std::pair{"SorularESlist", &SorularESlist},
                              std::pair{"SorularFRlist", &SorularFRlist}, std::pair{"SorularTRlist", &SorularTRlist}})
-    expose(name, [this, list] {
+    expose(name, [this, list = list] {  // named again: clang 14 captures no structured binding
       takeSets();
       return recordsJson(*list);
     });
