@@ -95,20 +95,27 @@ class LazySoundDevice final : public LazySound {
   }
 
   void start() override {
-    if (maker_.joinable() || adopted_) return;
-    maker_ = std::thread([this] {
-      // Only this thread touches soundModule and the two members below until the join.
-      if (auto* open = entryOf<decltype(quillmere_open_sound)>(soundModule, "quillmere_open_sound", problem_))
-        madeDevice_.reset(open(assets_, log_));
-      made_.store(true, std::memory_order_release);
-    });
+    if (started_) return;
+    started_ = true;
+    try {
+      maker_ = std::thread([this] { make(); });
+    } catch (const std::system_error&) {
+      make();  // no thread can be started: the device is made here, on the caller's thread
+    }
   }
 
  private:
+  // Only the maker touches soundModule and the two members it writes until it is joined.
+  void make() {
+    if (auto* open = entryOf<decltype(quillmere_open_sound)>(soundModule, "quillmere_open_sound", problem_))
+      madeDevice_.reset(open(assets_, log_));
+    made_.store(true, std::memory_order_release);
+  }
+
   // Waits for the device (once); the module's problem, if any, is logged here.
   void adopt() {
     if (adopted_) return;
-    maker_.join();
+    if (maker_.joinable()) maker_.join();
     adopted_ = true;
     device_ = std::move(madeDevice_);
     if (!problem_.empty()) log_.write(problem_);
@@ -116,6 +123,7 @@ class LazySoundDevice final : public LazySound {
 
   const engine::Assets& assets_;
   engine::Log& log_;
+  bool started_ = false;  // the device is being made, or made
   std::thread maker_;
   std::atomic<bool> made_{false};  // the maker is done: joining it does not wait
   bool adopted_ = false;           // the maker has been joined
@@ -139,12 +147,20 @@ class LazyWebClient final : public engine::WebClient {
 
   void send(engine::WebRequest request, Completion done) override {
     if (!opener_.joinable() && !adopted_) {
-      opener_ = std::thread([this] {
-        // Only this thread touches webModule and the two members below until the join.
-        if (auto* make = entryOf<decltype(quillmere_make_web_client)>(webModule, "quillmere_make_web_client", problem_))
-          made_.reset(make());
+      try {
+        opener_ = std::thread([this] {
+          // Only this thread touches webModule and the two members below until the join.
+          if (auto* make = entryOf<decltype(quillmere_make_web_client)>(webModule, "quillmere_make_web_client", problem_))
+            made_.reset(make());
+          opened_.store(true, std::memory_order_release);
+        });
+      } catch (const std::system_error&) {
+        // No thread can be started, and the web client needs threads of its own: every
+        // request completes as a failed connection.
+        problem_ = "Web requests cannot be sent: no thread can be started";
         opened_.store(true, std::memory_order_release);
-      });
+        adopt();
+      }
     }
     if (inner_) {
       inner_->send(std::move(request), std::move(done));
@@ -175,8 +191,8 @@ class LazyWebClient final : public engine::WebClient {
   // Takes the opened client (waiting for the opening if it is still going on) and hands it
   // the requests that waited; without a client they complete as failed connections.
   void adopt() {
-    if (adopted_ || !opener_.joinable()) return;
-    opener_.join();
+    if (adopted_ || (!opened_.load(std::memory_order_acquire) && !opener_.joinable())) return;
+    if (opener_.joinable()) opener_.join();
     adopted_ = true;
     inner_ = std::move(made_);
     if (!problem_.empty()) log_.write(problem_);
