@@ -498,7 +498,10 @@ TEST_P(FilePreferencesReliability, SurvivesSigkillInTheMiddleOfWrites) {
   PrefMap before;  // the state the store had before the round
   size_t temporariesSeen = 0;
 
-  for (int round = 1; round <= 20; ++round) {
+  // Twenty rounds at least, and more until one kill has landed inside a write: on a slow or
+  // loaded machine the kills can miss the writes many rounds in a row. At most 160 rounds, so
+  // that the numbers written still fit a float exactly.
+  for (int round = 1; round <= 160 && (round <= 20 || temporariesSeen == 0); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const int target = killAfter(gen);
     int progress[2];
