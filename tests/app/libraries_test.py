@@ -18,13 +18,14 @@ import subprocess
 import sys
 import tempfile
 
+from game_runs import OFFSCREEN
+
 WINDOW = ("libSDL2-2.0.so", "libSDL2_image", "libSDL2_ttf")
 SOUND = ("libSDL2_mixer", "libmodplug", "libfluidsynth", "libvorbisfile", "libopusfile")
 WEB = ("libcurl", "libssl", "libgssapi", "libldap", "libssh")
 
 HEADLESS = ["--headless"]
 WINDOW_RUN = []  # with OFFSCREEN in the environment
-OFFSCREEN = {"SDL_VIDEODRIVER": "offscreen", "SDL_AUDIODRIVER": "dummy"}
 
 # arguments, script, opens the window's libraries, the sound's, the web client's, a line the
 # answers contain

@@ -21,8 +21,8 @@ import subprocess
 import sys
 import tempfile
 
-OFFSCREEN = {"SDL_VIDEODRIVER": "offscreen", "SDL_AUDIODRIVER": "dummy"}
-MODES = [("headless", ["--headless"], {}), ("window", [], OFFSCREEN)]
+from game_runs import MODES, stored_language
+
 SCRIPT = "frames 2\npress YeniDilDegis:2\nframes 5\nload Mod\nframes 30\nscene\nquit\n"
 HUGE_STACK = 1 << 46  # 64 TiB for every new thread
 
@@ -52,11 +52,7 @@ def main():
                 faults.append(f"{mode}: exit {r.returncode} ({r.stderr[-400:]!r})")
             if answers != [{"scene": "Mod"}]:
                 faults.append(f"{mode}: answers {answers}")
-            try:
-                with open(os.path.join(d, "prefs.json"), encoding="utf-8") as f:
-                    language = json.load(f)["DilDeger"]["value"]
-            except (OSError, ValueError, KeyError) as e:
-                language = f"unreadable ({e})"
+            language = stored_language(d)
             if language != 2:
                 faults.append(f"{mode}: the stored language is {language}, expected 2")
     for fault in faults:

@@ -14,8 +14,8 @@ import subprocess
 import sys
 import tempfile
 
-OFFSCREEN = {"SDL_VIDEODRIVER": "offscreen", "SDL_AUDIODRIVER": "dummy"}
-MODES = [("headless", ["--headless"], {}), ("window", [], OFFSCREEN)]
+from game_runs import MODES, stored_language
+
 LANGUAGES = ["EN", "ES", "FR", "TR"]
 
 # script, exit status, the stored language afterwards (None: no store written)
@@ -53,11 +53,7 @@ def main():
                 name = f"{mode}: {script!r}"
                 if r.returncode != status:
                     faults.append(f"{name}: exit {r.returncode}, expected {status} ({r.stdout!r})")
-                try:
-                    with open(os.path.join(d, "prefs.json"), encoding="utf-8") as f:
-                        language = json.load(f)["DilDeger"]["value"]
-                except (OSError, ValueError, KeyError) as e:
-                    language = f"unreadable ({e})"
+                language = stored_language(d)
                 if language != stored:
                     faults.append(f"{name}: stored language {language}, expected {stored}")
     for f in faults:
