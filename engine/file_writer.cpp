@@ -30,9 +30,19 @@ FileWriter::~FileWriter() {
 }
 
 void FileWriter::write(std::filesystem::path file, std::string content, std::filesystem::perms permissions,
-                       Done done) {
-  Job job{std::move(file), std::move(content), permissions, {}};
+                       Done done, IfExists ifExists) {
+  Job job{std::move(file), std::move(content), permissions, ifExists, {}, {}};
   if (done) job.done.push_back(std::move(done));
+  queue(std::move(job));
+}
+
+void FileWriter::perform(std::function<bool()> work, Done done) {
+  Job job{{}, {}, kSharedFile, IfExists::Replace, std::move(work), {}};
+  if (done) job.done.push_back(std::move(done));
+  queue(std::move(job));
+}
+
+void FileWriter::queue(Job job) {
   if (mode_ == Mode::Inline) {
     Finished f = run(job);
     for (auto& d : f.done) d(f.ok, f.error);
@@ -40,7 +50,8 @@ void FileWriter::write(std::filesystem::path file, std::string content, std::fil
   }
   {
     std::lock_guard lock(mutex_);
-    if (!queue_.empty() && queue_.back().file == job.file && queue_.back().permissions == job.permissions) {
+    if (!queue_.empty() && job.replaces() && queue_.back().replaces() && queue_.back().file == job.file &&
+        queue_.back().permissions == job.permissions) {
       // The last write queued is of the same file and has not started: it takes the newer
       // content, and both completions run when it is done.
       Job& last = queue_.back();
@@ -56,17 +67,20 @@ void FileWriter::write(std::filesystem::path file, std::string content, std::fil
 std::optional<std::string> FileWriter::pendingContent(const std::filesystem::path& file) const {
   std::lock_guard lock(mutex_);
   for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
-    if (it->file == file) return it->content;
-  if (running_ && running_->file == file) return running_->content;
+    if (it->replaces() && it->file == file) return it->content;
+  if (running_ && running_->replaces() && running_->file == file) return running_->content;
   return std::nullopt;
 }
 
 void FileWriter::deliver() {
+  // Most frames have nothing to deliver: they see the flag clear and take no lock. A write
+  // that finishes just after the look is delivered by the next frame.
+  if (!anyFinished_.load(std::memory_order_acquire)) return;
   std::vector<Finished> finished;
   {
     std::lock_guard lock(mutex_);
-    if (finished_.empty()) return;
     finished = std::exchange(finished_, {});
+    anyFinished_.store(false, std::memory_order_relaxed);
   }
   for (auto& f : finished)
     for (auto& d : f.done) d(f.ok, f.error);
@@ -95,12 +109,14 @@ void FileWriter::work() {
     lock.lock();
     running_.reset();
     finished_.push_back(std::move(f));
+    anyFinished_.store(true, std::memory_order_release);
     if (queue_.empty()) idle_.notify_all();
   }
 }
 
 FileWriter::Finished FileWriter::run(Job& job) {
-  const bool ok = writeFileDurably(job.file, job.content, job.permissions);
+  errno = 0;
+  const bool ok = job.work ? job.work() : writeFileDurably(job.file, job.content, job.permissions, job.ifExists);
   const int error = ok ? 0 : errno;
   return Finished{std::move(job.done), ok, error};
 }

@@ -1,11 +1,13 @@
 // The writer thread of durable writes: what a flush guarantees, the order of completions and
 // of the writes across files, reading back a write not yet on disk, failures, and that the
-// writer does not go before its writes are on disk. (A kill in the middle of writes through
+// writer does not go before its writes are on disk; tasks in order with the writes, writes
+// that keep an existing file, and deliveries that lose no completion. (A kill in the middle of writes through
 // the writer is in prefs_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "engine/file_writer.h"
 #include "tests/support/no_new_threads.h"
 #include "tests/support/test_runtime.h"
+#include "tests/support/writer_gate.h"
 
 namespace fs = std::filesystem;
 using engine::FileWriter;
@@ -91,6 +94,98 @@ TEST(FileWriter, GoingAwayPutsEveryWriteOnDiskWithoutRunningCompletions) {
   EXPECT_EQ(onDisk(dir.path() / "f2"), "17");
   EXPECT_EQ(onDisk(dir.path() / "last"), "done");
   EXPECT_FALSE(ran) << "a completion may belong to a store already gone";
+}
+
+// A task runs on the writer thread after the writes asked before it and before those asked
+// after it; what it returns, and errno when it fails, go to its completion in the order of
+// the others.
+TEST(FileWriter, ATaskRunsOnTheWriterThreadInOrderWithTheWrites) {
+  TempDir dir;
+  const fs::path file = dir.path() / "games-counter";
+  FileWriter writer;
+  std::vector<std::string> ran;
+  std::string seen;
+  std::thread::id taskThread;
+  writer.write(file, "1", engine::kSharedFile, [&](bool, int) { ran.push_back("write 1"); });
+  writer.perform(
+      [&] {
+        seen = onDisk(file);
+        taskThread = std::this_thread::get_id();
+        return true;
+      },
+      [&](bool ok, int) { ran.push_back(ok ? "task" : "task failed"); });
+  writer.perform(
+      [] {
+        errno = ENOSPC;
+        return false;
+      },
+      [&](bool ok, int error) { ran.push_back(ok ? "failing task ok" : "failing task: " + std::to_string(error)); });
+  writer.write(file, "2", engine::kSharedFile, [&](bool, int) { ran.push_back("write 2"); });
+  writer.flush();
+  EXPECT_EQ(seen, "1");
+  EXPECT_NE(taskThread, std::this_thread::get_id());
+  EXPECT_EQ(onDisk(file), "2");
+  EXPECT_EQ(ran, (std::vector<std::string>{"write 1", "task", "failing task: " + std::to_string(ENOSPC), "write 2"}));
+}
+
+// A write that keeps an existing file: the first content asked stays, even when a second
+// write of the file is queued behind it before it starts (it is not merged as a replacing
+// write would be), and a reader is not told a content the file may never get.
+TEST(FileWriter, AWriteThatKeepsAFileNeverReplacesItAndIsNeverMerged) {
+  TempDir dir;
+  const fs::path file = dir.path() / "OtherGames.json";
+  FileWriter writer;
+  std::vector<bool> results;
+  auto note = [&](bool ok, int) { results.push_back(ok); };
+  {
+    testing_support::WriterGate gate(writer);
+    writer.write(file, "first", engine::kSharedFile, note, engine::IfExists::Keep);
+    writer.write(file, "second", engine::kSharedFile, note, engine::IfExists::Keep);
+    EXPECT_FALSE(writer.pendingContent(file).has_value());
+    EXPECT_FALSE(fs::exists(file));
+  }
+  writer.flush();
+  EXPECT_EQ(onDisk(file), "first");
+  EXPECT_EQ(results, (std::vector<bool>{true, true})) << "a kept file counts as written";
+  // A replacing write queued behind a keeping one is not merged into it either.
+  {
+    testing_support::WriterGate gate(writer);
+    writer.write(file, "third", engine::kSharedFile, {}, engine::IfExists::Keep);
+    writer.write(file, "fourth");
+    EXPECT_EQ(writer.pendingContent(file), "fourth");
+  }
+  writer.flush();
+  EXPECT_EQ(onDisk(file), "fourth");
+}
+
+// deliver() looks at a flag before it takes the lock: a completion finished before a delivery
+// must be run by it, however the writes and deliveries interleave (run under the thread
+// sanitizer too).
+TEST(FileWriter, ADeliveryRunsEveryCompletionFinishedBeforeIt) {
+  TempDir dir;
+  FileWriter writer;
+  int asked = 0;
+  int delivered = 0;
+  for (int round = 0; round < 200; ++round) {
+    for (int i = 0; i <= round % 4; ++i) {
+      writer.write(dir.path() / ("f" + std::to_string(i)), std::to_string(round), engine::kSharedFile,
+                   [&](bool, int) { ++delivered; });
+      ++asked;
+      writer.deliver();
+    }
+    // Once this task runs, every write before it has finished and waits for delivery.
+    std::promise<void> reached;
+    writer.perform(
+        [&] {
+          reached.set_value();
+          return true;
+        },
+        {});
+    reached.get_future().wait();
+    writer.deliver();
+    ASSERT_EQ(delivered, asked) << "round " << round;
+  }
+  writer.flush();
 }
 
 // An inline writer, and a background one whose thread cannot start (the system is out of
