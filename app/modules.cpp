@@ -139,6 +139,8 @@ class LazySoundDevice final : public LazySound {
 // they were sent, at the first delivery after it is there. Only a run that waits for its
 // requests (headless) waits for the opening.
 class LazyWebClient final : public engine::WebClient {
+  static constexpr const char* kNoThreads = "Web requests cannot be sent: no thread can be started";
+
  public:
   explicit LazyWebClient(engine::Log& log) : log_(log) {}
   ~LazyWebClient() override {
@@ -150,14 +152,17 @@ class LazyWebClient final : public engine::WebClient {
       try {
         opener_ = std::thread([this] {
           // Only this thread touches webModule and the two members below until the join.
-          if (auto* make = entryOf<decltype(quillmere_make_web_client)>(webModule, "quillmere_make_web_client", problem_))
+          if (auto* make = entryOf<decltype(quillmere_make_web_client)>(webModule, "quillmere_make_web_client", problem_)) {
             made_.reset(make());
+            // The client's own threads could not start after this one did.
+            if (!made_) problem_ = kNoThreads;
+          }
           opened_.store(true, std::memory_order_release);
         });
       } catch (const std::system_error&) {
         // No thread can be started, and the web client needs threads of its own: every
         // request completes as a failed connection.
-        problem_ = "Web requests cannot be sent: no thread can be started";
+        problem_ = kNoThreads;
         opened_.store(true, std::memory_order_release);
         adopt();
       }

@@ -46,7 +46,9 @@ std::unique_ptr<LazySound> makeLazySound(const engine::Assets& assets, engine::L
 bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, const engine::DrawStyle& style);
 
 // A web client that opens the web module at its first request; until then it holds nothing.
-// Without the module every request completes as a failed connection (empty body).
+// Without the module, or when no thread can be started for the opening or for the client's
+// own workers, every request completes as a failed connection (empty body), and the log says
+// why in one line.
 std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log);
 
 }  // namespace app

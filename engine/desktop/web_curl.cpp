@@ -15,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,10 +37,20 @@ class CurlWebClient final : public WebClient {
       auto w = std::make_unique<Worker>();
       w->multi = curl_multi_init();
       w->easy = curl_easy_init();
+      try {
+        w->thread = std::thread([this, w = w.get()] { run(*w); });
+      } catch (const std::system_error&) {
+        // The system is out of threads: the workers that did start serve the queue (see
+        // makeCurlWebClient for none at all).
+        curl_easy_cleanup(w->easy);
+        curl_multi_cleanup(w->multi);
+        break;
+      }
       workers_.push_back(std::move(w));
     }
-    for (auto& w : workers_) w->thread = std::thread([this, w = w.get()] { run(*w); });
   }
+
+  bool working() const { return !workers_.empty(); }
 
   ~CurlWebClient() override {
     {
@@ -277,7 +288,9 @@ class CurlWebClient final : public WebClient {
 std::unique_ptr<WebClient> makeCurlWebClient() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  return std::make_unique<CurlWebClient>();
+  auto client = std::make_unique<CurlWebClient>();
+  if (!client->working()) return nullptr;
+  return client;
 }
 
 }  // namespace engine
