@@ -207,6 +207,9 @@ int main(int argc, char** argv) {
   rt.setReachable(!opt.offline);
   // A scripted or headless run's frames wait for the answers of requests in flight.
   if (opt.script || opt.headless) rt.setWebWait(10.0);
+  // A headless run's frames also wait for the file writer, so that what its tasks lead to
+  // (a sign-in or a report sent once what it carries is stored) comes in a repeatable frame.
+  if (opt.headless) rt.setWaitForWrites(true);
 
   // The first scene is built before the window opens: the window starts decoding the pictures
   // it shows while its renderer is being made.

@@ -204,7 +204,8 @@ Component* Runtime::findComponent(std::string_view typeName, size_t index) const
 
 // One frame, in this order:
 //  1. time moves on by the frame's length, at most kMaxFrameSeconds, so that everything in the
-//     frame sees its time;
+//     frame sees its time; the completions of the file writer's finished writes run (a
+//     headless run first waits for those asked before the frame);
 //  2. components added since the last frame get their creation and start steps;
 //  3. input: keys that went down, then button presses (handlers run here);
 //  4. fixed steps of 0.02 s for the time that has built up: the same time as step 1 moved, so
@@ -221,7 +222,10 @@ void Runtime::tick(double dt) {
   inFrame_ = true;
   ++frame_;
   time_ += dt;
-  s_.files->deliver();
+  if (waitForWrites_)
+    s_.files->flush();
+  else
+    s_.files->deliver();
   createAndStartPending();
   stepInput();
   stepFixed(dt);

@@ -125,6 +125,10 @@ class Runtime {
   // Headless runs: every frame waits (up to this many wall seconds) for requests in flight,
   // so that a scripted run sees each answer in the frame after its request. 0 turns it off.
   void setWebWait(double seconds) { webWait_ = seconds; }
+  // Headless runs: every frame starts by waiting for the file writer's writes and tasks asked
+  // before it, so that a scripted run sees what each one leads to (a sign-in sent once its
+  // key is stored) in the frame after it was asked. A window run never waits for the disk.
+  void setWaitForWrites(bool wait) { waitForWrites_ = wait; }
 
  private:
   friend class Object;
@@ -212,6 +216,7 @@ class Runtime {
   bool reachable_ = true;
   bool quit_ = false;
   double webWait_ = 0.0;
+  bool waitForWrites_ = false;
 };
 
 }  // namespace engine
