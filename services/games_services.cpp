@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "engine/object.h"
@@ -80,36 +81,64 @@ std::optional<std::string> GamesServices::serverUrl(const char* purpose) {
   return "http://" + base;
 }
 
-SigningKey* GamesServices::key() {
-  if (!key_) {
+void GamesServices::withKey(std::function<void(bool)> then) {
+  if (key_) return then(true);
+  keyWaiters_.push_back(std::move(then));
+  if (keyLoading_) return;
+  keyLoading_ = true;
+  // Filled on the writer thread, read by the completion on the main thread.
+  struct Loaded {
+    std::optional<SigningKey> key;
     std::string error, note;
-    auto loaded = SigningKey::loadOrCreate(runtime().dataDir() / kKeyFile, error, &note);
-    if (!note.empty()) runtime().log().write(note);
-    if (loaded)
-      key_.emplace(std::move(*loaded));
-    else
-      runtime().log().write("games: no signing key: " + error);
-  }
-  return key_ ? &*key_ : nullptr;
+  };
+  auto loaded = std::make_shared<Loaded>();
+  runtime().files().perform(
+      [loaded, file = runtime().dataDir() / kKeyFile] {
+        auto key = SigningKey::loadOrCreate(file, loaded->error, &loaded->note);
+        if (key) loaded->key.emplace(std::move(*key));
+        return key.has_value();
+      },
+      [self = engine::Ref<GamesServices>(this), loaded](bool, int) {
+        if (GamesServices* layer = self.get()) layer->keyLoaded(std::move(loaded->key), loaded->error, loaded->note);
+      });
+}
+
+void GamesServices::keyLoaded(std::optional<SigningKey> key, const std::string& error, const std::string& note) {
+  keyLoading_ = false;
+  if (!note.empty()) runtime().log().write(note);
+  if (key)
+    key_.emplace(std::move(*key));
+  else
+    runtime().log().write("games: no signing key: " + error);
+  // A failed load is tried again by the next sign-in.
+  for (auto& then : std::exchange(keyWaiters_, {})) then(key_.has_value());
 }
 
 // ---- sign-in
 
+void GamesServices::failSignIn(const std::string& why, Done done) {
+  authenticated_ = false;
+  userName_.clear();
+  if (!why.empty()) runtime().log().write("games: sign-in failed: " + why);
+  finishLater(std::move(done), false);
+}
+
 void GamesServices::authenticate(Done done) {
   const uint64_t attempt = ++signInAttempt_;
-  auto fail = [&](const std::string& why) {
-    authenticated_ = false;
-    userName_.clear();
-    if (!why.empty()) runtime().log().write("games: sign-in failed: " + why);
-    finishLater(std::move(done), false);
-  };
-  if (!active_) return fail("the games service is not the active social platform");
+  if (!active_) return failSignIn("the games service is not the active social platform", std::move(done));
   const std::string name = runtime().settings().getString("accountName");
-  if (name.empty()) return fail("no account name in the settings");
+  if (name.empty()) return failSignIn("no account name in the settings", std::move(done));
   auto base = serverUrl("sign-in");
-  if (!base) return fail("");
-  if (!key()) return fail("");
-  startRoutine(signInRoutine(attempt, std::move(*base), name, std::move(done)));
+  if (!base) return failSignIn("", std::move(done));
+  withKey([this, attempt, base = std::move(*base), name, done = std::move(done)](bool haveKey) mutable {
+    if (attempt != signInAttempt_) {
+      // Signed out, or signed in again, while the key was being read: nothing is sent.
+      debug("games: sign-in dropped: a later sign-in or sign-out came first");
+      return finishLater(std::move(done), false);
+    }
+    if (!haveKey) return failSignIn("", std::move(done));  // keyLoaded said why
+    startRoutine(signInRoutine(attempt, std::move(base), name, std::move(done)));
+  });
 }
 
 engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base, std::string name,
@@ -152,21 +181,39 @@ void GamesServices::reportScore(int64_t score, const std::string& board, Done do
   if (!isBoardId(board)) return fail("the leaderboard id is not 1 to 32 letters and digits");
   if (score < 0) return fail("a negative score");
   auto base = serverUrl("score report");
-  if (!base) return fail("");  // serverUrl and key() say why
-  if (!key()) return fail("");
-  std::string error;
-  const auto counter = takeReportCounter(runtime().dataDir() / kCounterFile, error);
-  if (!counter) return fail(error);
+  if (!base) return fail("");  // serverUrl says why
+  if (!key_) return fail("no signing key");  // a sign-in has none; kept for the reader
 
-  const std::string scoreText = std::to_string(score);
-  const std::string counterText = std::to_string(*counter);
-  engine::FormFields form{{"board", board},
-                          {"name", userName_},
-                          {"score", scoreText},
-                          {"counter", counterText},
-                          {"sig", key_->signHex(wire::scoreMessage(board, userName_, scoreText, counterText))}};
-  debug("games: score " + scoreText + " on " + board + " (report " + counterText + ")");
-  startRoutine(reportRoutine(std::move(*base), std::move(form), std::move(done)));
+  // The counter is taken on the file writer thread, after the counters taken before it, and is
+  // on disk before the report is signed with it. The report is the one asked now: it goes
+  // out under the name signed in now, even if the player signs out meanwhile.
+  struct Taken {
+    std::optional<uint64_t> counter;
+    std::string error;
+  };
+  auto taken = std::make_shared<Taken>();
+  runtime().files().perform(
+      [taken, file = runtime().dataDir() / kCounterFile] {
+        taken->counter = takeReportCounter(file, taken->error);
+        return taken->counter.has_value();
+      },
+      [self = engine::Ref<GamesServices>(this), taken, base = std::move(*base), board, name = userName_,
+       scoreText = std::to_string(score), done = std::move(done)](bool, int) mutable {
+        GamesServices* layer = self.get();
+        if (!layer) return;
+        if (!taken->counter) {
+          layer->runtime().log().write("games: score not reported: " + taken->error);
+          return layer->finishLater(std::move(done), false);
+        }
+        const std::string counterText = std::to_string(*taken->counter);
+        engine::FormFields form{{"board", board},
+                                {"name", name},
+                                {"score", scoreText},
+                                {"counter", counterText},
+                                {"sig", layer->key_->signHex(wire::scoreMessage(board, name, scoreText, counterText))}};
+        layer->debug("games: score " + scoreText + " on " + board + " (report " + counterText + ")");
+        layer->startRoutine(layer->reportRoutine(std::move(base), std::move(form), std::move(done)));
+      });
 }
 
 engine::Routine GamesServices::reportRoutine(std::string base, engine::FormFields form, Done done) {

@@ -12,6 +12,13 @@
 // Results come back later, on the main loop, through the callbacks the caller passes; each
 // callback runs exactly once. They run only while the layer's object lives, so callers on
 // the same object may capture themselves.
+//
+// The key and the counter are read and written on the runtime's file writer thread, so that
+// no frame waits for their durable writes, and nothing waits on the wire for them: a sign-in
+// goes out once the key it carries is on disk (made on the first start), a report once the
+// counter it carries is on disk. A key that is sent and then lost in a crash would leave the
+// name bound to a key the game no longer has; a counter sent and not stored could be sent
+// again after a restart, which the server refuses.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +92,11 @@ class GamesServices : public engine::Component {
   engine::Routine leaderboardRoutine(uint64_t view, std::string url);
 
   std::optional<std::string> serverUrl(const char* purpose);
-  SigningKey* key();
+  // Calls `then` with whether the signing key is there: at once when it is loaded already,
+  // else once it has been read (or made and stored) on the file writer thread.
+  void withKey(std::function<void(bool haveKey)> then);
+  void keyLoaded(std::optional<SigningKey> key, const std::string& error, const std::string& note);
+  void failSignIn(const std::string& why, Done done);
   void finishLater(Done done, bool success);
   void debug(const std::string& line);
   // Shows row `row` of the text table as the status line; a negative row clears it.
@@ -99,6 +110,8 @@ class GamesServices : public engine::Component {
   uint64_t signInAttempt_ = 0;   // the latest sign-in; older answers are stale
   uint64_t leaderboardView_ = 0; // the latest showing of the overlay; older answers are dropped
   std::optional<SigningKey> key_;
+  bool keyLoading_ = false;  // a load of the key is on the file writer's queue
+  std::vector<std::function<void(bool)>> keyWaiters_;
 };
 
 // Whether the game server accepts `board` as a leaderboard id: 1 to 32 of [A-Za-z0-9].

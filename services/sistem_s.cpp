@@ -4,6 +4,7 @@
 #include "services/sistem_s.h"
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "engine/assets.h"
@@ -34,33 +35,48 @@ void addGold(engine::Runtime& rt, engine::Object* sistem) {
 
 engine::Object* persistentObject(engine::Runtime& rt) { return rt.findByTag(shell::kPersistentTag); }
 
-// The catalogue cache read back: its document, or none when there is none or it is refused.
-// A cache that no longer reads as a catalogue (cut short, flipped, grown past the limit) is
-// set aside byte for byte as "OtherGames.json.bad-<n>" with one log line, so that the next
-// download writes a new one; a cache that cannot be opened is left alone.
-std::optional<nlohmann::json> readCache(engine::Runtime& rt) {
-  const std::filesystem::path file = rt.dataDir() / SistemS::kCacheFile;
+// What a read of the catalogue cache found: its document, or none when there is none or it
+// is refused; whether a file of that name is there after the read (then no download writes
+// one); the one line it has for the log, if any.
+struct CacheRead {
+  std::optional<nlohmann::json> document;
+  bool onDisk = false;
+  std::string line;
+};
+
+// Reads the catalogue cache (on the file writer's thread, in order with its writes). A cache
+// that no longer reads as a catalogue (cut short, flipped, grown past the limit) is set aside
+// byte for byte as "OtherGames.json.bad-<n>" with one log line, so that the next download
+// writes a new one; a cache that cannot be opened is left alone.
+CacheRead readCache(const std::filesystem::path& file) {
+  CacheRead found;
+  const std::string name = file.filename().string();
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  if (!std::filesystem::exists(file, ec)) {
+    found.onDisk = static_cast<bool>(ec);  // cannot tell: it may be there, and is not written over
+    return found;
+  }
+  found.onDisk = true;
   std::string why;
   const auto size = std::filesystem::file_size(file, ec);
   std::optional<std::string> text;
   if (!ec && size > kCatalogueMaxBytes)
     why = "it is larger than " + std::to_string(kCatalogueMaxBytes) + " bytes";
   else if (!(text = engine::readFile(file))) {
-    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " cannot be read; it is left as it is");
-    return std::nullopt;
+    found.line = "SistemS: the catalogue cache " + name + " cannot be read; it is left as it is";
+    return found;
   }
-  std::optional<nlohmann::json> doc;
-  if (text && (doc = parseCatalogue(*text, why))) return doc;
+  if (text && (found.document = parseCatalogue(*text, why))) return found;
   std::string error;
-  if (auto aside = engine::setAside(file, error))
-    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " is damaged (" + why + "): kept as " +
-                   aside->filename().string() + ", the next download writes a new one");
-  else
-    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " is damaged (" + why +
-                   ") and cannot be moved aside (" + error + "); it is left as it is");
-  return std::nullopt;
+  if (auto aside = engine::setAside(file, error)) {
+    found.onDisk = false;
+    found.line = "SistemS: the catalogue cache " + name + " is damaged (" + why + "): kept as " +
+                 aside->filename().string() + ", the next download writes a new one";
+  } else {
+    found.line = "SistemS: the catalogue cache " + name + " is damaged (" + why + ") and cannot be moved aside (" +
+                 error + "); it is left as it is";
+  }
+  return found;
 }
 
 nlohmann::json entryForDriver(const DigerUygulama& e) {
@@ -71,20 +87,14 @@ nlohmann::json entryForDriver(const DigerUygulama& e) {
           {"PaketAdi", e.PaketAdi}};
 }
 
-// The first catalogue ever downloaded is kept: a cache already there is never replaced. A
-// document whose text would be too large to read back is not written.
-void writeCache(engine::Runtime& rt, const nlohmann::json& document) {
-  const std::filesystem::path file = rt.dataDir() / SistemS::kCacheFile;
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec) || ec) return;
-  const std::string text = document.dump();
-  if (text.size() > kCatalogueMaxBytes) {
-    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " is not written: its text is larger than " +
-                   std::to_string(kCatalogueMaxBytes) + " bytes");
-    return;
-  }
-  if (!engine::writeFileDurably(file, text, engine::kSharedFile, engine::IfExists::Keep))
-    rt.log().write("SistemS: the catalogue cache " + file.filename().string() + " cannot be written");
+// The text a download writes as the cache, or none (with one log line) when it would be too
+// large to read back.
+std::optional<std::string> cacheText(engine::Runtime& rt, const nlohmann::json& document) {
+  std::string text = document.dump();
+  if (text.size() <= kCatalogueMaxBytes) return text;
+  rt.log().write(std::string("SistemS: the catalogue cache ") + SistemS::kCacheFile +
+                 " is not written: its text is larger than " + std::to_string(kCatalogueMaxBytes) + " bytes");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -110,9 +120,41 @@ SistemS::SistemS() {
 
 void SistemS::onCreate() {
   OyunModlariKilitleAc();
-  if (auto cached = readCache(runtime())) itemData = std::move(*cached);
+  readCacheLater();
   if (!runtime().reachable()) return;
   startRoutine(catalogueDownload());
+}
+
+void SistemS::readCacheLater() {
+  auto found = std::make_shared<CacheRead>();
+  runtime().files().perform(
+      [found, file = runtime().dataDir() / kCacheFile] {
+        *found = readCache(file);
+        return true;
+      },
+      [self = engine::Ref<SistemS>(this), found](bool, int) {
+        SistemS* sistem = self.get();
+        if (!sistem) return;
+        if (!found->line.empty()) sistem->runtime().log().write(found->line);
+        sistem->cacheKept_ = sistem->cacheKept_ || found->onDisk;
+        // A download that came in first is newer than the cache.
+        if (found->document && !sistem->downloaded_) sistem->itemData = std::move(*found->document);
+      });
+}
+
+void SistemS::writeCache() {
+  if (cacheKept_) return;
+  auto text = cacheText(runtime(), itemData);
+  if (!text) return;
+  cacheKept_ = true;
+  // Kept where a cache is there already, even one that came after the read of this screen.
+  runtime().files().write(runtime().dataDir() / kCacheFile, std::move(*text), engine::kSharedFile,
+                          [&log = runtime().log()](bool ok, int) {
+                            if (!ok)
+                              log.write(std::string("SistemS: the catalogue cache ") + kCacheFile +
+                                        " cannot be written");
+                          },
+                          engine::IfExists::Keep);
 }
 
 void SistemS::onStart() { Bulunan = persistentObject(runtime()); }
@@ -149,7 +191,8 @@ engine::Routine SistemS::catalogueDownload() {
     co_return;
   }
   itemData = std::move(catalogue->document);
-  writeCache(rt, itemData);
+  downloaded_ = true;
+  writeCache();
   for (const auto& [at, reason] : catalogue->skipped)
     rt.log().write("SistemS: catalogue entry " + std::to_string(at) + " skipped: " + reason);
   database = std::move(catalogue->entries);

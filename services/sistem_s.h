@@ -12,10 +12,12 @@
 // promoted address for the first time and rating the game each add 100 gold through the
 // wallet on the persistent object.
 //
-// The cache is read back on every load, with or without a connection, into `itemData`; no
-// entries are built from it, so without a connection nothing is promoted and neither cycle
-// moves. A cache that no longer reads as a catalogue is set aside ("OtherGames.json.bad-<n>")
-// and the next download writes a new one.
+// The cache is read back on every load, with or without a connection, into `itemData` (unless
+// the download came first); no entries are built from it, so without a connection nothing is
+// promoted and neither cycle moves. A cache that no longer reads as a catalogue is set aside
+// ("OtherGames.json.bad-<n>") and the next download writes a new one. The cache is read and
+// written on the runtime's file writer thread, so that the screen's frames never wait for the
+// disk: its content comes into `itemData` a frame or so after the load.
 //
 // The catalogue and the pictures are outside input: both are size-limited and read strictly
 // (catalogue.h); only http and https addresses are ever opened.
@@ -76,8 +78,14 @@ class SistemS : public engine::Component {
   void onStart() override;
 
  private:
+  void readCacheLater();
+  // Keeps the downloaded catalogue as the cache unless one is there (or asked for already).
+  void writeCache();
   engine::Routine catalogueDownload();
   engine::Routine pictureDownload(std::string url, engine::Ref<engine::Image> picture);
+
+  bool downloaded_ = false;  // itemData holds the download of this load
+  bool cacheKept_ = false;   // a cache is on disk, or its write is asked: none is written
 };
 
 class SistemClik : public engine::Component {
