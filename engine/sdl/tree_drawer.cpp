@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "engine/assets.h"
@@ -62,12 +65,21 @@ namespace {
 // The decoder's key of a downloaded picture, apart from every sprite's asset path.
 std::string downloadKey(const Image& image) { return std::string("\x01") + image.downloadedKey(); }
 
-// The format the renderer takes without converting: decoded pictures are converted to it on
-// the workers.
-uint32_t preferredFormat(SDL_Renderer* renderer) {
+uint32_t formatOf(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0) return info.texture_formats[0];
+  if (SDL_GetRendererInfo(renderer, &info) == 0) return TreeDrawer::textureFormat(info);
   return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The plain rectangles' texture: one white pixel in the drawer's format, tinted when drawn.
+SDL_Texture* whitePixel(SDL_Renderer* renderer, uint32_t format) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  const Uint32 white = 0xffffffffu;  // every channel full, whatever their order
+  if (t && SDL_UpdateTexture(t, nullptr, &white, sizeof white) == 0 &&
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND) == 0)
+    return t;
+  if (t) SDL_DestroyTexture(t);
+  return nullptr;
 }
 
 // The shown sprites of a branch, by the rules of drawBranch and drawImage.
@@ -80,6 +92,25 @@ void collectShownSprites(const Object& object, std::vector<std::string>& out) {
 }
 
 }  // namespace
+
+uint32_t TreeDrawer::textureFormat(const SDL_RendererInfo& info) {
+  const bool openGl = std::strcmp(info.name, "opengl") == 0 || std::strcmp(info.name, "opengles2") == 0;
+  const auto* end = info.texture_formats + info.num_texture_formats;
+  if (openGl && std::find(info.texture_formats, end, SDL_PIXELFORMAT_ABGR8888) != end) return SDL_PIXELFORMAT_ABGR8888;
+  return info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<uint32_t>(SDL_PIXELFORMAT_ARGB8888);
+}
+
+uint32_t TreeDrawer::expectedTextureFormat() {
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
+    const bool chosen = named && *named ? SDL_strcasecmp(named, info.name) == 0
+                                        : (info.flags & static_cast<Uint32>(SDL_RENDERER_ACCELERATED)) != 0;
+    if (chosen) return textureFormat(info);
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
 
 TreeDrawer::EarlyPictures TreeDrawer::decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat) {
   EarlyPictures early;
@@ -97,8 +128,9 @@ TreeDrawer::EarlyPictures TreeDrawer::decodeShownPictures(const Runtime& runtime
 
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, const DrawStyle& style,
                        size_t spriteBudgetBytes, EarlyPictures early)
-    : renderer_(renderer), assets_(assets), log_(log), style_(style), spriteBudgetBytes_(spriteBudgetBytes),
-      decoder_(early.decoder ? std::move(early.decoder) : std::make_unique<PictureDecoder>(preferredFormat(renderer))) {
+    : renderer_(renderer), format_(formatOf(renderer)), plain_(whitePixel(renderer, format_)), assets_(assets),
+      log_(log), style_(style), spriteBudgetBytes_(spriteBudgetBytes),
+      decoder_(early.decoder ? std::move(early.decoder) : std::make_unique<PictureDecoder>(format_)) {
   for (const auto& path : early.sprites) {
     Cached& c = sprites_[path];
     c.pending = true;
@@ -122,6 +154,34 @@ TreeDrawer::~TreeDrawer() {
   for (auto& [_, f] : fonts_)
     if (f.font) TTF_CloseFont(f.font);
   if (ttfReady_) TTF_Quit();
+  if (plain_) SDL_DestroyTexture(plain_);
+}
+
+void TreeDrawer::warmUp() {
+  if (!plain_) return;
+  SDL_SetTextureColorMod(plain_, 255, 255, 255);
+  SDL_SetTextureAlphaMod(plain_, 128);
+  const SDL_FRect dot{0, 0, 1, 1};
+  SDL_RenderCopyF(renderer_, plain_, nullptr, &dot);
+  SDL_RenderFlush(renderer_);
+}
+
+size_t TreeDrawer::drawingStates() const {
+  std::set<std::tuple<Uint32, int, int>> states;
+  auto add = [&states](SDL_Texture* t) {
+    Uint32 format = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+    SDL_GetTextureBlendMode(t, &blend);
+    SDL_GetTextureScaleMode(t, &scale);
+    states.emplace(format, static_cast<int>(blend), static_cast<int>(scale));
+  };
+  for (const auto* cache : {&texts_, &downloads_, &sprites_})
+    for (const auto& [_, c] : *cache)
+      if (c.texture && c.lastPass == pass_) add(c.texture);
+  if (plainDrawn_) add(plain_);
+  return states.size() + (filledDrawn_ ? 1 : 0);
 }
 
 bool TreeDrawer::prepare(Runtime& runtime, float pixelsPerUnit) {
@@ -136,6 +196,7 @@ void TreeDrawer::startPass(Runtime& runtime, bool budgeted) {
   prepared_ = true;
   budgeted_ = budgeted;
   leftOut_ = false;
+  plainDrawn_ = filledDrawn_ = false;
   textsThisPass_ = 0;
   textTicks_ = 0;
   roots_.clear();
@@ -198,8 +259,15 @@ void TreeDrawer::drawImage(const Image& image, const Rect& rect, bool render) {
     SDL_SetTextureColorMod(picture->texture, r, g, b);
     SDL_SetTextureAlphaMod(picture->texture, a);
     SDL_RenderCopyF(renderer_, picture->texture, nullptr, &dst);
+  } else if (plain_) {
+    // No picture (or one that cannot be loaded, which was logged): the plain rectangle, drawn
+    // in the pictures' drawing state.
+    SDL_SetTextureColorMod(plain_, r, g, b);
+    SDL_SetTextureAlphaMod(plain_, a);
+    SDL_RenderCopyF(renderer_, plain_, nullptr, &dst);
+    plainDrawn_ = true;
   } else {
-    // No picture (or one that cannot be loaded, which was logged): the plain rectangle.
+    filledDrawn_ = true;
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_RenderFillRectF(renderer_, &dst);
   }
@@ -414,9 +482,16 @@ void TreeDrawer::rasterise(Cached& c, const Text& text, int pixelSize, int wrapP
 
 bool TreeDrawer::adopt(Cached& entry, SDL_Surface* surface) {
   if (!surface) return false;
-  entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   entry.width = surface->w;
   entry.height = surface->h;
+  if (surface->format->format != format_) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format_, 0);
+    SDL_FreeSurface(surface);
+    if (!converted) return false;
+    surface = converted;
+  }
+  // A surface in one of the renderer's formats becomes a texture of that format.
+  entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (!entry.texture) return false;
   SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);

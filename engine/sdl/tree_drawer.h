@@ -14,6 +14,10 @@
 // shows. Once a frame's own pictures are in, the
 // pictures of hidden objects (panels a player can open) and the style's ahead-of-need list
 // are decoded while the budget has room.
+// Every texture the drawer makes (pictures, texts, and the white pixel that plain rectangles
+// are drawn with) has one pixel format, blending and scale quality: a renderer that compiles
+// its drawing code per state (a software GL rasteriser does, at the first draw of each)
+// compiles one for the whole tree.
 // Relies on SDL2, SDL2_ttf (the font files the caller's style names) and SDL2_image.
 #pragma once
 
@@ -32,6 +36,7 @@
 #include "engine/types.h"
 
 struct SDL_Renderer;
+struct SDL_RendererInfo;
 struct SDL_Texture;
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
@@ -79,6 +84,15 @@ class TreeDrawer {
   // format the renderer is expected to take; another one is converted at the upload).
   static EarlyPictures decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat);
 
+  // The one pixel format of a renderer's textures: for OpenGL renderers the bytes R, G, B, A
+  // (ABGR8888), the order OpenGL keeps RGBA textures in, so that an upload is a plain copy
+  // (the GL driver swizzles every pixel of another order); for the others their first format,
+  // the one they draw fastest.
+  static uint32_t textureFormat(const SDL_RendererInfo& info);
+  // The format of the textures of the renderer that SDL will make for a window (the render
+  // driver the hint names, else the first accelerated one), before it is made.
+  static uint32_t expectedTextureFormat();
+
   // The renderer must outlive the drawer (the drawer's textures belong to it).
   TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, const DrawStyle& style,
              size_t spriteBudgetBytes = kSpriteBudgetBytes, EarlyPictures early = {});
@@ -96,12 +110,20 @@ class TreeDrawer {
   // pass); a frame that is not drawn after all (the window keeps the screen before) leaves it.
   bool prepare(Runtime& runtime, float pixelsPerUnit);
   void setTextSecondsPerFrame(double seconds) { textSecondsPerFrame_ = seconds; }
+  // Draws the drawing state the tree uses once, into a pixel of the renderer's target, and
+  // flushes it: the renderer makes its drawing code for it now (while the first screen's
+  // pictures are still decoding, say) instead of in the first frame. The target is cleared
+  // before anything is shown on it.
+  void warmUp();
 
   // What the caches hold now (for tests of the eviction and of the decoding).
   size_t cachedTextCount() const { return texts_.size(); }
   size_t cachedFontCount() const { return fonts_.size(); }
   size_t cachedSpriteBytes() const { return spriteBytes_; }
   bool spriteReady(const std::string& assetPath) const;
+  // The distinct drawing states (pixel format, blend mode and scale quality of a texture, or a
+  // filled rectangle) of the last drawing: what the renderer makes drawing code for.
+  size_t drawingStates() const;
   // Blocks until the decoder has finished every picture asked so far; the next drawing
   // uploads them (tests step the decoding with it instead of waiting on the clock).
   void waitForPictures() { decoder_->waitForAll(); }
@@ -148,6 +170,8 @@ class TreeDrawer {
   void logOnce(const std::string& line);
 
   SDL_Renderer* renderer_;
+  const uint32_t format_;  // of every texture
+  SDL_Texture* plain_ = nullptr;  // one white pixel; null: rectangles are filled instead
   const Assets& assets_;
   Log& log_;
   DrawStyle style_;
@@ -167,6 +191,8 @@ class TreeDrawer {
   bool prepared_ = false;  // prepare() ran for the drawing to come
   bool budgeted_ = false;  // a window frame: new texts within the frame's share
   bool leftOut_ = false;   // a picture or a text the pass shows is not ready
+  bool plainDrawn_ = false;   // the pass drew a plain rectangle with the white pixel
+  bool filledDrawn_ = false;  // or filled one (no white pixel)
   int textsThisPass_ = 0;
   uint64_t textTicks_ = 0;  // performance-counter ticks spent rasterising in the pass
   double textSecondsPerFrame_ = kTextSecondsPerFrame;

@@ -43,32 +43,6 @@ std::optional<Key> gameKey(SDL_Keycode sym) {
   }
 }
 
-// A rasteriser compiles its drawing code at the first draw of each kind: in a software GL
-// driver that is several milliseconds, which the first frame would pay. The kinds the tree
-// drawer uses (a tinted, blended, filtered picture and a blended rectangle) are drawn once
-// into a small target while the window opens, before any frame.
-void warmUpDrawing(SDL_Renderer* renderer) {
-  if (!SDL_RenderTargetSupported(renderer)) return;
-  SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
-  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* picture = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
-  if (target && picture && SDL_SetRenderTarget(renderer, target) == 0) {
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(picture, 200, 100, 50);
-    SDL_SetTextureAlphaMod(picture, 128);
-    const SDL_FRect all{0, 0, 8, 8};
-    SDL_RenderCopyF(renderer, picture, nullptr, &all);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, 255, 0, 0, 128);
-    SDL_RenderFillRectF(renderer, &all);
-    SDL_RenderFlush(renderer);
-    SDL_SetRenderTarget(renderer, nullptr);
-  }
-  if (picture) SDL_DestroyTexture(picture);
-  if (pixels) SDL_FreeSurface(pixels);
-  if (target) SDL_DestroyTexture(target);
-}
-
 class WindowBackend : public Backend {
  public:
   WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, const WindowOptions& options,
@@ -85,6 +59,9 @@ class WindowBackend : public Backend {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
+
+  // The drawing state is made before the first frame, while its pictures may still decode.
+  void warmUp() { drawer_->warmUp(); }
 
   void pollEvents(Runtime& runtime) override {
     if (frameTimes_) frameTimes_->frameStarts();
@@ -238,9 +215,9 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // The pictures the first frame shows are decoded on the decoder's threads while SDL opens the
-  // display, the window and the renderer's GL context, which takes most of the start. SDL's
-  // OpenGL renderer takes ARGB8888 first.
-  TreeDrawer::EarlyPictures early = TreeDrawer::decodeShownPictures(runtime, SDL_PIXELFORMAT_ARGB8888);
+  // display, the window and the renderer's GL context, which takes most of the start, in the
+  // format of the renderer to come.
+  TreeDrawer::EarlyPictures early = TreeDrawer::decodeShownPictures(runtime, TreeDrawer::expectedTextureFormat());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     runtime.log().write(std::string("No window: ") + SDL_GetError());
     return nullptr;
@@ -263,10 +240,12 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
     return nullptr;
   }
   SDL_RenderSetLogicalSize(renderer, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
-  warmUpDrawing(renderer);
   std::unique_ptr<FrameTimes> frameTimes;
   if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log());
-  return std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), std::move(early));
+  auto backend =
+      std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), std::move(early));
+  backend->warmUp();
+  return backend;
 }
 
 }  // namespace engine

@@ -580,6 +580,41 @@ TEST_F(DecodingTest, TheShownPicturesAreDecodedBeforeThereIsARenderer) {
   EXPECT_EQ(logged("Picture not found: ui/none"), 1u);
 }
 
+// Everything a screen shows is drawn in one drawing state (one texture format, blending and
+// scale quality), so that a renderer that makes drawing code per state makes it once: pictures
+// with and without alpha, those decoded before the renderer in another format, a download, a
+// text, and a plain rectangle, which still shows its tint blended over what lies under it.
+TEST_F(DecodingTest, PicturesTextsAndPlainRectanglesAreDrawnInOneState) {
+  {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (assets.path() / "ui" / "opaque.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+  }
+  picture("Early", {0, 0, 100, 100}, "ui/red");
+  auto early = engine::TreeDrawer::decodeShownPictures(t->rt(), SDL_PIXELFORMAT_BGRA8888);
+  early.decoder->waitForAll();
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle, engine::TreeDrawer::kSpriteBudgetBytes,
+                            std::move(early));
+  picture("Opaque", {100, 0, 100, 100}, "ui/opaque");
+  picture("WithAlpha", {200, 0, 100, 100}, "ui/p0");
+  picture("Downloaded", {300, 0, 100, 100}, "ui/red")
+      .setDownloaded("http://127.0.0.1/p1.png", readBytes(assets.path() / "ui" / "p1.png"));
+  picture("Plain", {400, 0, 100, 100}, "").color = {1, 0, 0, 0.5f};
+  label(t->rt(), "Label", {0, 200, 720, 80}, "Soru");
+
+  clearToBackground(renderer, kStyle);
+  drawer.draw(t->rt(), 1.0f);
+  SDL_RenderFlush(renderer);
+  EXPECT_EQ(drawer.drawingStates(), 1u);
+  EXPECT_TRUE(near(at(50, 50), kRed)) << show(at(50, 50));
+  EXPECT_TRUE(near(at(150, 50), kBlue)) << show(at(150, 50));
+  EXPECT_TRUE(near(at(350, 50), {0, 255, 0, 255})) << show(at(350, 50));
+  EXPECT_TRUE(near(at(450, 50), {(255 + kBackground.r) / 2, kBackground.g / 2, kBackground.b / 2, 255}))
+      << show(at(450, 50));
+}
+
 // A drawer whose decoder cannot start a single worker (the system is out of threads) decodes
 // each picture on the drawing thread when it is first asked for: a frame later it is shown,
 // and a complete drawing shows it at once.
