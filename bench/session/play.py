@@ -10,6 +10,17 @@ Every line of SCRIPT is sent as it stands (the game runs with "--script -"), exc
                       answers N questions of the running classic or survival game: reads
                       COMPONENT.DogruCevapKonum (GameManager, SurvivalMod), presses that answer
                       button (right) or the next one (wrong) and waits out the reveal, N times;
+    % win-levels TOTAL
+                      on the level screen, plays classic games until the level results add
+                      up to TOTAL (the stored "OyunToplamDogru"): each time the first open
+                      level and difficulty whose best in the level file is under 10, all ten
+                      answered right, and the end panel's back control to the level screen;
+                      a game that does not end with 10 is a failure;
+    % wrong-word [SHOT]
+                      fills the slots of the picture on screen with a wrong word by pressing
+                      letter buttons (the first slot gets a letter other than its own), the
+                      red flash photographed to SHOT when given and waited out; the word
+                      must come out wrong and its letters go back to the buttons;
     % win-picture     solves the pictures of the running picture mode until its end panel
                       shows: a hint on the first, then on each the space key once for every
                       slot (each press places the first empty slot's right letter), and the
@@ -17,6 +28,13 @@ Every line of SCRIPT is sent as it stands (the game runs with "--script -"), exc
     % lose-duel [SHOT]
                       answers the twenty questions of a running duel wrong and waits for its
                       end; with SHOT, the first reveal ("Time's up!") is photographed to SHOT;
+    % draw-duel [SHOT]
+                      answers the twenty questions of a running duel as the opponent will
+                      (right where its answer will be right, from OnlineMod's
+                      RasgeleCevapListe and CevapListString), so that the duel ends in a
+                      draw; its end panel is photographed to SHOT when given; an end other
+                      than the draw, or effects other than each answer's and the end's, is a
+                      failure;
     % win-duel N [SHOT]
                       plays duels until one is won, at most N: each of the twenty questions
                       is answered right as it shows (OnlineMod.DogruCevapKonum), the end
@@ -58,6 +76,9 @@ import time
 FRAMES_PER_SECOND = 60   # the driver's frame is 1/60 s of game time
 HEAR_STEP_FRAMES = 6     # a tenth of a second
 HEAR_GAP_SECONDS = 1.3   # the longest effect lasts 1.2 s
+LETTER_BUTTONS = 18      # the picture mode's letter buttons, Harflerliste#0 .. #17
+# The opponent's answer to a question it gets wrong, by question: a fixed list of the duel.
+OPPONENT_WRONG = [0, 2, 3, 1, 3, 0, 1, 2, 3, 1, 0, 1, 3, 1, 3, 0, 1, 3, 1, 1]
 QUERIES = {"scene", "get", "count-tag", "field", "pref", "file", "log", "sounds", "opened", "requests", "tree"}
 
 
@@ -144,6 +165,52 @@ class Tour:
             self.act(f"press CevapButtonlar#{position if right else (position + 1) % 4}")
             self.act("advance 2.5")
 
+    def wrong_word(self, shot):
+        slots = [int(name.split("#")[1]) for name in self.query("field PictureMod.BoslukHarflerList")["value"]]
+        # The slots' HarfSlot components come first in the scene (HarfSlot#0 .. #13).
+        first = self.query(f"field HarfSlot#{slots[0]}.HarfDogru")["value"]
+        letters = [self.query(f"get Harflerliste#{j}") for j in range(LETTER_BUTTONS)]
+        order = [j for j, b in enumerate(letters) if b.get("shown") and b.get("text") != first]
+        order += [j for j, b in enumerate(letters) if b.get("shown") and b.get("text") == first]
+        for j in order[:len(slots)]:
+            self.act(f"press Harflerliste#{j}")
+        if self.query("field PictureMod.Renk")["value"] != [1, 0, 0, 1]:
+            self.failures.append(f"line {self.line}: the word filled in was not taken as wrong")
+        if shot:
+            self.send(f"shot {shot}")
+        self.act("advance 2")
+        if any(self.query(f"field HarfSlot#{k}.HARF")["value"] for k in slots):
+            self.failures.append(f"line {self.line}: the wrong word's letters stayed in their slots")
+
+    def next_unfinished(self):
+        """The first open level and difficulty whose best in the level file is under 10."""
+        levels = json.loads(self.query("file Leveller.json")["text"])
+        for i, level in enumerate(levels):
+            if not self.query(f"get LevelButans#{i}").get("usable"):
+                continue
+            for d, best in enumerate(("DogruKolay", "DogruOrta", "DogruZor")):
+                if level[best] < 10:
+                    return i, d
+        return None
+
+    def win_levels(self, total):
+        while self.query("pref OyunToplamDogru int")["value"] < total:
+            game = self.next_unfinished()
+            if game is None:
+                self.failures.append(f"line {self.line}: no open level left to play for {total} right answers")
+                return
+            self.act(f"press LevelButans#{game[0]}")
+            self.act("advance 0.5")
+            self.act(f"press ZorlukButonList#{game[1]}")
+            self.act("advance 2")
+            self.answer_questions(True, "GameManager", 10)
+            score = self.query("get SkorText").get("text")
+            if score != "10":
+                self.failures.append(f"line {self.line}: level {game[0] + 1}, difficulty {game[1] + 1} ended with {score}")
+                return
+            self.act("press GeriSahne")
+            self.act("advance 1")
+
     def win_picture(self):
         for k in range(10):
             if self.query("get OyunBittiPanel").get("shown"):
@@ -158,18 +225,46 @@ class Tour:
         if not self.query("get OyunBittiPanel").get("shown"):
             self.failures.append(f"line {self.line}: the picture mode did not end after ten pictures")
 
-    def play_duel(self, right=True, reveal_shot=None):
-        """Answers the twenty questions of a running duel, right or wrong, and waits for its end."""
+    def play_duel(self, right=lambda k: True, reveal_shot=None):
+        """Answers the twenty questions of a running duel, question k right when right(k) holds
+        and wrong otherwise, and waits for its end."""
         for k in range(20):
             if not self.until(20, {"text": f"{k + 1}/20"}, "get OyunSoruDurumTXT"):
                 return False
             if not self.until(20, {"shown": True, "usable": True}, "get CevapButtonlar#0"):
                 return False
             position = self.query("field OnlineMod.DogruCevapKonum")["value"]
-            self.act(f"press CevapButtonlar#{position if right else (position + 1) % 4}")
+            self.act(f"press CevapButtonlar#{position if right(k) else (position + 1) % 4}")
             if k == 0 and reveal_shot and self.until(16, {"shown": True}, "get ZamanDoldu"):
                 self.send(f"shot {reveal_shot}")
         return self.until(25, {"value": True}, "field OnlineMod.oyunuBitirdin")
+
+    def opponent_right(self, k):
+        """Whether the opponent's answer to question k will be right: its flag k is not 0, or
+        its fixed wrong answer to question k is the right one."""
+        flags = self.query("field OnlineMod.RasgeleCevapListe")["value"]
+        layout = self.query("field OnlineMod.CevapListString")["value"].split(",")
+        return flags[k] != 0 or OPPONENT_WRONG[k] == int(layout[k])
+
+    def draw_duel(self, shot):
+        answers = []
+
+        def right(k):
+            answers.append(self.opponent_right(k))
+            return answers[-1]
+
+        heard = len(self.heard)
+        if not self.play_duel(right=right):
+            return
+        if not self.query("get EsitlikTxt").get("shown"):
+            self.failures.append(f"line {self.line}: the duel played as the opponent did was not a draw")
+        # A right or a wrong answer's effect at each reveal, and the end of the duel.
+        self.effects()
+        expected = [2 if a else 3 for a in answers] + [1]
+        if self.heard[heard:] != expected:
+            self.failures.append(f"line {self.line}: the drawn duel played {self.heard[heard:]}, not {expected}")
+        if shot:
+            self.send(f"shot {shot}")
 
     def win_duel(self, attempts, shot):
         for k in range(1, attempts + 1):
@@ -205,11 +300,19 @@ class Tour:
             if line.startswith("% answer "):
                 words = line.split()
                 self.answer_questions(words[2] == "right", words[3], int(words[4]))
+            elif line.startswith("% win-levels "):
+                self.win_levels(int(line.split()[2]))
+            elif line.startswith("% wrong-word"):
+                words = line.split()
+                self.wrong_word(words[2] if len(words) > 2 else None)
+            elif line.startswith("% draw-duel"):
+                words = line.split()
+                self.draw_duel(words[2] if len(words) > 2 else None)
             elif line.startswith("% win-picture"):
                 self.win_picture()
             elif line.startswith("% lose-duel"):
                 words = line.split()
-                self.play_duel(right=False, reveal_shot=words[2] if len(words) > 2 else None)
+                self.play_duel(right=lambda k: False, reveal_shot=words[2] if len(words) > 2 else None)
             elif line.startswith("% win-duel"):
                 words = line.split()
                 self.win_duel(int(words[2]), words[3] if len(words) > 3 else None)

@@ -2,9 +2,11 @@
 """A new player's whole session, headless, in each of the four languages: the tour of
 bench/session (tour.script, played by play.py) against the real game server on a free
 loopback port with one room registered. The tour checks each sound effect where it plays, the
-classic game won and level 2 opened, survival and picture to their ends, a duel lost and then
-one won, and the language and the mute kept across a restart; any of its checks failing fails
-this test. The screenshots it takes go to a temporary folder.
+classic game won and level 2 opened, a joker refused for want of gold, the classic games won
+until the level results reach the 100 right answers that open the duel's button, survival to
+its end, picture with a wrong word and to its end, the duel opened by that button, lost, drawn
+and then won, the rating panel, and the language and the mute kept across a restart; any of its
+checks failing fails this test. The screenshots it takes go to a temporary folder.
 
 usage: session_talk.py GAME SERVER PUBLIC_DIR
 """
