@@ -62,9 +62,10 @@ std::function<void()> bindMenu(engine::Ref<shell::MenuKonturol> menu, MenuOp op)
 void buildDuelButton(engine::Object& modlar, shell::SadeceKamera& kamera, engine::Ref<shell::MenuKonturol> menu,
                      services::SistemS& sistem) {
   engine::Object& trivia = addSlotButton(kamera.Textler, modlar, "TriviaButon", {120, 650, 480, 130}, "ui/button_menu",
-                                         tid::kTitleTrivia, bindMenu(menu, [](auto& m) { m.SahneAc("Trivia"); }), 40);
-  // The caption leaves room on the left for the lock or the trophy.
-  place(*trivia.child(0), {84, 0, 386, 130}).get<engine::Text>()->bold = true;
+                                         tid::kTitleTrivia, bindMenu(menu, [](auto& m) { m.SahneAc("Trivia"); }), 38);
+  // The caption leaves room on the left for the lock or the trophy and a margin on the right
+  // ("Çevrimiçi Düello" at 40 points touched the button's edge).
+  place(*trivia.child(0), {82, 0, 378, 130}).get<engine::Text>()->bold = true;
 
   engine::Object& kilit = place(trivia.createChild("TriviaKilit"), {0, 0, 480, 130});
   addImage(kilit, "TriviaKilitResim", {20, 38, 56, 56}, "ui/lock");
@@ -118,8 +119,9 @@ void buildRatingPanel(engine::Runtime& rt, shell::SadeceKamera& kamera, engine::
       .add<engine::Button>([] {});
   addImage(panel, "OyuverDolgu", {70, 340, 580, 580}, "", kNavy);  // the mode buttons do not show through
   addImage(panel, "OyuverZemin", {60, 330, 600, 600}, "ui/panel");
-  // Room for a title of two lines ("Quillmere’i beğendin mi?"); the text fits one line but in French.
-  addSlotText(kamera.Textler, panel, "OyuverBaslik", {80, 360, 560, 110}, tid::kRateTitle, "", 44, kGold)
+  // The title fits one line in every language at 38 points ("Quillmere’i beğendin mi?" at 44 left
+  // "mi?" alone on a second line), with room for two; the text fits one line but in French.
+  addSlotText(kamera.Textler, panel, "OyuverBaslik", {80, 360, 560, 110}, tid::kRateTitle, "", 38, kGold)
       .get<engine::Text>()->bold = true;
   addSlotText(kamera.Textler, panel, "OyuverTxt", {80, 480, 560, 120}, tid::kRateText, "", 30);
 
