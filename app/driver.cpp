@@ -136,6 +136,7 @@ bool Driver::runLine(const std::string& raw) {
   std::string arg;
   std::getline(in >> std::ws, arg);
   while (!arg.empty() && (arg.back() == ' ' || arg.back() == '\r' || arg.back() == '\t')) arg.pop_back();
+  if (onCommand_) onCommand_(arg.empty() ? cmd : cmd + " " + arg);
 
   auto needArg = [&]() {
     if (arg.empty()) {

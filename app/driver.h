@@ -4,6 +4,7 @@
 // contract with the acceptance scripts; see README.md for the list.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -26,6 +27,9 @@ class Driver {
   void runAll(std::istream& in);
   // 1 if any command failed, else 0.
   int exitCode() const { return failed_ ? 1 : 0; }
+  // Called with each command before it runs (the window's frame-time record notes which
+  // command its frames ran in).
+  void onCommand(std::function<void(const std::string&)> hook) { onCommand_ = std::move(hook); }
 
  private:
   void runFrames(long n);
@@ -36,6 +40,7 @@ class Driver {
   engine::Backend& backend_;
   Recorders recorders_;
   std::ostream& out_;
+  std::function<void(const std::string&)> onCommand_;
   bool failed_ = false;
 };
 

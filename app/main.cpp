@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -45,7 +46,7 @@ const char* kUsage =
     "  --seed N            seed of the random generator, for repeatable runs\n"
     "  --server HOST:PORT  the game server's address\n"
     "  --offline           the platform reports no network connection\n"
-    "  --frame-times FILE  the window writes each frame's length in ms to FILE, one a line\n"
+    "  --frame-times FILE  the window writes each frame's length in ms and its parts to FILE, one a line\n"
     "  --help              this text\n";
 
 fs::path envDir(const char* var, const char* fallbackUnderHome) {
@@ -218,13 +219,18 @@ int main(int argc, char** argv) {
 
   // The game's look where the drawing needs it: its navy behind the canvas and its fonts.
   engine::DrawStyle style{scenes::kNavy, scenes::kRegularFontFile, scenes::kBoldFontFile, {}};
+  // The driver's command under way, for the window's frame-time record.
+  auto command = std::make_shared<std::string>();
   std::unique_ptr<engine::Backend> backend;
   if (opt.headless) {
     backend = std::make_unique<engine::HeadlessBackend>(
         [style](engine::Runtime& r, const fs::path& file) { return app::renderShot(r, file, style); });
   } else {
     engine::WindowOptions window;
-    if (opt.frameTimes) window.frameTimes = *opt.frameTimes;
+    if (opt.frameTimes) {
+      window.frameTimes = *opt.frameTimes;
+      window.frameNote = [command] { return *command; };
+    }
     window.style = style;
     // The pictures every screen draws from are decoded ahead of the screens that show them.
     window.style.aheadPictures = rt.assets().picturesIn(scenes::kInterfacePictures);
@@ -237,6 +243,7 @@ int main(int argc, char** argv) {
 
   if (opt.script) {
     app::Driver driver(rt, *backend, recorders, std::cout);
+    driver.onCommand([command](const std::string& line) { *command = line; });
     if (*opt.script == "-") {
       driver.runAll(std::cin);
     } else {

@@ -1,13 +1,36 @@
-// The window's frame times, for the frame-time benchmark: when asked for, the window backend
-// writes how long each frame took, from the start of its event polling to the end of its
-// present, one line per frame in milliseconds. The lines go through a large buffer, so that
-// a frame does not wait for the disk.
+// The window's frame times, for the frame-time benchmarks: when asked for, the window backend
+// writes one line per frame saying how long it took and where the time went, so that a run
+// can tell a frame the game made long (a scene load, a burst of texts or uploads) from one
+// that waited for the rasteriser in its present.
+//
+// The file starts with one header line ("# " and the column names); each frame's line holds,
+// separated by tabs:
+//   ms        the frame's length: from the start of its event polling to the moment it is
+//             shown (the end of its present, or the refresh it waited for when the window
+//             keeps its own refresh timeline, frame_pacer.h)
+//   events tick prepare draw present wait late
+//             its parts in ms: polling the events, the runtime's tick, the drawing's
+//             preparation (uploads of decoded pictures, new texts), queueing the drawing,
+//             SDL's present, the wait for the refresh it is shown at, and how late the thread
+//             woke after that refresh (not part of ms)
+//   texts text_ms uploads upload_ms
+//             the texts rasterised and the pictures uploaded in the preparation, with their ms
+//   shown     1 when the frame was drawn and presented, 0 when it kept the screen before
+//   scene     the active scene
+//   doing     what the run was doing (the automation driver's command), empty otherwise
+// The first field alone is the old one-number line, so a reader can take it and skip "#".
+// The lines go through a large buffer, so that a frame does not wait for the disk.
 #pragma once
 
-#include <cstdint>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,21 +38,42 @@ class Log;
 
 class FrameTimes {
  public:
-  // Null, with one line in the log, when the file cannot be created.
-  static std::unique_ptr<FrameTimes> open(const std::filesystem::path& file, Log& log);
+  using Clock = std::chrono::steady_clock;
+  // The moments of a frame after its start, in the order they come. A frame that keeps the
+  // screen before reaches neither Drawn nor Presented.
+  enum class Step { EventsPolled, Ticked, Prepared, Drawn, Presented };
+  // What the drawing's preparation did in the frame.
+  struct Work {
+    int texts = 0;
+    double textSeconds = 0;
+    int uploads = 0;
+    double uploadSeconds = 0;
+  };
+
+  // Null, with one line in the log, when the file cannot be created. `doing`, when set, says
+  // what the run is doing; it is asked once a frame.
+  static std::unique_ptr<FrameTimes> open(const std::filesystem::path& file, Log& log,
+                                          std::function<std::string()> doing = {});
   ~FrameTimes();
   FrameTimes(const FrameTimes&) = delete;
   FrameTimes& operator=(const FrameTimes&) = delete;
 
   void frameStarts();
-  // Writes the frame's line; nothing when no frame was started.
-  void frameEnds();
+  void reached(Step step);
+  void did(const Work& work) { work_ = work; }
+  // Writes the frame's line; nothing when no frame was started. `shownAt`: the refresh of the
+  // window's own timeline the frame was shown at (it has waited for it); without one the frame
+  // ends now.
+  void frameEnds(std::string_view scene, std::optional<Clock::time_point> shownAt = std::nullopt);
 
  private:
-  explicit FrameTimes(std::FILE* file);
+  FrameTimes(std::FILE* file, std::function<std::string()> doing);
   std::FILE* file_;
-  uint64_t start_ = 0;
+  std::function<std::string()> doing_;
   bool running_ = false;
+  Clock::time_point start_{};
+  std::array<std::optional<Clock::time_point>, 5> steps_{};
+  Work work_;
 };
 
 }  // namespace engine

@@ -199,6 +199,8 @@ void TreeDrawer::startPass(Runtime& runtime, bool budgeted) {
   plainDrawn_ = filledDrawn_ = false;
   textsThisPass_ = 0;
   textTicks_ = 0;
+  uploadsThisPass_ = 0;
+  uploadTicks_ = 0;
   roots_.clear();
   for (const auto& r : runtime.roots()) roots_.push_back(r.get());
   std::stable_sort(roots_.begin(), roots_.end(),
@@ -345,7 +347,9 @@ void TreeDrawer::uploadDecoded(bool all) {
     PictureDecoder::Decoded d = std::move(received_.front());
     received_.pop_front();
     upload(d);
+    ++uploadsThisPass_;
   }
+  uploadTicks_ += SDL_GetPerformanceCounter() - start;
 }
 
 void TreeDrawer::upload(PictureDecoder::Decoded& d) {
@@ -552,6 +556,10 @@ void TreeDrawer::evictSpritesOverBudget() {
     SDL_DestroyTexture(oldest->second.texture);
     sprites_.erase(oldest);
   }
+}
+
+double TreeDrawer::ticksToSeconds(uint64_t ticks) {
+  return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void TreeDrawer::logOnce(const std::string& line) {

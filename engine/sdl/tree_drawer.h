@@ -116,6 +116,13 @@ class TreeDrawer {
   // before anything is shown on it.
   void warmUp();
 
+  // What the last pass made beside drawing (for the frame-time record): the texts it
+  // rasterised and the decoded pictures it uploaded, and the seconds each took.
+  int textsMade() const { return textsThisPass_; }
+  double textSeconds() const { return ticksToSeconds(textTicks_); }
+  int uploadsMade() const { return uploadsThisPass_; }
+  double uploadSeconds() const { return ticksToSeconds(uploadTicks_); }
+
   // What the caches hold now (for tests of the eviction and of the decoding).
   size_t cachedTextCount() const { return texts_.size(); }
   size_t cachedFontCount() const { return fonts_.size(); }
@@ -168,6 +175,7 @@ class TreeDrawer {
   void evictUnused();
   void evictSpritesOverBudget();
   void logOnce(const std::string& line);
+  static double ticksToSeconds(uint64_t ticks);
 
   SDL_Renderer* renderer_;
   const uint32_t format_;  // of every texture
@@ -195,6 +203,8 @@ class TreeDrawer {
   bool filledDrawn_ = false;  // or filled one (no white pixel)
   int textsThisPass_ = 0;
   uint64_t textTicks_ = 0;  // performance-counter ticks spent rasterising in the pass
+  int uploadsThisPass_ = 0;
+  uint64_t uploadTicks_ = 0;  // and uploading
   double textSecondsPerFrame_ = kTextSecondsPerFrame;
 
   std::unique_ptr<PictureDecoder> decoder_;

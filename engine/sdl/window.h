@@ -37,8 +37,11 @@ struct WindowOptions {
   int height = 800;
   bool vsync = true;
   const char* title = "Quillmere";
-  // When set, every frame's length goes to this file, one line per frame (frame_times.h).
+  // When set, every frame's length and parts go to this file, one line per frame
+  // (frame_times.h).
   std::filesystem::path frameTimes;
+  // What the run is doing, written beside each frame in that file (the driver's command).
+  std::function<std::string()> frameNote;
   // Called once, right after the first frame is presented: what the first frame need not wait
   // for starts there.
   std::function<void()> firstPresented;

@@ -1,6 +1,7 @@
 // The window backend: one resizable SDL window, its renderer set to the 720 x 1280 logical
-// canvas (letterboxed, vsync at the display rate), the platform's events turned into the
-// runtime's input, and the frame length measured by the performance counter.
+// canvas (letterboxed, vsync at the display rate, kept by the window itself where the swap
+// does not wait for the refresh), the platform's events turned into the runtime's input, and
+// the frame length measured by the performance counter.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -8,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/runtime.h"
+#include "engine/sdl/frame_pacer.h"
 #include "engine/sdl/frame_times.h"
 #include "engine/sdl/tree_drawer.h"
 #include "engine/sdl/window.h"
@@ -43,11 +46,33 @@ std::optional<Key> gameKey(SDL_Keycode sym) {
   }
 }
 
+// Whether vsync is on (asked for, and not switched off by SDL's hint) while the GL renderer's
+// present does not wait for the display's refresh: a software GL driver on a virtual X server
+// cannot hold a swap interval, and SDL then only sleeps whole milliseconds towards a 16 ms step
+// (frames of 15 to 17 ms, none at the display's rate). Other renderers are left to SDL.
+bool vsyncWithoutWait(SDL_Renderer* renderer, bool asked) {
+  SDL_RendererInfo info{};
+  if (!asked || SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC)) return false;
+  const std::string_view name = info.name ? info.name : "";
+  return name.substr(0, 6) == "opengl" && SDL_GL_GetSwapInterval() == 0;
+}
+
+// The display's refresh period; 60 Hz when it does not say.
+FramePacer::Clock::duration refreshPeriod(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                     ? mode.refresh_rate
+                     : 60;
+  return std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
 class WindowBackend : public Backend {
  public:
   WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, const WindowOptions& options,
-                std::unique_ptr<FrameTimes> frameTimes, TreeDrawer::EarlyPictures early)
-      : window_(window), renderer_(renderer), style_(options.style),
+                std::unique_ptr<FrameTimes> frameTimes, std::optional<FramePacer> pacer,
+                TreeDrawer::EarlyPictures early)
+      : window_(window), renderer_(renderer), style_(options.style), pacer_(pacer),
         drawer_(std::in_place, renderer, runtime.assets(), runtime.log(), options.style, TreeDrawer::kSpriteBudgetBytes,
                 std::move(early)),
         lastCounter_(SDL_GetPerformanceCounter()), holdSeconds_(options.holdSeconds),
@@ -65,8 +90,10 @@ class WindowBackend : public Backend {
 
   void pollEvents(Runtime& runtime) override {
     if (frameTimes_) frameTimes_->frameStarts();
+    if (pacer_) pacer_->frameStarts(FramePacer::Clock::now());
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(runtime, e);
+    reached(FrameTimes::Step::EventsPolled);
   }
 
   double frameSeconds() override {
@@ -77,6 +104,7 @@ class WindowBackend : public Backend {
   }
 
   void present(Runtime& runtime) override {
+    reached(FrameTimes::Step::Ticked);
     float scale = 1.0f;
     SDL_RenderGetScale(renderer_, &scale, nullptr);
     const float pixelsPerUnit = scale > 0.0f ? scale : 1.0f;
@@ -86,17 +114,27 @@ class WindowBackend : public Backend {
     // until the first screen is whole (see holds()).
     if (!presented_) drawer_->waitForPictures();
     const bool ready = drawer_->prepare(runtime, pixelsPerUnit);
+    reached(FrameTimes::Step::Prepared);
+    if (frameTimes_)
+      frameTimes_->did({drawer_->textsMade(), drawer_->textSeconds(), drawer_->uploadsMade(), drawer_->uploadSeconds()});
+    std::optional<FramePacer::Clock::time_point> shownAt;
     if (!holds(ready)) {
       // Clearing ignores the viewport: the bars around the canvas get the same colour.
       clearToBackground(renderer_, style_);
       drawer_->draw(runtime, pixelsPerUnit, TreeDrawer::Drawing::AsReady);
+      reached(FrameTimes::Step::Drawn);
       SDL_RenderPresent(renderer_);
+      reached(FrameTimes::Step::Presented);
+      if (pacer_) {
+        shownAt = pacer_->shownAt(FramePacer::Clock::now());
+        FramePacer::waitUntil(*shownAt);
+      }
       if (!presented_) {
         presented_ = true;
         if (firstPresented_) std::exchange(firstPresented_, {})();
       }
     }
-    if (frameTimes_) frameTimes_->frameEnds();
+    if (frameTimes_) frameTimes_->frameEnds(runtime.activeScene(), shownAt);
   }
 
   bool writeScreenshot(Runtime& runtime, const std::filesystem::path& file) override {
@@ -190,6 +228,10 @@ class WindowBackend : public Backend {
     }
   }
 
+  void reached(FrameTimes::Step step) {
+    if (frameTimes_) frameTimes_->reached(step);
+  }
+
   // Minimising also takes the focus away, and restoring gives it back: the game hears of
   // each change once.
   static void setPaused(Runtime& runtime, bool paused) {
@@ -199,6 +241,7 @@ class WindowBackend : public Backend {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   DrawStyle style_;
+  std::optional<FramePacer> pacer_;  // the window's own refresh timeline, when the present keeps none
   std::optional<TreeDrawer> drawer_;
   bool presented_ = false;  // a frame has been presented
   Uint64 lastCounter_;
@@ -240,10 +283,17 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
     return nullptr;
   }
   SDL_RenderSetLogicalSize(renderer, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
+  // Vsync where the present does not wait for the refresh: SDL's own stand-in is switched off
+  // and frames are shown on the window's timeline of the display's period.
+  std::optional<FramePacer> pacer;
+  if (vsyncWithoutWait(renderer, options.vsync)) {
+    SDL_RenderSetVSync(renderer, 0);
+    pacer.emplace(refreshPeriod(window));
+  }
   std::unique_ptr<FrameTimes> frameTimes;
-  if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log());
-  auto backend =
-      std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), std::move(early));
+  if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log(), options.frameNote);
+  auto backend = std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), pacer,
+                                                 std::move(early));
   backend->warmUp();
   return backend;
 }

@@ -1089,29 +1089,73 @@ TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {
   for (Key k : all) EXPECT_FALSE(t->input().wentDown(k)) << "other keys and repeats are none of the game's";
 }
 
-TEST_F(WindowTest, FrameTimesAreWrittenOneLinePerFrameWhenAskedFor) {
+// The record says of each frame how long it took, where the time went, whether it was shown,
+// in which scene and during which of the run's commands: a frame that keeps the screen before
+// (its new picture is being decoded) reads shown 0.
+TEST_F(WindowTest, FrameTimesRecordEachFramesPartsSceneAndCommandWhenAskedFor) {
   testing_support::TempDir dir;
   const auto file = dir.path() / "frames.txt";
   backend.reset();
   engine::WindowOptions options = testWindow(kWindowW, kWindowH);
   options.frameTimes = file;
+  options.holdSeconds = 1e9;
+  std::string doing = "advance 1";
+  options.frameNote = [&doing] { return doing; };
   backend = engine::makeWindowBackend(t.rt(), options);
   ASSERT_NE(backend, nullptr);
-  for (int i = 0; i < 5; ++i) {
+  box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
+  auto runFrame = [&] {
     backend->pollEvents(t.rt());
     t->tick(1.0 / 60.0);
     backend->present(t.rt());
-  }
+  };
+  for (int i = 0; i < 3; ++i) runFrame();
+  doing = "press\tCoin";
+  Object& coin = t->create("Coin");
+  coin.rect = {100, 100, 200, 200};
+  coin.add<Image>("ui/coin", Color{1, 1, 1, 1});
+  runFrame();
   backend->present(t.rt());  // a present without a frame started before it records nothing
   backend.reset();           // the lines are on disk when the window closes
+
   std::ifstream in(file);
-  std::vector<double> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(std::stod(line));
-  ASSERT_EQ(lines.size(), 5u);
-  for (double ms : lines) {
-    EXPECT_GT(ms, 0.0);
-    EXPECT_LT(ms, 10000.0);
+  std::string header;
+  ASSERT_TRUE(std::getline(in, header));
+  EXPECT_EQ(header.rfind("# ms\tevents\ttick\tprepare\tdraw\tpresent\twait\tlate\t", 0), 0u) << header;
+  struct Line {
+    double ms = 0, parts = 0, wait = 0;
+    int shown = -1;
+    std::string scene, doing;
+  };
+  std::vector<Line> lines;
+  for (std::string text; std::getline(in, text);) {
+    std::vector<std::string> fields;
+    std::istringstream split(text);
+    for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+    if (!text.empty() && text.back() == '\t') fields.push_back("");
+    ASSERT_EQ(fields.size(), 15u) << text;
+    Line l;
+    l.ms = std::stod(fields[0]);
+    for (int i = 1; i <= 5; ++i) l.parts += std::stod(fields[i]);
+    l.wait = std::stod(fields[6]);
+    l.shown = std::stoi(fields[12]);
+    l.scene = fields[13];
+    l.doing = fields[14];
+    lines.push_back(l);
   }
+  ASSERT_EQ(lines.size(), 4u);
+  for (const Line& l : lines) {
+    EXPECT_GT(l.ms, 0.0);
+    EXPECT_LT(l.ms, 10000.0);
+    EXPECT_NEAR(l.ms, l.parts, 0.01) << "vsync off: the frame is its parts, from its events to its present";
+    EXPECT_EQ(l.wait, 0.0);
+    EXPECT_EQ(l.scene, t->activeScene());
+  }
+  EXPECT_EQ(lines[0].shown, 1);
+  EXPECT_EQ(lines[2].shown, 1);
+  EXPECT_EQ(lines[2].doing, "advance 1");
+  EXPECT_EQ(lines[3].shown, 0) << "the coin is being decoded: the screen before stays";
+  EXPECT_EQ(lines[3].doing, "press Coin") << "a tab would split the line's fields";
 
   options.frameTimes = dir.path() / "no-such-folder" / "frames.txt";
   t.logLines();

@@ -1,0 +1,22 @@
+// The window's own refresh timeline (see frame_pacer.h).
+#include "engine/sdl/frame_pacer.h"
+
+#include <thread>
+
+namespace engine {
+
+void FramePacer::frameStarts(Clock::time_point now) {
+  follows_ = lastShown_ && now < *lastShown_ + period_ ? *lastShown_ : now;
+}
+
+FramePacer::Clock::time_point FramePacer::shownAt(Clock::time_point now) {
+  Clock::time_point refresh = follows_ + period_;
+  // A frame done after its refresh is shown at the first one not before it.
+  if (now > refresh) refresh += ((now - refresh + period_ - Clock::duration(1)) / period_) * period_;
+  lastShown_ = refresh;
+  return refresh;
+}
+
+void FramePacer::waitUntil(Clock::time_point when) { std::this_thread::sleep_until(when); }
+
+}  // namespace engine
