@@ -20,7 +20,8 @@ import os
 import sys
 
 COLUMNS = ["ms", "events", "tick", "prepare", "draw", "present", "wait", "late",
-           "texts", "text_ms", "uploads", "upload_ms", "shown", "scene", "doing"]
+           "texts", "text_ms", "uploads", "upload_ms", "screen", "scene", "doing"]
+WORDS = ("screen", "scene", "doing")
 GAME_PARTS = ["events", "tick", "prepare", "draw"]
 
 
@@ -35,7 +36,7 @@ def read(path):
             fields = line.split("\t")
             frame = {"ms": float(fields[0])}
             for name, value in zip(COLUMNS[1:], fields[1:]):
-                frame[name] = value if name in ("scene", "doing") else float(value)
+                frame[name] = value if name in WORDS else float(value)
             frame["file"] = path
             frame["number"] = len(frames) + 1
             frames.append(frame)
@@ -62,7 +63,7 @@ def describe(frame, several_files):
         made.append(f"{int(frame['texts'])} texts {frame['text_ms']:.2f} ms")
     if frame["uploads"]:
         made.append(f"{int(frame['uploads'])} uploads {frame['upload_ms']:.2f} ms")
-    held = "" if frame["shown"] else ", kept the screen before"
+    held = {"held": ", kept the screen before", "same": ", not drawn again"}.get(frame["screen"], "")
     return (f"  {at} {frame['ms']:.2f} ms: {parts}" + (f" ({', '.join(made)})" if made else "") +
             f"{held}; scene {frame['scene'] or '-'}; {frame['doing'] or '-'}")
 
@@ -87,6 +88,15 @@ def main():
     load = f"  (load average {a.load})" if a.load else ""
     print(f"{head}frames {len(ms)}  P50 {pct(ms, 50):.2f} ms  P90 {pct(ms, 90):.2f} ms  P99 {pct(ms, 99):.2f} ms  "
           f"max {ms[-1]:.2f} ms ({at})  over 8 ms: {len(over8)}  over 16.7 ms: {over16}{load}")
+
+    if "screen" in frames[0]:
+        screens = {}
+        for f in frames:
+            screens[f["screen"]] = screens.get(f["screen"], 0) + 1
+        drawn = [f["present"] for f in frames if f["screen"] == "new"]
+        print(f"  screens: {screens.get('new', 0)} drawn and presented (present P50 {pct(sorted(drawn), 50):.2f} ms, "
+              f"P99 {pct(sorted(drawn), 99):.2f} ms), {screens.get('same', 0)} unchanged and not drawn again, "
+              f"{screens.get('held', 0)} kept the screen before" if drawn else "  screens: none drawn")
 
     paced = [f for f in frames if f.get("wait", 0) > 0 or f.get("late", 0) > 0]
     if paced:

@@ -33,7 +33,7 @@ std::unique_ptr<FrameTimes> FrameTimes::open(const std::filesystem::path& file, 
     return nullptr;
   }
   std::setvbuf(f, nullptr, _IOFBF, kBufferBytes);
-  std::fputs("# ms\tevents\ttick\tprepare\tdraw\tpresent\twait\tlate\ttexts\ttext_ms\tuploads\tupload_ms\tshown\tscene\tdoing\n", f);
+  std::fputs("# ms\tevents\ttick\tprepare\tdraw\tpresent\twait\tlate\ttexts\ttext_ms\tuploads\tupload_ms\tscreen\tscene\tdoing\n", f);
   return std::unique_ptr<FrameTimes>(new FrameTimes(f, std::move(doing)));
 }
 
@@ -52,7 +52,7 @@ void FrameTimes::reached(Step step) {
   if (running_) steps_[static_cast<size_t>(step)] = Clock::now();
 }
 
-void FrameTimes::frameEnds(std::string_view scene, std::optional<Clock::time_point> shownAt) {
+void FrameTimes::frameEnds(Screen screen, std::string_view scene, std::optional<Clock::time_point> shownAt) {
   if (!running_) return;
   running_ = false;
   const Clock::time_point now = Clock::now();
@@ -67,11 +67,11 @@ void FrameTimes::frameEnds(std::string_view scene, std::optional<Clock::time_poi
   const Clock::time_point end = shownAt ? std::max(*shownAt, at) : now;
   const double wait = shownAt ? msBetween(at, end) : 0.0;
   const double late = shownAt && now > end ? msBetween(end, now) : 0.0;
-  const bool shown = steps_[static_cast<size_t>(Step::Presented)].has_value();
+  const char* screenWord = screen == Screen::New ? "new" : screen == Screen::Same ? "same" : "held";
   const std::string doing = doing_ ? oneField(doing_()) : std::string();
-  std::fprintf(file_, "%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%.3f\t%d\t%.3f\t%d\t%s\t%s\n",
+  std::fprintf(file_, "%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%.3f\t%d\t%.3f\t%s\t%s\t%s\n",
                msBetween(start_, end), parts[0], parts[1], parts[2], parts[3], parts[4], wait, late, work_.texts,
-               work_.textSeconds * 1000.0, work_.uploads, work_.uploadSeconds * 1000.0, shown ? 1 : 0,
+               work_.textSeconds * 1000.0, work_.uploads, work_.uploadSeconds * 1000.0, screenWord,
                oneField(scene).c_str(), doing.c_str());
 }
 

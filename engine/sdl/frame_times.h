@@ -15,7 +15,9 @@
 //             woke after that refresh (not part of ms)
 //   texts text_ms uploads upload_ms
 //             the texts rasterised and the pictures uploaded in the preparation, with their ms
-//   shown     1 when the frame was drawn and presented, 0 when it kept the screen before
+//   screen    "new" when the frame was drawn and presented; "same" when it would have drawn
+//             what the window shows already, and was not drawn again; "held" when it kept the
+//             screen before because what it shows was not all ready (pictures, texts)
 //   scene     the active scene
 //   doing     what the run was doing (the automation driver's command), empty otherwise
 // The first field alone is the old one-number line, so a reader can take it and skip "#".
@@ -39,9 +41,11 @@ class Log;
 class FrameTimes {
  public:
   using Clock = std::chrono::steady_clock;
-  // The moments of a frame after its start, in the order they come. A frame that keeps the
-  // screen before reaches neither Drawn nor Presented.
+  // The moments of a frame after its start, in the order they come. A frame that is not drawn
+  // reaches neither Drawn nor Presented.
   enum class Step { EventsPolled, Ticked, Prepared, Drawn, Presented };
+  // What the frame did to the screen.
+  enum class Screen { New, Same, Held };
   // What the drawing's preparation did in the frame.
   struct Work {
     int texts = 0;
@@ -64,7 +68,7 @@ class FrameTimes {
   // Writes the frame's line; nothing when no frame was started. `shownAt`: the refresh of the
   // window's own timeline the frame was shown at (it has waited for it); without one the frame
   // ends now.
-  void frameEnds(std::string_view scene, std::optional<Clock::time_point> shownAt = std::nullopt);
+  void frameEnds(Screen screen, std::string_view scene, std::optional<Clock::time_point> shownAt = std::nullopt);
 
  private:
   FrameTimes(std::FILE* file, std::function<std::string()> doing);

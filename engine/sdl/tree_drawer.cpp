@@ -187,8 +187,15 @@ size_t TreeDrawer::drawingStates() const {
 bool TreeDrawer::prepare(Runtime& runtime, float pixelsPerUnit) {
   startPass(runtime, true);
   uploadDecoded(false);
-  for (Object* r : roots_) drawBranch(*r, pixelsPerUnit, false);
+  for (Object* r : roots_) drawBranch(*r, pixelsPerUnit);
   return !leftOut_;
+}
+
+bool TreeDrawer::preparedIsDrawn() const { return prepared_ && drawnValid_ && plan_ == drawn_; }
+
+void TreeDrawer::keepDrawn(Runtime& runtime) {
+  prepared_ = false;
+  endPass(runtime, Drawing::AsReady);
 }
 
 void TreeDrawer::startPass(Runtime& runtime, bool budgeted) {
@@ -201,6 +208,7 @@ void TreeDrawer::startPass(Runtime& runtime, bool budgeted) {
   textTicks_ = 0;
   uploadsThisPass_ = 0;
   uploadTicks_ = 0;
+  plan_.clear();
   roots_.clear();
   for (const auto& r : runtime.roots()) roots_.push_back(r.get());
   std::stable_sort(roots_.begin(), roots_.end(),
@@ -211,17 +219,38 @@ void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit, Drawing drawing) {
   if (drawing == Drawing::Complete) {
     // First every picture and text the drawing shows is asked for, then it waits for them.
     startPass(runtime, false);
-    for (Object* r : roots_) drawBranch(*r, pixelsPerUnit, false);
+    for (Object* r : roots_) drawBranch(*r, pixelsPerUnit);
     decoder_->waitForAll();
     uploadDecoded(true);
+    plan_.clear();
+    for (Object* r : roots_) drawBranch(*r, pixelsPerUnit);
   } else if (!prepared_) {
     prepare(runtime, pixelsPerUnit);
   }
   prepared_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  for (Object* r : roots_) drawBranch(*r, pixelsPerUnit, true);
-  roots_.clear();
+  for (const Draw& d : plan_) {
+    if (d.texture) {
+      SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+      SDL_SetTextureAlphaMod(d.texture, d.a);
+      const SDL_FRect dst = toSdl(d.dst);
+      SDL_RenderCopyF(renderer_, d.texture, nullptr, &dst);
+    } else {
+      const SDL_FRect dst = toSdl(d.dst);
+      SDL_SetRenderDrawColor(renderer_, d.r, d.g, d.b, d.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+    }
+  }
+  if (drawing == Drawing::AsReady) {
+    drawn_.swap(plan_);
+    drawnValid_ = true;
+  }
+  endPass(runtime, drawing);
+}
 
+void TreeDrawer::endPass(Runtime& runtime, Drawing drawing) {
+  roots_.clear();
+  plan_.clear();
   withdrawUnwanted();
   evictUnused();
   evictSpritesOverBudget();
@@ -233,15 +262,15 @@ bool TreeDrawer::spriteReady(const std::string& assetPath) const {
   return it != sprites_.end() && it->second.texture;
 }
 
-void TreeDrawer::drawBranch(Object& object, float pixelsPerUnit, bool render) {
+void TreeDrawer::drawBranch(Object& object, float pixelsPerUnit) {
   if (object.removed() || !object.shownSelf()) return;
   const Rect rect = object.worldRect();
-  if (const auto* image = object.get<Image>()) drawImage(*image, rect, render);
-  if (const auto* text = object.get<Text>()) drawText(*text, rect, pixelsPerUnit, render);
-  for (const auto& child : object.children()) drawBranch(*child, pixelsPerUnit, render);
+  if (const auto* image = object.get<Image>()) drawImage(*image, rect);
+  if (const auto* text = object.get<Text>()) drawText(*text, rect, pixelsPerUnit);
+  for (const auto& child : object.children()) drawBranch(*child, pixelsPerUnit);
 }
 
-void TreeDrawer::drawImage(const Image& image, const Rect& rect, bool render) {
+void TreeDrawer::drawImage(const Image& image, const Rect& rect) {
   const Uint8 r = channel(image.color.r), g = channel(image.color.g), b = channel(image.color.b),
               a = channel(image.color.a);
   if (a == 0) return;
@@ -254,28 +283,20 @@ void TreeDrawer::drawImage(const Image& image, const Rect& rect, bool render) {
     leftOut_ = true;
     return;  // its place stays empty until it arrives
   }
-  if (!render) return;
-
-  const SDL_FRect dst = toSdl(rect);
   if (picture && picture->texture) {
-    SDL_SetTextureColorMod(picture->texture, r, g, b);
-    SDL_SetTextureAlphaMod(picture->texture, a);
-    SDL_RenderCopyF(renderer_, picture->texture, nullptr, &dst);
+    plan_.push_back({picture->texture, rect, r, g, b, a});
   } else if (plain_) {
     // No picture (or one that cannot be loaded, which was logged): the plain rectangle, drawn
     // in the pictures' drawing state.
-    SDL_SetTextureColorMod(plain_, r, g, b);
-    SDL_SetTextureAlphaMod(plain_, a);
-    SDL_RenderCopyF(renderer_, plain_, nullptr, &dst);
+    plan_.push_back({plain_, rect, r, g, b, a});
     plainDrawn_ = true;
   } else {
+    plan_.push_back({nullptr, rect, r, g, b, a});  // filled
     filledDrawn_ = true;
-    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
-    SDL_RenderFillRectF(renderer_, &dst);
   }
 }
 
-void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUnit, bool render) {
+void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUnit) {
   if (text.text.empty()) return;
   const Uint8 a = channel(text.color.a);
   if (a == 0) return;
@@ -289,17 +310,15 @@ void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUni
     return;
   }
   const Cached& c = *made;
-  if (!render || !c.texture) return;
+  if (!c.texture) return;
 
   const float w = static_cast<float>(c.width) / pixelsPerUnit;
   const float h = static_cast<float>(c.height) / pixelsPerUnit;
   float x = rect.x;
   if (text.align == Align::Center) x = rect.x + (rect.w - w) / 2.0f;
   if (text.align == Align::Right) x = rect.x + rect.w - w;
-  const SDL_FRect dst{x, rect.y + (rect.h - h) / 2.0f, w, h};
-  SDL_SetTextureColorMod(c.texture, channel(text.color.r), channel(text.color.g), channel(text.color.b));
-  SDL_SetTextureAlphaMod(c.texture, a);
-  SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+  plan_.push_back({c.texture, Rect{x, rect.y + (rect.h - h) / 2.0f, w, h}, channel(text.color.r),
+                   channel(text.color.g), channel(text.color.b), a});
 }
 
 const TreeDrawer::Cached& TreeDrawer::sprite(const std::string& assetPath) {
@@ -516,14 +535,21 @@ TTF_Font* TreeDrawer::font(bool bold, int pixelSize) {
   return f.font;
 }
 
+// A texture that goes may have been drawn in the window's last drawing; a new one could take
+// its address, so that drawing no longer says what the window shows.
+void TreeDrawer::destroy(SDL_Texture* texture) {
+  SDL_DestroyTexture(texture);
+  drawnValid_ = false;
+}
+
 void TreeDrawer::evictUnused() {
   if (pass_ <= kKeepUnusedPasses) return;
   const uint64_t oldest = pass_ - kKeepUnusedPasses;
-  auto evict = [oldest](auto& cache) {
+  auto evict = [this, oldest](auto& cache) {
     for (auto it = cache.begin(); it != cache.end();) {
       // One being decoded is withdrawn, or dropped when it arrives, instead.
       if (it->second.lastPass < oldest && !it->second.pending) {
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) destroy(it->second.texture);
         it = cache.erase(it);
       } else {
         ++it;
@@ -553,7 +579,7 @@ void TreeDrawer::evictSpritesOverBudget() {
         oldest = it;
     if (oldest == sprites_.end()) return;
     spriteBytes_ -= static_cast<size_t>(oldest->second.width) * static_cast<size_t>(oldest->second.height) * 4;
-    SDL_DestroyTexture(oldest->second.texture);
+    destroy(oldest->second.texture);
     sprites_.erase(oldest);
   }
 }

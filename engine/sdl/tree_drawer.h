@@ -109,6 +109,13 @@ class TreeDrawer {
   // True when everything the tree shows is ready. A drawing AsReady that follows uses it (one
   // pass); a frame that is not drawn after all (the window keeps the screen before) leaves it.
   bool prepare(Runtime& runtime, float pixelsPerUnit);
+  // True when the prepared drawing is exactly the last drawing AsReady (the same pictures and
+  // texts at the same places and tints): what the window shows already. Then the window need
+  // not draw it again, and keepDrawn() ends the pass instead of draw().
+  bool preparedIsDrawn() const;
+  void keepDrawn(Runtime& runtime);
+  // What the window shows is no longer the last drawing (it was resized or uncovered).
+  void forgetDrawn() { drawnValid_ = false; }
   void setTextSecondsPerFrame(double seconds) { textSecondsPerFrame_ = seconds; }
   // Draws the drawing state the tree uses once, into a pixel of the renderer's target, and
   // flushes it: the renderer makes its drawing code for it now (while the first screen's
@@ -150,12 +157,26 @@ class TreeDrawer {
     TTF_Font* font = nullptr;
     uint64_t lastPass = 0;
   };
+  // One call of a drawing: a texture (a picture or a text) or, without one, a plain rectangle.
+  struct Draw {
+    SDL_Texture* texture = nullptr;
+    Rect dst{};  // in canvas units
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Draw& o) const {
+      return texture == o.texture && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
+             r == o.r && g == o.g && b == o.b && a == o.a;
+    }
+  };
 
-  // `render` false: only asks for the branch's pictures (a complete drawing's first walk).
-  void drawBranch(Object& object, float pixelsPerUnit, bool render);
-  void drawImage(const Image& image, const Rect& rect, bool render);
-  void drawText(const Text& text, const Rect& rect, float pixelsPerUnit, bool render);
+  // The walks of a pass: each adds the branch's calls to the plan, asking for the pictures
+  // and making the texts it needs on the way.
+  void drawBranch(Object& object, float pixelsPerUnit);
+  void drawImage(const Image& image, const Rect& rect);
+  void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);
   void startPass(Runtime& runtime, bool budgeted);
+  // What every pass does after its drawing, or instead of it (keepDrawn).
+  void endPass(Runtime& runtime, Drawing drawing);
+  void destroy(SDL_Texture* texture);
   // The sprite's entry, asking for its decoding when it is new.
   const Cached& sprite(const std::string& assetPath);
   const Cached& downloaded(const Image& image);
@@ -194,8 +215,11 @@ class TreeDrawer {
   size_t spriteBytes_ = 0;
   std::unordered_set<std::string> logged_;
 
-  // The pass under way: its roots in drawing order, and what it left out or spent.
+  // The pass under way: its roots in drawing order, its calls, and what it left out or spent.
   std::vector<Object*> roots_;
+  std::vector<Draw> plan_;
+  std::vector<Draw> drawn_;  // the calls of the last drawing AsReady
+  bool drawnValid_ = false;
   bool prepared_ = false;  // prepare() ran for the drawing to come
   bool budgeted_ = false;  // a window frame: new texts within the frame's share
   bool leftOut_ = false;   // a picture or a text the pass shows is not ready

@@ -46,15 +46,25 @@ std::optional<Key> gameKey(SDL_Keycode sym) {
   }
 }
 
-// Whether vsync is on (asked for, and not switched off by SDL's hint) while the GL renderer's
-// present does not wait for the display's refresh: a software GL driver on a virtual X server
-// cannot hold a swap interval, and SDL then only sleeps whole milliseconds towards a 16 ms step
-// (frames of 15 to 17 ms, none at the display's rate). Other renderers are left to SDL.
-bool vsyncWithoutWait(SDL_Renderer* renderer, bool asked) {
+// What paces the window's frames. With vsync on, the GL renderer's present waits for the
+// display's refresh where its swap interval holds; a software GL driver on a virtual X server
+// cannot hold one, and SDL then only sleeps whole milliseconds towards a 16 ms step (frames of
+// 15 to 17 ms, none at the display's rate): the window keeps its own refresh timeline instead.
+// SDL's software renderer never waits, whatever its flags say; other renderers are trusted.
+enum class Pacing {
+  None,     // vsync off (or a renderer that cannot wait): frames run as fast as they go
+  Present,  // the present waits for the refresh
+  Window,   // the window's own timeline (frame_pacer.h)
+};
+
+Pacing pacingOf(SDL_Renderer* renderer, bool asked) {
   SDL_RendererInfo info{};
-  if (!asked || SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC)) return false;
+  if (!asked || SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC))
+    return Pacing::None;
   const std::string_view name = info.name ? info.name : "";
-  return name.substr(0, 6) == "opengl" && SDL_GL_GetSwapInterval() == 0;
+  if (name == "software") return Pacing::None;
+  if (name.substr(0, 6) == "opengl" && SDL_GL_GetSwapInterval() == 0) return Pacing::Window;
+  return Pacing::Present;
 }
 
 // The display's refresh period; 60 Hz when it does not say.
@@ -70,13 +80,15 @@ FramePacer::Clock::duration refreshPeriod(SDL_Window* window) {
 class WindowBackend : public Backend {
  public:
   WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, const WindowOptions& options,
-                std::unique_ptr<FrameTimes> frameTimes, std::optional<FramePacer> pacer,
-                TreeDrawer::EarlyPictures early)
-      : window_(window), renderer_(renderer), style_(options.style), pacer_(pacer),
+                std::unique_ptr<FrameTimes> frameTimes, Pacing pacing, TreeDrawer::EarlyPictures early)
+      : window_(window), renderer_(renderer), style_(options.style),
+        keepsUnchanged_(pacing != Pacing::Present),
         drawer_(std::in_place, renderer, runtime.assets(), runtime.log(), options.style, TreeDrawer::kSpriteBudgetBytes,
                 std::move(early)),
         lastCounter_(SDL_GetPerformanceCounter()), holdSeconds_(options.holdSeconds),
-        frameTimes_(std::move(frameTimes)), firstPresented_(options.firstPresented) {}
+        frameTimes_(std::move(frameTimes)), firstPresented_(options.firstPresented) {
+    if (pacing == Pacing::Window) pacer_.emplace(refreshPeriod(window));
+  }
 
   ~WindowBackend() override {
     drawer_.reset();  // its textures belong to the renderer
@@ -117,24 +129,34 @@ class WindowBackend : public Backend {
     reached(FrameTimes::Step::Prepared);
     if (frameTimes_)
       frameTimes_->did({drawer_->textsMade(), drawer_->textSeconds(), drawer_->uploadsMade(), drawer_->uploadSeconds()});
-    std::optional<FramePacer::Clock::time_point> shownAt;
+    FrameTimes::Screen screen = FrameTimes::Screen::Held;
     if (!holds(ready)) {
-      // Clearing ignores the viewport: the bars around the canvas get the same colour.
-      clearToBackground(renderer_, style_);
-      drawer_->draw(runtime, pixelsPerUnit, TreeDrawer::Drawing::AsReady);
-      reached(FrameTimes::Step::Drawn);
-      SDL_RenderPresent(renderer_);
-      reached(FrameTimes::Step::Presented);
-      if (pacer_) {
-        shownAt = pacer_->shownAt(FramePacer::Clock::now());
-        FramePacer::waitUntil(*shownAt);
-      }
-      if (!presented_) {
-        presented_ = true;
-        if (firstPresented_) std::exchange(firstPresented_, {})();
+      if (keepsUnchanged_ && presented_ && drawer_->preparedIsDrawn()) {
+        // The window shows this drawing already: the rasteriser is spared a whole frame.
+        drawer_->keepDrawn(runtime);
+        screen = FrameTimes::Screen::Same;
+      } else {
+        // Clearing ignores the viewport: the bars around the canvas get the same colour.
+        clearToBackground(renderer_, style_);
+        drawer_->draw(runtime, pixelsPerUnit, TreeDrawer::Drawing::AsReady);
+        reached(FrameTimes::Step::Drawn);
+        SDL_RenderPresent(renderer_);
+        reached(FrameTimes::Step::Presented);
+        screen = FrameTimes::Screen::New;
+        if (!presented_) {
+          presented_ = true;
+          if (firstPresented_) std::exchange(firstPresented_, {})();
+        }
       }
     }
-    if (frameTimes_) frameTimes_->frameEnds(runtime.activeScene(), shownAt);
+    // On the window's timeline a frame that shows (a new picture or the same one) waits for
+    // its refresh; one that keeps the screen before while it fills in does not.
+    std::optional<FramePacer::Clock::time_point> shownAt;
+    if (pacer_ && screen != FrameTimes::Screen::Held) {
+      shownAt = pacer_->shownAt(FramePacer::Clock::now());
+      FramePacer::waitUntil(*shownAt);
+    }
+    if (frameTimes_) frameTimes_->frameEnds(screen, runtime.activeScene(), shownAt);
   }
 
   bool writeScreenshot(Runtime& runtime, const std::filesystem::path& file) override {
@@ -213,12 +235,24 @@ class WindowBackend : public Backend {
       case SDL_TEXTINPUT:  // desktop SDL delivers typed text from the start
         runtime.input().queueText(e.text.text);
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        drawer_->forgetDrawn();
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
+          // What the window shows is lost or scaled anew: the next frame draws it again.
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MAXIMIZED: drawer_->forgetDrawn(); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED: setPaused(runtime, true); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED: setPaused(runtime, false); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            drawer_->forgetDrawn();
+            setPaused(runtime, false);
+            break;
           default: break;
         }
         break;
@@ -241,6 +275,8 @@ class WindowBackend : public Backend {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   DrawStyle style_;
+  // An unchanged drawing is not drawn again, except where the present paces the frames.
+  bool keepsUnchanged_;
   std::optional<FramePacer> pacer_;  // the window's own refresh timeline, when the present keeps none
   std::optional<TreeDrawer> drawer_;
   bool presented_ = false;  // a frame has been presented
@@ -285,14 +321,11 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   SDL_RenderSetLogicalSize(renderer, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
   // Vsync where the present does not wait for the refresh: SDL's own stand-in is switched off
   // and frames are shown on the window's timeline of the display's period.
-  std::optional<FramePacer> pacer;
-  if (vsyncWithoutWait(renderer, options.vsync)) {
-    SDL_RenderSetVSync(renderer, 0);
-    pacer.emplace(refreshPeriod(window));
-  }
+  const Pacing pacing = pacingOf(renderer, options.vsync);
+  if (pacing == Pacing::Window) SDL_RenderSetVSync(renderer, 0);
   std::unique_ptr<FrameTimes> frameTimes;
   if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log(), options.frameNote);
-  auto backend = std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), pacer,
+  auto backend = std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), pacing,
                                                  std::move(early));
   backend->warmUp();
   return backend;

@@ -703,6 +703,40 @@ TEST_F(DecodingTest, PicturesDecodedAheadComeFromHiddenPanelsFirstAndStayWithinT
   EXPECT_TRUE(near(at(50, 250), kBlue)) << "the opened panel shows at once: " << show(at(50, 250));
 }
 
+// A window frame whose drawing would be the last one it drew (the same pictures and texts at
+// the same places and tints) need not draw again; any change that shows, or a window that lost
+// what it showed, makes it draw. A screenshot's drawing between frames changes nothing of it.
+TEST_F(DecodingTest, TheDrawingShownStaysTheSameUntilSomethingThatShowsChanges) {
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle);
+  Image& flag = picture("Flag", {0, 0, 100, 100}, "ui/red");
+  Object& caption = label(t->rt(), "Caption", {0, 200, 720, 80}, "Soru");
+  Image& other = picture("Other", {300, 0, 50, 50}, "ui/blue");  // so that ui/blue is in
+  settle(drawer);
+  settle(drawer);
+  other.object().setShown(false);
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool same;
+  } cases[] = {
+      {"nothing", [] {}, true},
+      {"a screenshot's complete drawing", [&] { drawer.draw(t->rt(), 1.0f); }, true},
+      {"a tint", [&] { flag.color.a = 0.5f; }, false},
+      {"a place", [&] { flag.object().rect.x = 10; }, false},
+      {"a picture", [&] { flag.sprite = "ui/blue"; }, false},
+      {"a text", [&] { caption.get<Text>()->text = "Cevap"; }, false},
+      {"a hidden branch", [&] { caption.setShown(false); }, false},
+      {"the window lost what it showed", [&] { drawer.forgetDrawn(); }, false},
+  };
+  for (const Case& c : cases) {
+    frame(drawer);
+    c.apply();
+    drawer.prepare(t->rt(), 1.0f);
+    EXPECT_EQ(drawer.preparedIsDrawn(), c.same) << c.change;
+    if (c.same) drawer.keepDrawn(t->rt());
+  }
+}
+
 // A frame rasterises new texts within its share (here: one a frame) and tells whether the tree
 // is ready; a text it could not make leaves its place empty (never the text it showed before)
 // and comes in a next frame. A complete drawing makes them all at once.
@@ -1092,7 +1126,7 @@ TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {
 // The record says of each frame how long it took, where the time went, whether it was shown,
 // in which scene and during which of the run's commands: a frame that keeps the screen before
 // (its new picture is being decoded) reads shown 0.
-TEST_F(WindowTest, FrameTimesRecordEachFramesPartsSceneAndCommandWhenAskedFor) {
+TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAskedFor) {
   testing_support::TempDir dir;
   const auto file = dir.path() / "frames.txt";
   backend.reset();
@@ -1103,18 +1137,43 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsSceneAndCommandWhenAskedFor) {
   options.frameNote = [&doing] { return doing; };
   backend = engine::makeWindowBackend(t.rt(), options);
   ASSERT_NE(backend, nullptr);
-  box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
-  auto runFrame = [&] {
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id < 1000 && !w; ++id) w = SDL_GetWindowFromID(id);
+  ASSERT_NE(w, nullptr);
+  Object& red = box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
+  auto runFrame = [&](std::vector<SDL_Event> events = {}) {
+    for (auto& e : events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     backend->pollEvents(t.rt());
     t->tick(1.0 / 60.0);
     backend->present(t.rt());
   };
-  for (int i = 0; i < 3; ++i) runFrame();
-  doing = "press\tCoin";
-  Object& coin = t->create("Coin");
-  coin.rect = {100, 100, 200, 200};
-  coin.add<Image>("ui/coin", Color{1, 1, 1, 1});
-  runFrame();
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.windowID = SDL_GetWindowID(w);
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  // One frame each, after its change.
+  struct Step {
+    std::function<void()> change;
+    std::vector<SDL_Event> events;
+    const char* screen;
+  } steps[] = {
+      {[] {}, {}, "new"},
+      {[] {}, {}, "same"},
+      {[&] { red.get<Image>()->color.g = 1; }, {}, "new"},
+      {[] {}, {}, "same"},
+      {[] {}, {exposed}, "new"},  // the window lost what it showed
+      {[&] {
+         doing = "press\tCoin";
+         Object& coin = t->create("Coin");
+         coin.rect = {100, 100, 200, 200};
+         coin.add<Image>("ui/coin", Color{1, 1, 1, 1});
+       },
+       {}, "held"},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    runFrame(s.events);
+  }
   backend->present(t.rt());  // a present without a frame started before it records nothing
   backend.reset();           // the lines are on disk when the window closes
 
@@ -1124,8 +1183,7 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsSceneAndCommandWhenAskedFor) {
   EXPECT_EQ(header.rfind("# ms\tevents\ttick\tprepare\tdraw\tpresent\twait\tlate\t", 0), 0u) << header;
   struct Line {
     double ms = 0, parts = 0, wait = 0;
-    int shown = -1;
-    std::string scene, doing;
+    std::string screen, scene, doing;
   };
   std::vector<Line> lines;
   for (std::string text; std::getline(in, text);) {
@@ -1138,24 +1196,23 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsSceneAndCommandWhenAskedFor) {
     l.ms = std::stod(fields[0]);
     for (int i = 1; i <= 5; ++i) l.parts += std::stod(fields[i]);
     l.wait = std::stod(fields[6]);
-    l.shown = std::stoi(fields[12]);
+    l.screen = fields[12];
     l.scene = fields[13];
     l.doing = fields[14];
     lines.push_back(l);
   }
-  ASSERT_EQ(lines.size(), 4u);
-  for (const Line& l : lines) {
-    EXPECT_GT(l.ms, 0.0);
+  ASSERT_EQ(lines.size(), std::size(steps));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    EXPECT_EQ(l.screen, steps[i].screen) << "frame " << i + 1;
+    EXPECT_GE(l.ms, 0.0);
     EXPECT_LT(l.ms, 10000.0);
     EXPECT_NEAR(l.ms, l.parts, 0.01) << "vsync off: the frame is its parts, from its events to its present";
     EXPECT_EQ(l.wait, 0.0);
     EXPECT_EQ(l.scene, t->activeScene());
   }
-  EXPECT_EQ(lines[0].shown, 1);
-  EXPECT_EQ(lines[2].shown, 1);
-  EXPECT_EQ(lines[2].doing, "advance 1");
-  EXPECT_EQ(lines[3].shown, 0) << "the coin is being decoded: the screen before stays";
-  EXPECT_EQ(lines[3].doing, "press Coin") << "a tab would split the line's fields";
+  EXPECT_EQ(lines[4].doing, "advance 1");
+  EXPECT_EQ(lines[5].doing, "press Coin") << "a tab would split the line's fields";
 
   options.frameTimes = dir.path() / "no-such-folder" / "frames.txt";
   t.logLines();
