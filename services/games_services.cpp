@@ -182,7 +182,7 @@ void GamesServices::reportScore(int64_t score, const std::string& board, Done do
   if (score < 0) return fail("a negative score");
   auto base = serverUrl("score report");
   if (!base) return fail("");  // serverUrl says why
-  if (!key_) return fail("no signing key");  // a sign-in has none; kept for the reader
+  if (!key_) return fail("no signing key");  // never so once signed in: a sign-in needs the key
 
   // The counter is taken on the file writer thread, after the counters taken before it, and is
   // on disk before the report is signed with it. The report is the one asked now: it goes
