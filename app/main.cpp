@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Before any thread starts: the environment is not safe to change beside them.
+  if (!opt.headless) engine::preventSessionBusLaunch();
+
   engine::Services s;
   s.log = std::make_unique<engine::Log>(true);
   s.random = opt.seed ? std::make_unique<engine::Random>(*opt.seed) : std::make_unique<engine::Random>();

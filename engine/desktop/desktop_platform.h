@@ -23,6 +23,17 @@ std::unique_ptr<Platform> makeDesktopPlatform();
 // argument `--key=value` and an environment variable `key=value`.
 std::unique_ptr<InstalledApps> makeDesktopApps();
 
+// Keeps SDL's video from starting a D-Bus session bus on a desktop that has none. SDL opens the
+// session bus for its desktop services (screen saver, input methods); with no bus address in
+// the environment, libdbus "autolaunches" one: it forks the game and runs dbus-launch, which
+// either leaves a bus daemon running that nobody asked for, or (not installed) costs a fork of
+// the whole process and its failed execs on every start of the window. With no address set,
+// the address becomes "disabled:" (no session bus: SDL goes without those services, as it
+// would with a bus that has none of them); the programs the game starts get the environment
+// as it was. To be called before any thread starts (the environment is not safe to change
+// beside them).
+void preventSessionBusLaunch();
+
 // The words of a desktop entry's Exec value as written in the file: string escapes (\s, \\),
 // then double quotes and their escapes; field codes (%u, %F, ...) dropped, %% kept as %.
 // None when a quote is left open.

@@ -130,9 +130,17 @@ bool spawnDetached(const std::string& program, const std::vector<std::string>& a
   return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The session bus address that preventSessionBusLaunch() sets, which programs the game starts
+// do not inherit.
+constexpr const char* kSessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+constexpr const char* kNoSessionBus = "disabled:";
+bool sessionBusDisabledHere = false;
+
 std::vector<std::string> currentEnvironment() {
   std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+  const std::string disabled = std::string(kSessionBusVariable) + "=" + kNoSessionBus;
+  for (char** e = environ; e && *e; ++e)
+    if (!sessionBusDisabledHere || *e != disabled) env.emplace_back(*e);
   return env;
 }
 
@@ -271,6 +279,11 @@ class DesktopApps final : public InstalledApps {
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] Exec lines
+
+void preventSessionBusLaunch() {
+  if (std::getenv(kSessionBusVariable)) return;  // a bus, or the user's own choice
+  if (::setenv(kSessionBusVariable, kNoSessionBus, 1) == 0) sessionBusDisabledHere = true;
+}
 
 std::optional<std::vector<std::string>> parseDesktopExec(std::string_view exec) {
   // First the escapes that every desktop-entry string value has.

@@ -28,12 +28,16 @@ namespace {
 
 using testing_support::TempDir;
 
-// Sets an environment variable for the test's lifetime and puts the old value back.
+// Sets (or, given no value, unsets) an environment variable for the test's lifetime and puts
+// the old value back.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedEnv() {
     if (old_)
@@ -233,6 +237,40 @@ TEST(DesktopPlatform, OnlyWebAddressesReachTheOpener) {
     platform->openUrl(refused);
   platform->openUrl("https://example.org/a b?c=1&d=\"2\"");
   EXPECT_EQ(report.read(), "open:https://example.org/a b?c=1&d=\"2\"\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// The session bus
+
+// A window run on a desktop without a session bus address keeps libdbus from launching a bus
+// (the address becomes "disabled:"), and the programs the game starts find the environment as
+// it was; an address that is there is left as it is and handed on.
+TEST(SessionBus, NoneIsLaunchedAndStartedProgramsGetTheEnvironmentAsItWas) {
+  TempDir dir;
+  ScopedEnv path("PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin");
+  auto platform = engine::makeDesktopPlatform();
+  struct Case {
+    const char* what;
+    std::optional<std::string> address;
+    const char* inGame;
+    const char* handedOn;
+  } cases[] = {
+      {"no bus", std::nullopt, "disabled:", "none"},
+      {"a bus", "unix:path=/run/user/1000/bus", "unix:path=/run/user/1000/bus", "unix:path=/run/user/1000/bus"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    Report report(dir.path() / ("report" + std::to_string(n++)));
+    writeFile(dir.path() / "bin" / "xdg-open",
+              "#!/bin/sh\nprintf 'bus:%s\\n' \"${DBUS_SESSION_BUS_ADDRESS-none}\" > '" + report.path().string() + "'\n",
+              /*executable=*/true);
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", c.address);
+    engine::preventSessionBusLaunch();
+    const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_STREQ(now ? now : "none", c.inGame) << c.what;
+    platform->openUrl("https://example.org/");
+    EXPECT_EQ(report.read(), std::string("bus:") + c.handedOn + "\n") << c.what;
+  }
 }
 
 }  // namespace
