@@ -13,6 +13,53 @@
 
 namespace engine {
 
+namespace {
+
+// Halves a 32-bit surface across (when `columns`) and down (when `rows`): each pixel is the
+// mean of those it covers, channel by channel. Frees the surface it is given; null when out of
+// memory.
+SDL_Surface* halved(SDL_Surface* s, bool columns, bool rows) {
+  const int w = columns ? s->w / 2 : s->w, h = rows ? s->h / 2 : s->h;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
+  if (out) {
+    const int dx = columns ? 1 : 0, dy = rows ? 1 : 0;
+    for (int y = 0; y < h; ++y) {
+      const auto* top = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y << dy) * s->pitch;
+      const auto* bottom = top + static_cast<size_t>(dy) * s->pitch;  // the same row when not halving down
+      auto* to = static_cast<Uint8*>(out->pixels) + static_cast<size_t>(y) * out->pitch;
+      for (int x = 0; x < w; ++x) {
+        const size_t left = static_cast<size_t>(x << dx) * 4, right = left + static_cast<size_t>(dx) * 4;
+        for (size_t c = 0; c < 4; ++c) {
+          const unsigned sum = top[left + c] + top[right + c] + bottom[left + c] + bottom[right + c];
+          to[static_cast<size_t>(x) * 4 + c] = static_cast<Uint8>((sum + 2u) >> 2);
+        }
+      }
+    }
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
+
+// Scales a 32-bit surface down to fit (side by side, never up): halving while a side is at
+// least twice the size wanted, so that every pixel counts, then a linear stretch to the exact
+// size. Frees the surface it is given when it makes another; null when out of memory.
+SDL_Surface* scaledDown(SDL_Surface* s, PictureDecoder::Size fit) {
+  if (s->format->BytesPerPixel != 4) return s;
+  const int w = fit.width > 0 ? std::min(fit.width, s->w) : s->w;
+  const int h = fit.height > 0 ? std::min(fit.height, s->h) : s->h;
+  while (s && (s->w >= 2 * w || s->h >= 2 * h)) s = halved(s, s->w >= 2 * w, s->h >= 2 * h);
+  if (!s || (s->w == w && s->h == h)) return s;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
+  if (out && SDL_SoftStretchLinear(s, nullptr, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    out = nullptr;
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
+
+}  // namespace
+
 PictureDecoder::PictureDecoder(uint32_t pixelFormat, int workers) : pixelFormat_(pixelFormat) {
   // The PNG codec is set up here, on the caller's thread, before any worker can load.
   IMG_Init(IMG_INIT_PNG);
@@ -43,12 +90,12 @@ PictureDecoder::~PictureDecoder() {
     if (d.surface) SDL_FreeSurface(d.surface);
 }
 
-void PictureDecoder::decodeFile(std::string key, std::filesystem::path file, Urgency urgency) {
-  enqueue(Job{std::move(key), std::move(file), nullptr, urgency});
+void PictureDecoder::decodeFile(std::string key, std::filesystem::path file, Urgency urgency, Size fit) {
+  enqueue(Job{std::move(key), std::move(file), nullptr, urgency, fit});
 }
 
 void PictureDecoder::decodeBytes(std::string key, std::shared_ptr<const std::string> bytes, Urgency urgency) {
-  enqueue(Job{std::move(key), {}, std::move(bytes), urgency});
+  enqueue(Job{std::move(key), {}, std::move(bytes), urgency, {}});
 }
 
 void PictureDecoder::enqueue(Job job) {
@@ -90,6 +137,16 @@ void PictureDecoder::hurry(const std::string& key) {
   auto firstAhead = std::find_if(waiting_.begin(), waiting_.end(),
                                  [](const Job& j) { return j.urgency == Urgency::Ahead; });
   waiting_.insert(firstAhead, std::move(job));
+}
+
+bool PictureDecoder::enlarge(const std::string& key, Size fit) {
+  std::lock_guard lock(mutex_);
+  auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Job& j) { return j.key == key; });
+  if (it == waiting_.end()) return false;
+  // A side of 0 is the picture's own size, which no other size enlarges.
+  auto larger = [](int asked, int wanted) { return asked == 0 || wanted == 0 ? 0 : std::max(asked, wanted); };
+  it->fit = {larger(it->fit.width, fit.width), larger(it->fit.height, fit.height)};
+  return true;
 }
 
 std::vector<PictureDecoder::Decoded> PictureDecoder::takeDecoded() {
@@ -149,13 +206,16 @@ PictureDecoder::Decoded PictureDecoder::decode(const Job& job) const {
     out.error = SDL_GetError();
     return out;
   }
+  out.naturalWidth = raw->w;
+  out.naturalHeight = raw->h;
   if (pixelFormat_ == 0 || raw->format->format == pixelFormat_) {
     out.surface = raw;
-    return out;
+  } else {
+    out.surface = SDL_ConvertSurfaceFormat(raw, pixelFormat_, 0);
+    SDL_FreeSurface(raw);
   }
-  out.surface = SDL_ConvertSurfaceFormat(raw, pixelFormat_, 0);
+  if (out.surface) out.surface = scaledDown(out.surface, job.fit);
   if (!out.surface) out.error = SDL_GetError();
-  SDL_FreeSurface(raw);
   return out;
 }
 

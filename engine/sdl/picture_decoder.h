@@ -1,8 +1,10 @@
 // Pictures decoded off the main thread: worker threads turn PNG files (built-in pictures) or
 // bytes (downloaded ones) into SDL surfaces already in the renderer's texture format, so that
 // the main thread only uploads them. Jobs a frame needs go before jobs asked ahead of need;
-// a job not started yet can be withdrawn. Textures are never made here: SDL renderers belong
-// to the main thread.
+// a job not started yet can be withdrawn. A job can ask for the picture at the size it is
+// drawn at: a larger one is scaled down to it (never up), averaging the pixels it covers, so
+// that the main thread uploads and the renderer samples no more pixels than the screen shows.
+// Textures are never made here: SDL renderers belong to the main thread.
 // SDL_image sets up its PNG codec lazily at the first load, which is not safe from several
 // threads at once: the decoder sets it up once, on the thread that makes the decoder (the
 // main thread), before any worker starts.
@@ -18,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct SDL_Surface;
@@ -33,8 +36,16 @@ class PictureDecoder {
     SDL_Surface* surface = nullptr;
     std::string error;
     size_t inputBytes = 0;  // of a job given bytes
+    int naturalWidth = 0;   // of the picture as stored, before any scaling
+    int naturalHeight = 0;
   };
   enum class Urgency { Now, Ahead };
+  // The size in pixels a picture is wanted at; a side of 0 (or larger than the picture's) keeps
+  // the picture's own.
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
 
   // `pixelFormat`: the SDL_PIXELFORMAT_* the surfaces are converted to (0: left as decoded).
   PictureDecoder(uint32_t pixelFormat, int workers = 2);
@@ -44,13 +55,19 @@ class PictureDecoder {
 
   // Decodes the file, or the bytes, under `key`. The caller asks once per key until it has
   // taken the result or withdrawn the job.
-  void decodeFile(std::string key, std::filesystem::path file, Urgency urgency);
+  void decodeFile(std::string key, std::filesystem::path file, Urgency urgency, Size fit);
+  void decodeFile(std::string key, std::filesystem::path file, Urgency urgency) {
+    decodeFile(std::move(key), std::move(file), urgency, Size{});
+  }
   void decodeBytes(std::string key, std::shared_ptr<const std::string> bytes, Urgency urgency);
   // Withdraws a job that has not started; true when it had not. A job already being decoded
   // finishes, and its result is handed back as usual.
   bool withdraw(const std::string& key);
   // A job asked ahead of need becomes one needed now (moves to the front), if it still waits.
   void hurry(const std::string& key);
+  // A job that still waits is asked for at least `fit` (side by side the larger); true when it
+  // was still waiting.
+  bool enlarge(const std::string& key, Size fit);
 
   // The results finished since the last call, in the order they finished.
   std::vector<Decoded> takeDecoded();
@@ -67,6 +84,7 @@ class PictureDecoder {
     std::filesystem::path file;
     std::shared_ptr<const std::string> bytes;
     Urgency urgency = Urgency::Now;
+    Size fit;
   };
   void enqueue(Job job);
   void work();

@@ -82,13 +82,43 @@ SDL_Texture* whitePixel(SDL_Renderer* renderer, uint32_t format) {
   return nullptr;
 }
 
-// The shown sprites of a branch, by the rules of drawBranch and drawImage.
-void collectShownSprites(const Object& object, std::vector<std::string>& out) {
+// The size in output pixels a rectangle of the canvas covers; a side without length asks for
+// the picture's own.
+PictureDecoder::Size shownSize(const Rect& rect, float pixelsPerUnit) {
+  auto side = [pixelsPerUnit](float units) {
+    const float pixels = std::min(units * pixelsPerUnit, 1e6f);
+    return pixels > 0.0f ? std::max(1, static_cast<int>(std::ceil(pixels - 0.01f))) : 0;
+  };
+  return {side(rect.w), side(rect.h)};
+}
+
+// The larger of two sizes, side by side (0, the picture's own size, is the largest).
+PictureDecoder::Size larger(PictureDecoder::Size a, PictureDecoder::Size b) {
+  auto side = [](int x, int y) { return x == 0 || y == 0 ? 0 : std::max(x, y); };
+  return {side(a.width, b.width), side(a.height, b.height)};
+}
+
+bool exceeds(PictureDecoder::Size a, PictureDecoder::Size b) {
+  auto side = [](int x, int y) { return y != 0 && (x == 0 || x > y); };
+  return side(a.width, b.width) || side(a.height, b.height);
+}
+
+// The shown sprites of a branch, by the rules of drawBranch and drawImage, each with the
+// largest size it is shown at.
+void collectShownSprites(const Object& object, float pixelsPerUnit, std::vector<std::string>& paths,
+                         std::vector<PictureDecoder::Size>& sizes) {
   if (object.removed() || !object.shownSelf()) return;
-  if (const auto* image = object.get<Image>(); image && !image->sprite.empty() && image->color.a > 0.0f &&
-                                               std::find(out.begin(), out.end(), image->sprite) == out.end())
-    out.push_back(image->sprite);
-  for (const auto& child : object.children()) collectShownSprites(*child, out);
+  if (const auto* image = object.get<Image>(); image && !image->sprite.empty() && image->color.a > 0.0f) {
+    const PictureDecoder::Size size = shownSize(object.worldRect(), pixelsPerUnit);
+    if (auto it = std::find(paths.begin(), paths.end(), image->sprite); it != paths.end()) {
+      auto& known = sizes[static_cast<size_t>(it - paths.begin())];
+      known = larger(known, size);
+    } else {
+      paths.push_back(image->sprite);
+      sizes.push_back(size);
+    }
+  }
+  for (const auto& child : object.children()) collectShownSprites(*child, pixelsPerUnit, paths, sizes);
 }
 
 }  // namespace
@@ -112,16 +142,19 @@ uint32_t TreeDrawer::expectedTextureFormat() {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-TreeDrawer::EarlyPictures TreeDrawer::decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat) {
+TreeDrawer::EarlyPictures TreeDrawer::decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat,
+                                                         float pixelsPerUnit) {
   EarlyPictures early;
   early.decoder = std::make_unique<PictureDecoder>(pixelFormat);
   std::vector<std::string> shown;
-  for (const auto& r : runtime.roots()) collectShownSprites(*r, shown);
-  for (auto& path : shown) {
-    auto file = runtime.assets().imageFile(path);
+  std::vector<PictureDecoder::Size> sizes;
+  for (const auto& r : runtime.roots()) collectShownSprites(*r, pixelsPerUnit, shown, sizes);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    auto file = runtime.assets().imageFile(shown[i]);
     if (!file) continue;  // the drawing logs it
-    early.decoder->decodeFile(path, std::move(*file), PictureDecoder::Urgency::Now);
-    early.sprites.push_back(std::move(path));
+    early.decoder->decodeFile(shown[i], std::move(*file), PictureDecoder::Urgency::Now, sizes[i]);
+    early.sprites.push_back(std::move(shown[i]));
+    early.sizes.push_back(sizes[i]);
   }
   return early;
 }
@@ -131,9 +164,10 @@ TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, c
     : renderer_(renderer), format_(formatOf(renderer)), plain_(whitePixel(renderer, format_)), assets_(assets),
       log_(log), style_(style), spriteBudgetBytes_(spriteBudgetBytes),
       decoder_(early.decoder ? std::move(early.decoder) : std::make_unique<PictureDecoder>(format_)) {
-  for (const auto& path : early.sprites) {
-    Cached& c = sprites_[path];
+  for (size_t i = 0; i < early.sprites.size(); ++i) {
+    Cached& c = sprites_[early.sprites[i]];
     c.pending = true;
+    c.asked = i < early.sizes.size() ? early.sizes[i] : PictureDecoder::Size{};
     ++pendingCount_;
   }
   // TTF_Init counts its callers, so every drawer takes and gives back its own reference.
@@ -265,12 +299,12 @@ bool TreeDrawer::spriteReady(const std::string& assetPath) const {
 void TreeDrawer::drawBranch(Object& object, float pixelsPerUnit) {
   if (object.removed() || !object.shownSelf()) return;
   const Rect rect = object.worldRect();
-  if (const auto* image = object.get<Image>()) drawImage(*image, rect);
+  if (const auto* image = object.get<Image>()) drawImage(*image, rect, pixelsPerUnit);
   if (const auto* text = object.get<Text>()) drawText(*text, rect, pixelsPerUnit);
   for (const auto& child : object.children()) drawBranch(*child, pixelsPerUnit);
 }
 
-void TreeDrawer::drawImage(const Image& image, const Rect& rect) {
+void TreeDrawer::drawImage(const Image& image, const Rect& rect, float pixelsPerUnit) {
   const Uint8 r = channel(image.color.r), g = channel(image.color.g), b = channel(image.color.b),
               a = channel(image.color.a);
   if (a == 0) return;
@@ -278,7 +312,8 @@ void TreeDrawer::drawImage(const Image& image, const Rect& rect) {
   // A download being decoded, or one that cannot be shown, leaves the sprite it replaces.
   const Cached* picture = nullptr;
   if (image.downloadedBytes()) picture = &downloaded(image);
-  if ((!picture || !picture->texture) && !image.sprite.empty()) picture = &sprite(image.sprite);
+  if ((!picture || !picture->texture) && !image.sprite.empty())
+    picture = &sprite(image.sprite, shownSize(rect, pixelsPerUnit));
   if (picture && picture->pending) {
     leftOut_ = true;
     return;  // its place stays empty until it arrives
@@ -321,7 +356,7 @@ void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUni
                    channel(text.color.g), channel(text.color.b), a});
 }
 
-const TreeDrawer::Cached& TreeDrawer::sprite(const std::string& assetPath) {
+const TreeDrawer::Cached& TreeDrawer::sprite(const std::string& assetPath, PictureDecoder::Size shown) {
   auto [it, added] = sprites_.try_emplace(assetPath);
   Cached& c = it->second;
   c.lastPass = pass_;
@@ -330,12 +365,27 @@ const TreeDrawer::Cached& TreeDrawer::sprite(const std::string& assetPath) {
       c.ahead = false;
       if (c.pending) decoder_->hurry(assetPath);
     }
+    if (c.pending && exceeds(shown, c.asked)) {
+      // Shown larger than asked before its decoding started: the job asks for more. Once it
+      // has started, the texture is found too small when it arrives.
+      if (decoder_->enlarge(assetPath, shown)) c.asked = larger(c.asked, shown);
+    } else if (c.texture && !c.enlarging && exceeds(shown, {c.width, c.height}) &&
+               (c.width < c.naturalWidth || c.height < c.naturalHeight)) {
+      // Shown larger than decoded: decoded again at its own size (once, however it grows, as
+      // in an animation), the smaller texture shown meanwhile.
+      if (auto file = assets_.imageFile(assetPath)) {
+        c.enlarging = true;
+        c.asked = {};
+        decoder_->decodeFile(assetPath, std::move(*file), PictureDecoder::Urgency::Now);
+      }
+    }
     return c;
   }
   if (auto file = assets_.imageFile(assetPath)) {
     c.pending = true;
+    c.asked = shown;
     ++pendingCount_;
-    decoder_->decodeFile(assetPath, std::move(*file), PictureDecoder::Urgency::Now);
+    decoder_->decodeFile(assetPath, std::move(*file), PictureDecoder::Urgency::Now, shown);
   } else {
     logOnce("Picture not found: " + assetPath);  // kept as missing: drawn as the plain rectangle
   }
@@ -375,11 +425,26 @@ void TreeDrawer::upload(PictureDecoder::Decoded& d) {
   const bool isDownload = !d.key.empty() && d.key.front() == '\x01';
   auto& cache = isDownload ? downloads_ : sprites_;
   auto it = cache.find(d.key);
-  if (it == cache.end() || !it->second.pending) {  // withdrawn or evicted meanwhile
+  if (it == cache.end() || !(it->second.pending || it->second.enlarging)) {  // withdrawn or evicted meanwhile
     if (d.surface) SDL_FreeSurface(d.surface);
     return;
   }
   Cached& c = it->second;
+  c.naturalWidth = d.naturalWidth;
+  c.naturalHeight = d.naturalHeight;
+  if (c.enlarging) {
+    // The larger copy replaces the texture shown; should it fail, the smaller one stays.
+    c.enlarging = false;
+    Cached larger;
+    if (!adopt(larger, d.surface)) return;
+    spriteBytes_ -= static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
+    destroy(c.texture);
+    c.texture = larger.texture;
+    c.width = larger.width;
+    c.height = larger.height;
+    spriteBytes_ += static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
+    return;
+  }
   c.pending = false;
   --pendingCount_;
   const size_t bytes = d.surface ? static_cast<size_t>(d.surface->w) * static_cast<size_t>(d.surface->h) * 4 : 0;

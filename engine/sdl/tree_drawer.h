@@ -4,8 +4,9 @@
 // pictures and font sizes that have not been drawn for a while. Sprites stay across scene
 // loads (a screen visited again is not decoded again) up to a memory budget, past which the
 // ones drawn longest ago go first.
-// Pictures are decoded on worker threads (picture_decoder.h) and uploaded here, a few each
-// frame; new texts are rasterised here, as many as a frame's share of time allows. A frame of
+// Pictures are decoded on worker threads (picture_decoder.h), at the size the screen shows
+// them at (a picture shown larger later, or in a larger drawing such as a screenshot, is
+// decoded again at its own size, once), and uploaded here, a few each frame; new texts are rasterised here, as many as a frame's share of time allows. A frame of
 // the window draws what is ready: a picture still being decoded or a text not rasterised yet
 // leaves its place empty (what lies under it shows) until it arrives, and a downloaded
 // picture shows the sprite it replaces until then; never another picture. prepare() tells the
@@ -78,11 +79,14 @@ class TreeDrawer {
   // as if it had asked for them itself.
   struct EarlyPictures {
     std::unique_ptr<PictureDecoder> decoder;
-    std::vector<std::string> sprites;  // asset paths asked for
+    std::vector<std::string> sprites;          // asset paths asked for
+    std::vector<PictureDecoder::Size> sizes;  // the size each was asked at
   };
   // Asks a new decoder for the sprites the tree shows now, converted to `pixelFormat` (the
-  // format the renderer is expected to take; another one is converted at the upload).
-  static EarlyPictures decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat);
+  // format the renderer is expected to take; another one is converted at the upload), each at
+  // the largest size it is shown at with `pixelsPerUnit` output pixels to a canvas unit (the
+  // scale the window is expected to have).
+  static EarlyPictures decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat, float pixelsPerUnit);
 
   // The one pixel format of a renderer's textures: for OpenGL renderers the bytes R, G, B, A
   // (ABGR8888), the order OpenGL keeps RGBA textures in, so that an upload is a plain copy
@@ -152,6 +156,12 @@ class TreeDrawer {
     uint64_t lastPass = 0;
     bool pending = false;  // a picture being decoded
     bool ahead = false;    // asked ahead of need, not drawn yet
+    // Sprites: the size the decoding was asked at, the picture's own size once decoded, and
+    // whether it is being decoded again at its own size while the smaller texture is shown.
+    PictureDecoder::Size asked;
+    int naturalWidth = 0;
+    int naturalHeight = 0;
+    bool enlarging = false;
   };
   struct CachedFont {
     TTF_Font* font = nullptr;
@@ -171,14 +181,15 @@ class TreeDrawer {
   // The walks of a pass: each adds the branch's calls to the plan, asking for the pictures
   // and making the texts it needs on the way.
   void drawBranch(Object& object, float pixelsPerUnit);
-  void drawImage(const Image& image, const Rect& rect);
+  void drawImage(const Image& image, const Rect& rect, float pixelsPerUnit);
   void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);
   void startPass(Runtime& runtime, bool budgeted);
   // What every pass does after its drawing, or instead of it (keepDrawn).
   void endPass(Runtime& runtime, Drawing drawing);
   void destroy(SDL_Texture* texture);
-  // The sprite's entry, asking for its decoding when it is new.
-  const Cached& sprite(const std::string& assetPath);
+  // The sprite's entry, asking for its decoding at `shown` when it is new, and for a larger one
+  // when it is shown larger than it was decoded.
+  const Cached& sprite(const std::string& assetPath, PictureDecoder::Size shown);
   const Cached& downloaded(const Image& image);
   // Uploads decoded pictures: all of them, or until the frame's upload time is spent.
   void uploadDecoded(bool all);

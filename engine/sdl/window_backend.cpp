@@ -295,8 +295,12 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // The pictures the first frame shows are decoded on the decoder's threads while SDL opens the
   // display, the window and the renderer's GL context, which takes most of the start, in the
-  // format of the renderer to come.
-  TreeDrawer::EarlyPictures early = TreeDrawer::decodeShownPictures(runtime, TreeDrawer::expectedTextureFormat());
+  // format of the renderer to come and at the size the window shows them at (the canvas fills
+  // the window's width or height).
+  const float pixelsPerUnit = std::min(static_cast<float>(std::max(1, options.width)) / kCanvasWidth,
+                                       static_cast<float>(std::max(1, options.height)) / kCanvasHeight);
+  TreeDrawer::EarlyPictures early =
+      TreeDrawer::decodeShownPictures(runtime, TreeDrawer::expectedTextureFormat(), pixelsPerUnit);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     runtime.log().write(std::string("No window: ") + SDL_GetError());
     return nullptr;

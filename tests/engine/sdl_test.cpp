@@ -566,8 +566,10 @@ TEST_F(DecodingTest, TheShownPicturesAreDecodedBeforeThereIsARenderer) {
   picture("InPanel", {300, 0, 100, 100}, "ui/blue", &panel);
   picture("Missing", {400, 0, 100, 100}, "ui/none");
 
-  auto early = engine::TreeDrawer::decodeShownPictures(t->rt(), SDL_PIXELFORMAT_RGBA32);
+  auto early = engine::TreeDrawer::decodeShownPictures(t->rt(), SDL_PIXELFORMAT_RGBA32, 1.0f);
   EXPECT_EQ(early.sprites, std::vector<std::string>{"ui/red"});
+  ASSERT_EQ(early.sizes.size(), 1u);
+  EXPECT_EQ(early.sizes[0].width, 100) << "the size it is shown at";
   ASSERT_NE(early.decoder, nullptr);
   early.decoder->waitForAll();
   engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle, engine::TreeDrawer::kSpriteBudgetBytes,
@@ -593,7 +595,7 @@ TEST_F(DecodingTest, PicturesTextsAndPlainRectanglesAreDrawnInOneState) {
     SDL_FreeSurface(s);
   }
   picture("Early", {0, 0, 100, 100}, "ui/red");
-  auto early = engine::TreeDrawer::decodeShownPictures(t->rt(), SDL_PIXELFORMAT_BGRA8888);
+  auto early = engine::TreeDrawer::decodeShownPictures(t->rt(), SDL_PIXELFORMAT_BGRA8888, 1.0f);
   early.decoder->waitForAll();
   engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle, engine::TreeDrawer::kSpriteBudgetBytes,
                             std::move(early));
@@ -613,6 +615,61 @@ TEST_F(DecodingTest, PicturesTextsAndPlainRectanglesAreDrawnInOneState) {
   EXPECT_TRUE(near(at(350, 50), {0, 255, 0, 255})) << show(at(350, 50));
   EXPECT_TRUE(near(at(450, 50), {(255 + kBackground.r) / 2, kBackground.g / 2, kBackground.b / 2, 255}))
       << show(at(450, 50));
+}
+
+// A picture is decoded at the size it is shown at, every pixel of it counted (here: one white
+// column in four averages to a quarter grey, where sampling would miss the white ones); shown
+// larger (or drawn larger, as a screenshot of a larger canvas is), it is decoded again at its
+// own size, the smaller copy shown meanwhile, and never larger than that.
+TEST_F(DecodingTest, PicturesAreDecodedAtTheSizeTheyAreShownAtAndAgainWhenShownLarger) {
+  {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 400, 200, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const Uint8 v = x % 4 == 0 ? 255 : 0;
+        Uint8* q = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        q[0] = q[1] = q[2] = v;
+        q[3] = 255;
+      }
+    ASSERT_EQ(IMG_SavePNG(s, (assets.path() / "ui" / "columns.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+  }
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle);
+  picture("Small", {0, 0, 100, 50}, "ui/columns");
+  picture("AlsoSmall", {200, 0, 50, 25}, "ui/columns");
+  frame(drawer);
+  settle(drawer);
+  EXPECT_EQ(drawer.cachedSpriteBytes(), 100u * 50u * 4u) << "the largest size it is shown at";
+  EXPECT_TRUE(near(at(10, 20), {64, 64, 64, 255})) << show(at(10, 20));
+
+  Image& large = picture("Large", {0, 100, 400, 200}, "ui/columns");
+  EXPECT_TRUE(drawer.prepare(t->rt(), 1.0f)) << "the smaller copy is ready to show";
+  frame(drawer);
+  EXPECT_TRUE(near(at(10, 120), {64, 64, 64, 255})) << "the smaller copy, stretched: " << show(at(10, 120));
+  settle(drawer);
+  EXPECT_EQ(drawer.cachedSpriteBytes(), 400u * 200u * 4u);
+  EXPECT_TRUE(near(at(8, 120), {255, 255, 255, 255})) << show(at(8, 120));
+  EXPECT_TRUE(near(at(9, 120), {0, 0, 0, 255})) << show(at(9, 120));
+
+  large.object().rect = {0, 100, 720, 400};
+  frame(drawer);
+  EXPECT_EQ(drawer.picturesInFlight(), 0u) << "never decoded larger than it is";
+
+  // A drawing at another scale asks for no more than the picture's own size either, and a
+  // fresh drawer drawing completely at a larger scale waits for the picture's own size.
+  engine::TreeDrawer fresh(renderer, (*t)->assets(), (*t)->log(), kStyle);
+  large.object().hide();
+  clearToBackground(renderer, kStyle);
+  fresh.draw(t->rt(), 1.0f);
+  EXPECT_EQ(fresh.cachedSpriteBytes(), 100u * 50u * 4u);
+  SDL_RenderSetScale(renderer, 4.0f, 4.0f);
+  clearToBackground(renderer, kStyle);
+  fresh.draw(t->rt(), 4.0f);
+  SDL_RenderFlush(renderer);
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  EXPECT_EQ(fresh.cachedSpriteBytes(), 400u * 200u * 4u);
+  EXPECT_TRUE(near(at(8, 20), {255, 255, 255, 255})) << "the complete drawing shows every column: " << show(at(8, 20));
 }
 
 // A drawer whose decoder cannot start a single worker (the system is out of threads) decodes
