@@ -10,6 +10,10 @@ void FramePacer::frameStarts(Clock::time_point now) {
 }
 
 FramePacer::Clock::time_point FramePacer::shownAt(Clock::time_point now) {
+  // The window's first frame has no refresh before it to follow: it is shown as its picture is
+  // out, and the timeline runs from there (a first frame held to a whole period after its start
+  // would keep the first screen from the player, and what waits for it, for nothing).
+  if (!lastShown_) return *(lastShown_ = now);
   Clock::time_point refresh = follows_ + period_;
   // A frame done after its refresh is shown at the first one not before it.
   if (now > refresh) refresh += ((now - refresh + period_ - Clock::duration(1)) / period_) * period_;

@@ -3,8 +3,9 @@
 // sleeps whole milliseconds towards a 16 ms step). With vsync asked for, each frame is shown at
 // a refresh of the display's period, as a swap that waits for the vertical blank shows it: a
 // frame done before the next refresh waits for it, a frame done after it waits for the one
-// after. When no frame ran through a whole period (the loop was idle: a script waiting for its
-// next command), the timeline starts again at the next frame.
+// after. The first frame is shown as its picture is out: the timeline starts there. When no
+// frame ran through a whole period (the loop was idle: a script waiting for its next command),
+// the timeline starts again at the next frame.
 // Pure timekeeping on std::chrono::steady_clock; the waiting is the caller's (waitUntil).
 #pragma once
 

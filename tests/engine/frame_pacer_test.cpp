@@ -22,13 +22,14 @@ TEST(FramePacer, ShowsEachFrameAtTheFirstRefreshAfterItsPictureAsAWaitingSwapWou
     double start, done, shown;
     const char* what;
   } frames[] = {
-      {0, 3, 10, "the first frame starts the timeline"},
-      {10.2, 12, 20, "the thread woke after the refresh: the next one is still a period on"},
-      {20.1, 31, 40, "done after its refresh: shown at the one after"},
-      {40.1, 50, 50, "done right at its refresh: shown at it"},
-      {59.9, 61, 70, "started within a period of the last refresh: it follows that refresh"},
-      {85, 86, 95, "no frame for a whole period: the timeline starts again at this frame"},
-      {95.05, 130, 135, "three refreshes missed"},
+      {0, 3, 3, "the first frame is shown as it is done, and starts the timeline"},
+      {3.1, 5, 13, "the next frame follows it: shown a period on"},
+      {13.2, 15, 23, "the thread woke after the refresh: the next one is still a period on"},
+      {23.1, 34, 43, "done after its refresh: shown at the one after"},
+      {43.1, 53, 53, "done right at its refresh: shown at it"},
+      {62.9, 64, 73, "started within a period of the last refresh: it follows that refresh"},
+      {88, 89, 98, "no frame for a whole period: the timeline starts again at this frame"},
+      {98.05, 133, 138, "three refreshes missed"},
   };
   FramePacer pacer(microseconds(10'000));
   for (const Frame& f : frames) {
