@@ -12,7 +12,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <functional>
+#include <map>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -103,6 +107,77 @@ bool exceeds(PictureDecoder::Size a, PictureDecoder::Size b) {
   return side(a.width, b.width) || side(a.height, b.height);
 }
 
+// The pixel size of a text and the width its lines are broken at, drawn in `rect`.
+struct TextPixels {
+  int size = 0;
+  int wrap = 0;
+};
+TextPixels textPixels(const Text& text, const Rect& rect, float pixelsPerUnit) {
+  // A rectangle without width wraps only at line breaks.
+  return {std::clamp(static_cast<int>(std::lround(text.size * pixelsPerUnit)), 1, kMaxFontPixels),
+          std::max(0, static_cast<int>(std::floor(rect.w * pixelsPerUnit)))};
+}
+
+// What the rasterising of a text reads of it.
+struct TextLook {
+  std::string text;
+  bool bold = false;
+  Align align = Align::Center;
+};
+TextLook lookOf(const Text& text) { return {text.text, text.bold, text.align}; }
+
+// A rasterised text's entry in the text cache.
+std::string textKey(const TextLook& text, TextPixels pixels) {
+  std::string key = text.text;
+  key += '\x1f';
+  key += std::to_string(pixels.size) + (text.bold ? "b" : "r") + std::to_string(pixels.wrap) +
+         std::to_string(static_cast<int>(text.align));
+  return key;
+}
+
+// A text rasterised in white (the colour is applied when drawing, so that a recoloured text
+// reuses it) at its pixel size, broken into lines at the wrap width; `fontAt` gives the text's
+// font at a size. Null when there is no font or SDL_ttf fails.
+SDL_Surface* rasteriseText(const TextLook& text, TextPixels pixels, const std::function<TTF_Font*(int)>& fontAt) {
+  TTF_Font* f = fontAt(pixels.size);
+  if (!f) return nullptr;
+  // A word is never split between lines: when one is wider than the rectangle, the whole text
+  // is drawn at the size where it fits.
+  for (int size = pixels.size; pixels.wrap > 0 && size > 1;) {
+    const int widest = widestPiece(text.text, measureIn(f));
+    if (widest <= pixels.wrap) break;
+    size = std::max(1, std::min(size - 1, static_cast<int>(int64_t{size} * pixels.wrap / widest)));
+    TTF_Font* smaller = fontAt(size);
+    if (!smaller) break;
+    f = smaller;
+  }
+  TTF_SetFontWrappedAlign(f, ttfAlign(text.align));
+  // The lines are broken here and SDL_ttf keeps to them (a wrap length of 0): its own breaking
+  // would split a long word, and would count the space at which it breaks into the line's
+  // width, which shifts centred and right-aligned lines sideways.
+  const std::string lines = breakLines(text.text, pixels.wrap, measureIn(f));
+  return TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+}
+
+// A text of the first screen to rasterise early.
+struct TextJob {
+  std::string key;
+  TextLook text;
+  TextPixels pixels;
+};
+
+// The shown texts of a branch, by the rules of drawBranch and drawText, each once.
+void collectShownTexts(const Object& object, float pixelsPerUnit, std::vector<TextJob>& out) {
+  if (object.removed() || !object.shownSelf()) return;
+  if (const auto* text = object.get<Text>(); text && !text->text.empty() && channel(text->color.a) > 0) {
+    const TextPixels pixels = textPixels(*text, object.worldRect(), pixelsPerUnit);
+    std::string key = textKey(lookOf(*text), pixels);
+    if (std::none_of(out.begin(), out.end(), [&](const TextJob& j) { return j.key == key; }))
+      out.push_back({std::move(key), lookOf(*text), pixels});
+  }
+  for (const auto& child : object.children()) collectShownTexts(*child, pixelsPerUnit, out);
+}
+
 // The shown sprites of a branch, by the rules of drawBranch and drawImage, each with the
 // largest size it is shown at.
 void collectShownSprites(const Object& object, float pixelsPerUnit, std::vector<std::string>& paths,
@@ -142,6 +217,61 @@ uint32_t TreeDrawer::expectedTextureFormat() {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
+struct TreeDrawer::EarlyTexts {
+  std::thread worker;
+  // Written by the worker, read once it is joined (finish()).
+  bool ttfReady = false;  // holds a reference of SDL_ttf
+  std::map<std::pair<bool, int>, TTF_Font*> fonts;
+  std::vector<std::pair<std::string, SDL_Surface*>> made;  // text cache key, surface
+
+  void finish() {
+    if (worker.joinable()) worker.join();
+  }
+  // What no drawer took is given back.
+  ~EarlyTexts() {
+    finish();
+    for (auto& [_, surface] : made) SDL_FreeSurface(surface);
+    for (auto& [_, font] : fonts)
+      if (font) TTF_CloseFont(font);
+    if (ttfReady) TTF_Quit();
+  }
+};
+
+std::shared_ptr<TreeDrawer::EarlyTexts> TreeDrawer::rasteriseShownTexts(const Runtime& runtime, const DrawStyle& style,
+                                                                        uint32_t pixelFormat, float pixelsPerUnit) {
+  std::vector<TextJob> jobs;
+  for (const auto& r : runtime.roots()) collectShownTexts(*r, pixelsPerUnit, jobs);
+  auto early = std::make_shared<EarlyTexts>();
+  if (jobs.empty()) return early;
+  try {
+    early->worker = std::thread([texts = early.get(), jobs = std::move(jobs), regular = style.regularFont,
+                                 bold = style.boldFont, pixelFormat] {
+      texts->ttfReady = TTF_Init() == 0;
+      for (const TextJob& job : jobs) {
+        if (!texts->ttfReady) break;
+        auto fontAt = [&](int size) {
+          auto [it, added] = texts->fonts.try_emplace({job.text.bold, size}, nullptr);
+          // SDL_ttf's point size at its default 72 dpi is the size in pixels.
+          if (added) it->second = TTF_OpenFont((job.text.bold ? bold : regular).c_str(), size);
+          return it->second;
+        };
+        SDL_Surface* surface = rasteriseText(job.text, job.pixels, fontAt);
+        if (surface && surface->format->format != pixelFormat) {
+          SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat, 0);
+          SDL_FreeSurface(surface);
+          surface = converted;
+        }
+        // A text that could not be made here is made (and its failure told) by the drawing.
+        if (surface) texts->made.emplace_back(job.key, surface);
+      }
+      SDL_TLSCleanup();  // SDL's per-thread data of a thread it did not create
+    });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return early;
+}
+
 TreeDrawer::EarlyPictures TreeDrawer::decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat,
                                                          float pixelsPerUnit) {
   EarlyPictures early;
@@ -170,8 +300,18 @@ TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, c
     c.asked = i < early.sizes.size() ? early.sizes[i] : PictureDecoder::Size{};
     ++pendingCount_;
   }
+  if (early.texts) {
+    // The first screen's texts: their SDL_ttf reference and fonts become the drawer's.
+    EarlyTexts& texts = *early.texts;
+    texts.finish();
+    ttfReady_ = std::exchange(texts.ttfReady, false);
+    for (auto& [size, font] : texts.fonts)
+      if (font) fonts_[size].font = std::exchange(font, nullptr);
+    for (auto& [key, surface] : texts.made) adopt(texts_[key], std::exchange(surface, nullptr));
+    texts.made.clear();
+  }
   // TTF_Init counts its callers, so every drawer takes and gives back its own reference.
-  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) log_.write(std::string("Texts cannot be drawn: ") + TTF_GetError());
 }
 
@@ -335,11 +475,8 @@ void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUni
   if (text.text.empty()) return;
   const Uint8 a = channel(text.color.a);
   if (a == 0) return;
-  const int pixelSize =
-      std::clamp(static_cast<int>(std::lround(text.size * pixelsPerUnit)), 1, kMaxFontPixels);
-  // A rectangle without width wraps only at line breaks.
-  const int wrap = std::max(0, static_cast<int>(std::floor(rect.w * pixelsPerUnit)));
-  const Cached* made = textTexture(text, pixelSize, wrap);
+  const TextPixels pixels = textPixels(text, rect, pixelsPerUnit);
+  const Cached* made = textTexture(text, pixels.size, pixels.wrap);
   if (!made) {
     leftOut_ = true;  // over this frame's share of rasterising: a later frame makes it
     return;
@@ -524,10 +661,7 @@ void TreeDrawer::collectHiddenSprites(const Object& object, bool hidden) {
 }
 
 const TreeDrawer::Cached* TreeDrawer::textTexture(const Text& text, int pixelSize, int wrapPixels) {
-  std::string key = text.text;
-  key += '\x1f';
-  key += std::to_string(pixelSize) + (text.bold ? "b" : "r") + std::to_string(wrapPixels) +
-         std::to_string(static_cast<int>(text.align));
+  std::string key = textKey(lookOf(text), {pixelSize, wrapPixels});
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.lastPass = pass_;
     return &it->second;
@@ -546,26 +680,10 @@ const TreeDrawer::Cached* TreeDrawer::textTexture(const Text& text, int pixelSiz
 }
 
 void TreeDrawer::rasterise(Cached& c, const Text& text, int pixelSize, int wrapPixels) {
-  TTF_Font* f = font(text.bold, pixelSize);
-  if (!f) return;
-  // A word is never split between lines: when one is wider than the rectangle, the whole text
-  // is drawn at the size where it fits.
-  for (int size = pixelSize; wrapPixels > 0 && size > 1;) {
-    const int widest = widestPiece(text.text, measureIn(f));
-    if (widest <= wrapPixels) break;
-    size = std::max(1, std::min(size - 1, static_cast<int>(int64_t{size} * wrapPixels / widest)));
-    TTF_Font* smaller = font(text.bold, size);
-    if (!smaller) break;
-    f = smaller;
-  }
-  TTF_SetFontWrappedAlign(f, ttfAlign(text.align));
-  // Rasterised in white; the colour is applied when drawing, so a recoloured text reuses it.
-  // The lines are broken here and SDL_ttf keeps to them (a wrap length of 0): its own breaking
-  // would split a long word, and would count the space at which it breaks into the line's
-  // width, which shifts centred and right-aligned lines sideways.
-  const std::string lines = breakLines(text.text, wrapPixels, measureIn(f));
-  if (!adopt(c, TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0)))
-    log_.write("Text cannot be drawn at " + std::to_string(pixelSize) + " px: " + SDL_GetError());
+  if (!font(text.bold, pixelSize)) return;  // logged once
+  SDL_Surface* made =
+      rasteriseText(lookOf(text), {pixelSize, wrapPixels}, [&](int size) { return font(text.bold, size); });
+  if (!adopt(c, made)) log_.write("Text cannot be drawn at " + std::to_string(pixelSize) + " px: " + SDL_GetError());
 }
 
 bool TreeDrawer::adopt(Cached& entry, SDL_Surface* surface) {

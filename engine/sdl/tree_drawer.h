@@ -74,19 +74,29 @@ class TreeDrawer {
     AsReady,   // leaves them out until they arrive (the window's frames)
   };
 
+  // Texts rasterised before there is a renderer: the first screen's, made on a thread of
+  // their own while the window and its renderer are being made (tree_drawer.cpp).
+  struct EarlyTexts;
   // Pictures whose decoding began before there was a renderer: the first screen's, decoded
-  // while the window and its renderer are being made. Handed to the drawer, which takes them
-  // as if it had asked for them itself.
+  // while the window and its renderer are being made, and its texts. Handed to the drawer,
+  // which takes them as if it had asked for them itself.
   struct EarlyPictures {
     std::unique_ptr<PictureDecoder> decoder;
     std::vector<std::string> sprites;          // asset paths asked for
     std::vector<PictureDecoder::Size> sizes;  // the size each was asked at
+    std::shared_ptr<EarlyTexts> texts;         // null: the first frame makes them
   };
   // Asks a new decoder for the sprites the tree shows now, converted to `pixelFormat` (the
   // format the renderer is expected to take; another one is converted at the upload), each at
   // the largest size it is shown at with `pixelsPerUnit` output pixels to a canvas unit (the
   // scale the window is expected to have).
   static EarlyPictures decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat, float pixelsPerUnit);
+  // Starts rasterising the texts the tree shows now on a thread of its own, in the style's
+  // fonts and as a drawing with `pixelsPerUnit` would, converted to `pixelFormat`. Null when
+  // no thread can be started (the first frame makes them then). The thread is the only user
+  // of SDL_ttf until the drawer takes its texts.
+  static std::shared_ptr<EarlyTexts> rasteriseShownTexts(const Runtime& runtime, const DrawStyle& style,
+                                                         uint32_t pixelFormat, float pixelsPerUnit);
 
   // The one pixel format of a renderer's textures: for OpenGL renderers the bytes R, G, B, A
   // (ABGR8888), the order OpenGL keeps RGBA textures in, so that an upload is a plain copy

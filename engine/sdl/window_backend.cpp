@@ -299,8 +299,10 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   // the window's width or height).
   const float pixelsPerUnit = std::min(static_cast<float>(std::max(1, options.width)) / kCanvasWidth,
                                        static_cast<float>(std::max(1, options.height)) / kCanvasHeight);
-  TreeDrawer::EarlyPictures early =
-      TreeDrawer::decodeShownPictures(runtime, TreeDrawer::expectedTextureFormat(), pixelsPerUnit);
+  const uint32_t format = TreeDrawer::expectedTextureFormat();
+  TreeDrawer::EarlyPictures early = TreeDrawer::decodeShownPictures(runtime, format, pixelsPerUnit);
+  // Its texts too, on a thread of their own.
+  early.texts = TreeDrawer::rasteriseShownTexts(runtime, options.style, format, pixelsPerUnit);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     runtime.log().write(std::string("No window: ") + SDL_GetError());
     return nullptr;

@@ -794,6 +794,47 @@ TEST_F(DecodingTest, TheDrawingShownStaysTheSameUntilSomethingThatShowsChanges) 
   }
 }
 
+// The first screen's texts are rasterised on a thread of their own before there is a renderer,
+// as the drawing will make them: each shown text once, not a hidden one; the first frame finds
+// them made and makes none (here its share would allow none at all) and shows them. Without a
+// thread to start, nothing is made early and the first frames make them.
+TEST_F(DecodingTest, TheShownTextsAreRasterisedBeforeThereIsARenderer) {
+  label(t->rt(), "Title", {0, 0, 720, 100}, "Quillmere");
+  label(t->rt(), "Twice", {0, 200, 720, 100}, "Quillmere");
+  label(t->rt(), "Wrapped", {200, 400, 200, 300}, "Sorular ve cevaplar birlikte");
+  Object& panel = (*t)->create("Panel");
+  panel.hide();
+  Object& hidden = panel.createChild("Hidden");
+  hidden.rect = {0, 800, 720, 100};
+  hidden.add<Text>("Gizli", 40.0f);
+  auto inked = [&](int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < 720; ++x)
+        if (!near(at(x, y), kBackground, 24)) return true;
+    return false;
+  };
+
+  engine::TreeDrawer::EarlyPictures early;
+  early.texts = engine::TreeDrawer::rasteriseShownTexts(t->rt(), kStyle, SDL_PIXELFORMAT_ARGB8888, 1.0f);
+  ASSERT_NE(early.texts, nullptr);
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle, engine::TreeDrawer::kSpriteBudgetBytes,
+                            std::move(early));
+  EXPECT_EQ(drawer.cachedTextCount(), 2u) << "the two shown texts, the repeated one once";
+  drawer.setTextSecondsPerFrame(0);
+  EXPECT_TRUE(drawer.prepare(t->rt(), 1.0f));
+  EXPECT_EQ(drawer.textsMade(), 0);
+  frame(drawer);
+  EXPECT_TRUE(inked(0, 100) && inked(200, 300) && inked(400, 700));
+  EXPECT_EQ(drawer.cachedTextCount(), 2u);
+
+  std::shared_ptr<engine::TreeDrawer::EarlyTexts> none;
+  {
+    testing_support::NoNewThreads noThreads;
+    none = engine::TreeDrawer::rasteriseShownTexts(t->rt(), kStyle, SDL_PIXELFORMAT_ARGB8888, 1.0f);
+  }
+  EXPECT_EQ(none, nullptr);
+}
+
 // A frame rasterises new texts within its share (here: one a frame) and tells whether the tree
 // is ready; a text it could not make leaves its place empty (never the text it showed before)
 // and comes in a next frame. A complete drawing makes them all at once.
