@@ -43,7 +43,11 @@ void* openFile(Module& m) {
   for (const fs::path& dir : {exeDir, (exeDir / QUILLMERE_INSTALLED_MODULES).lexically_normal()}) {
     const fs::path file = dir / m.file;
     if (!fs::exists(file, ec)) continue;
-    m.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Functions are bound at their first call, as a program's own libraries are: binding every
+    // function of SDL2 and its sixty libraries at the opening cost the window's start 0.5 to
+    // 0.8 ms. The entry points are looked up at once (entryOf), so a module without them is
+    // still found unusable here.
+    m.handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (m.handle) return m.handle;
     const char* why = dlerror();
     m.error = why ? why : file.string();
