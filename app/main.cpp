@@ -170,7 +170,6 @@ int main(int argc, char** argv) {
   // bank takes them at its first use.
   if (opt.headless) questions::deferSets(*s.assets);
   else questions::prefetchSets(*s.assets);
-  if (!opt.headless) app::loadWindowModule();
   s.dataDir = opt.dataDir.value_or(envDir("XDG_DATA_HOME", ".local/share") / "quillmere");
   std::error_code ec;
   fs::create_directories(s.dataDir, ec);
@@ -189,6 +188,9 @@ int main(int argc, char** argv) {
 
   // The player's files are written durably by a writer thread: a frame never waits for the disk.
   s.files = std::make_unique<engine::FileWriter>(engine::FileWriter::Mode::Background);
+  // The window's libraries load on a thread of their own while the rest of the game and its
+  // first scene are set up, once the threads that start early have started.
+  if (!opt.headless) app::loadWindowModule();
   s.prefs = std::make_unique<engine::FilePreferences>(s.dataDir / "prefs.json", *s.log, s.files.get());
   // The window's and the network's libraries are opened when the run first needs them.
   s.web = app::makeLazyWebClient(*s.log);

@@ -225,12 +225,34 @@ class LazyWebClient final : public engine::WebClient {
   std::string problem_;
 };
 
+// The thread that opens the window module ahead of openWindow(); only it touches windowModule
+// until it is joined. A run that ends before it opens a window waits for it at the end.
+struct Loader {
+  std::thread thread;
+  ~Loader() {
+    if (thread.joinable()) thread.join();
+  }
+} windowLoader;
+
+// The window module, opened once the thread opening it ahead is done.
+Module& windowModuleOpened() {
+  if (windowLoader.thread.joinable()) windowLoader.thread.join();
+  return windowModule;
+}
+
 }  // namespace
 
-void loadWindowModule() { openFile(windowModule); }
+void loadWindowModule() {
+  try {
+    windowLoader.thread = std::thread([] { openFile(windowModule); });
+  } catch (const std::system_error&) {
+    openFile(windowModule);  // no thread to spare: opened here
+  }
+}
 
 std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engine::WindowOptions& options) {
-  auto* open = entry<decltype(quillmere_open_window)>(windowModule, "quillmere_open_window", runtime.log());
+  auto* open =
+      entry<decltype(quillmere_open_window)>(windowModuleOpened(), "quillmere_open_window", runtime.log());
   return std::unique_ptr<engine::Backend>(open ? open(runtime, options) : nullptr);
 }
 
@@ -239,7 +261,7 @@ std::unique_ptr<LazySound> makeLazySound(const engine::Assets& assets, engine::L
 }
 
 bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, const engine::DrawStyle& style) {
-  auto* render = entry<decltype(quillmere_render_shot)>(windowModule, "quillmere_render_shot", runtime.log());
+  auto* render = entry<decltype(quillmere_render_shot)>(windowModuleOpened(), "quillmere_render_shot", runtime.log());
   return render && render(runtime, file, style);
 }
 

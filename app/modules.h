@@ -22,8 +22,10 @@ class Runtime;
 
 namespace app {
 
-// Loads the window module's libraries ahead of openWindow(), while the question sets are read
-// on their threads (a thread cannot even start while another loads libraries).
+// Starts loading the window module's libraries on a thread of its own, ahead of openWindow()
+// (which waits for it), so that the game is set up meanwhile. To be called after the threads
+// that must start early (the question sets' readers): a thread cannot even start while another
+// loads libraries.
 void loadWindowModule();
 
 // The window. Null (and one log line) when the window module cannot be opened or the window
