@@ -20,7 +20,7 @@ extern "C" {
 engine::Backend* quillmere_open_window(engine::Runtime& runtime, const engine::WindowOptions& options);
 bool quillmere_render_shot(engine::Runtime& runtime, const std::filesystem::path& file,
                            const engine::DrawStyle& style);
-// libquillmere_sound.so: the device starts opening the sound card at once (engine/sound)
+// libquillmere_sound.so: the device, its sound card opened before it returns (engine/sound)
 engine::AudioDevice* quillmere_open_sound(const engine::Assets& assets, engine::Log& log);
 // libquillmere_web.so
 engine::WebClient* quillmere_make_web_client();

@@ -31,7 +31,7 @@ struct Module {
 
 Module windowModule{"libquillmere_window.so", nullptr, false, {}};
 Module webModule{"libquillmere_web.so", nullptr, false, {}};
-// Opened by the sound's own thread (LazySound), and touched by no other thread.
+// Opened by the sound's own thread (makeLazySound), and touched by no other thread.
 Module soundModule{"libquillmere_sound.so", nullptr, false, {}};
 
 // Beside the executable (a build folder), else in the installed game's library folder.
@@ -79,63 +79,6 @@ F* entry(Module& m, const char* name, engine::Log& log) {
   if (!why.empty()) log.write(why);
   return f;
 }
-
-class LazySoundDevice final : public LazySound {
- public:
-  LazySoundDevice(const engine::Assets& assets, engine::Log& log) : assets_(assets), log_(log) {}
-  ~LazySoundDevice() override {
-    if (maker_.joinable()) maker_.join();
-  }
-
-  bool load(const std::string& assetPath) override {
-    if (made_.load(std::memory_order_acquire)) adopt();
-    return device_ ? device_->load(assetPath) : assets_.soundFile(assetPath).has_value();
-  }
-
-  void play(const std::string& assetPath) override {
-    start();
-    adopt();
-    if (device_) device_->play(assetPath);
-  }
-
-  void start() override {
-    if (started_) return;
-    started_ = true;
-    try {
-      maker_ = std::thread([this] { make(); });
-    } catch (const std::system_error&) {
-      make();  // no thread can be started: the device is made here, on the caller's thread
-    }
-  }
-
- private:
-  // Only the maker touches soundModule and the two members it writes until it is joined.
-  void make() {
-    if (auto* open = entryOf<decltype(quillmere_open_sound)>(soundModule, "quillmere_open_sound", problem_))
-      madeDevice_.reset(open(assets_, log_));
-    made_.store(true, std::memory_order_release);
-  }
-
-  // Waits for the device (once); the module's problem, if any, is logged here.
-  void adopt() {
-    if (adopted_) return;
-    if (maker_.joinable()) maker_.join();
-    adopted_ = true;
-    device_ = std::move(madeDevice_);
-    if (!problem_.empty()) log_.write(problem_);
-  }
-
-  const engine::Assets& assets_;
-  engine::Log& log_;
-  bool started_ = false;  // the device is being made, or made
-  std::thread maker_;
-  std::atomic<bool> made_{false};  // the maker is done: joining it does not wait
-  bool adopted_ = false;           // the maker has been joined
-  std::unique_ptr<engine::AudioDevice> device_;
-  // Written by the maker, read after joining it.
-  std::unique_ptr<engine::AudioDevice> madeDevice_;
-  std::string problem_;
-};
 
 // Until its first request it holds nothing. The first request opens the web module on a
 // thread of its own (libcurl and its TLS stack take milliseconds to load, which a frame must
@@ -257,7 +200,12 @@ std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engi
 }
 
 std::unique_ptr<LazySound> makeLazySound(const engine::Assets& assets, engine::Log& log) {
-  return std::make_unique<LazySoundDevice>(assets, log);
+  // Runs on the sound's own thread: the module is opened and the sound card opened there.
+  auto make = [&assets, &log](std::string& problem) -> std::unique_ptr<engine::AudioDevice> {
+    auto* open = entryOf<decltype(quillmere_open_sound)>(soundModule, "quillmere_open_sound", problem);
+    return std::unique_ptr<engine::AudioDevice>(open ? open(assets, log) : nullptr);
+  };
+  return std::make_unique<LazySound>(assets, log, std::move(make));
 }
 
 bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, const engine::DrawStyle& style) {

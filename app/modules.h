@@ -11,6 +11,7 @@
 
 #include "engine/backend.h"
 #include "engine/audio.h"
+#include "engine/waiting_audio.h"
 #include "engine/web.h"
 #include "engine/sdl/window.h"
 
@@ -32,15 +33,14 @@ void loadWindowModule();
 // cannot be made.
 std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engine::WindowOptions& options);
 
-// The sound device of a window run. Its module is opened, and the device made, on a thread of
-// its own started by start() (once the window is open: SDL sets up its subsystems one at a
-// time) or by the first play(), so that neither the sound libraries nor the probing of the
-// sound card hold up the main thread. Until the device is there, load() checks that the clip's
-// file exists and play() waits for it; without the module (one log line) every play is silent.
-class LazySound : public engine::AudioDevice {
- public:
-  virtual void start() = 0;
-};
+// The sound device of a window run. Its module is opened, and the device made and its sound
+// card opened, on a thread of its own started by start() (once the window is open: SDL sets up
+// its subsystems one at a time) or by the first play(), so that neither the sound libraries
+// nor the probing of the sound card hold up the main thread. Until the device is there, load()
+// checks that the clip's file exists and the effects played wait, to play in order at the
+// first frame after it is there (engine/waiting_audio.h); without the module (one log line)
+// they are dropped and every play is silent.
+using LazySound = engine::WaitingAudio;
 std::unique_ptr<LazySound> makeLazySound(const engine::Assets& assets, engine::Log& log);
 
 // The software-drawn screenshot of the headless backend; opens the window module at the

@@ -48,6 +48,7 @@ class RecordingAudio final : public engine::AudioDevice {
   explicit RecordingAudio(std::unique_ptr<engine::AudioDevice> inner) : inner_(std::move(inner)) {}
   bool load(const std::string& assetPath) override { return inner_->load(assetPath); }
   void play(const std::string& assetPath) override;
+  void deliver() override { inner_->deliver(); }
   // The clips played since the last call ("Sesler/1", ...).
   std::vector<std::string> takePlayed() { return std::exchange(played_, {}); }
 

@@ -13,6 +13,9 @@ class AudioDevice {
   virtual bool load(const std::string& assetPath) = 0;
   // Starts the clip once, on a free channel, without stopping anything that plays.
   virtual void play(const std::string& assetPath) = 0;
+  // Called by every frame on the main thread: a device that is made off the main thread plays
+  // here the effects asked for before it was there. A device that is always there needs none.
+  virtual void deliver() {}
 };
 
 }  // namespace engine

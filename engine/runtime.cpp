@@ -214,7 +214,8 @@ Component* Runtime::findComponent(std::string_view typeName, size_t index) const
 //  5. per-frame hooks;
 //  6. delayed calls that are due (added in this frame: next frame at the earliest);
 //  7. waiting routines whose wait is over (started in this frame: next frame at the earliest);
-//  8. web completions, which resume the routines that waited for them;
+//  8. web completions, which resume the routines that waited for them; then the sound effects
+//     played while the sound device was still being made, once it is there;
 //  9. a requested scene load, between frames;
 // 10. removals last, so that nothing removed mid-frame is destroyed while code may hold it.
 void Runtime::tick(double dt) {
@@ -233,6 +234,7 @@ void Runtime::tick(double dt) {
   stepDelayedCalls();
   stepRoutines();
   stepWebCompletions();
+  s_.audio->deliver();
   stepSceneChange();
   flushRemovals();
   inFrame_ = false;

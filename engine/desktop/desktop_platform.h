@@ -1,8 +1,11 @@
 // The desktop's platform services behind the core's interfaces (engine/platform.h): opening
 // web addresses with xdg-open and the installed-apps bridge over XDG desktop entries.
-// Relies on: POSIX process calls (fork, execve), the XDG base-directory conventions.
+// Relies on: POSIX process calls (posix_spawn, waitpid), the XDG base-directory conventions.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +18,16 @@ namespace engine {
 
 // Opens addresses with xdg-open, detached from the game. Only http and https addresses are
 // handed on (the opener would also open local files); without xdg-open nothing happens.
+// openUrl() returns at once: the opener is looked for, started and waited for on a thread of
+// its own (on the caller's when no thread can be started).
 std::unique_ptr<Platform> makeDesktopPlatform();
+
+// How a program is started: its file, its arguments (the first is its name) and its whole
+// environment; the id of the child, which the caller waits for, or none when it did not start.
+using ProgramStarter = std::function<std::optional<pid_t>(
+    const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env)>;
+// The same opener starting xdg-open with `start` (tests hold it to see who waits for it).
+std::unique_ptr<Platform> makeDesktopPlatform(ProgramStarter start);
 
 // The desktop bridge: a sibling app counts as installed when `<package>.desktop` exists in one
 // of the XDG applications folders ($XDG_DATA_HOME/applications, each $XDG_DATA_DIRS entry's

@@ -1,12 +1,13 @@
 // Desktop platform services (see desktop_platform.h): opening an address with xdg-open, and the
-// installed-apps bridge over XDG desktop entries. Programs are started with fork and execve
-// (never through a shell), detached from the game in a session of their own, with their
-// standard streams on /dev/null.
+// installed-apps bridge over XDG desktop entries. Programs are started with posix_spawn (never
+// through a shell), detached from the game in a session of their own, with their standard
+// streams on /dev/null; a thread of their own waits for each to end, so none stays a zombie.
 // Relies on: POSIX process calls; the XDG base-directory and desktop-entry conventions.
 #include "engine/desktop/desktop_platform.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/assets.h"  // readFile
 
@@ -32,9 +36,9 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // [SECTION] Starting programs
 
-// The program to run: a name with a slash is taken as it is, a bare name is looked up in
-// $PATH. Done before forking, since the child may only make async-signal-safe calls.
-std::optional<std::string> findProgram(const std::string& name) {
+// The program to run: a name with a slash is taken as it is, a bare name is looked up in the
+// search path given (the caller's $PATH, read on its own thread).
+std::optional<std::string> findProgram(const std::string& name, std::string_view path) {
   auto runnable = [](const std::string& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
@@ -44,8 +48,6 @@ std::optional<std::string> findProgram(const std::string& name) {
     if (runnable(name)) return name;
     return std::nullopt;
   }
-  const char* env = std::getenv("PATH");
-  std::string_view path = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
   while (true) {
     size_t colon = path.find(':');
     std::string_view dir = path.substr(0, colon);
@@ -59,75 +61,9 @@ std::optional<std::string> findProgram(const std::string& name) {
   return std::nullopt;
 }
 
-// The child side of spawnDetached: only async-signal-safe calls from fork to execve.
-[[noreturn]] void becomeProgram(const char* program, char* const* argv, char* const* envp,
-                                int reportFd) {
-  int err = 0;
-  ::setsid();
-  pid_t grandchild = ::fork();
-  if (grandchild < 0) {
-    err = errno;
-    (void)!::write(reportFd, &err, sizeof err);
-    ::_exit(1);
-  }
-  if (grandchild > 0) ::_exit(0);  // the program is adopted by init: no zombie for the game
-
-  int null = ::open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (null > 2) ::close(null);
-  }
-  // Nothing of the game's leaks into the program: no open descriptors (the report pipe
-  // closes at execve), no blocked or ignored signals.
-  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
-
-  ::execve(program, argv, envp);
-  err = errno;
-  (void)!::write(reportFd, &err, sizeof err);
-  ::_exit(127);
-}
-
-// Starts the program detached; true once execve has succeeded in the child.
-bool spawnDetached(const std::string& program, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env) {
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return false;
-  pid_t child = ::fork();
-  if (child < 0) {
-    ::close(report[0]);
-    ::close(report[1]);
-    return false;
-  }
-  if (child == 0) {
-    ::close(report[0]);
-    becomeProgram(program.c_str(), argv.data(), envp.data(), report[1]);
-  }
-  ::close(report[1]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  // The pipe closes without a word when execve succeeds; an errno arrives when it fails.
-  int err = 0;
-  ssize_t n;
-  do {
-    n = ::read(report[0], &err, sizeof err);
-  } while (n < 0 && errno == EINTR);
-  ::close(report[0]);
-  return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+std::string searchPath() {
+  const char* env = std::getenv("PATH");
+  return env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
 }
 
 // The session bus address that preventSessionBusLaunch() sets, which programs the game starts
@@ -142,6 +78,81 @@ std::vector<std::string> currentEnvironment() {
   for (char** e = environ; e && *e; ++e)
     if (!sessionBusDisabledHere || *e != disabled) env.emplace_back(*e);
   return env;
+}
+
+// Starts the program in a session of its own, with its standard streams on /dev/null, no other
+// descriptor of the game, no blocked or ignored signal. posix_spawn does not copy the game's
+// memory map the way fork does (a copy of a large process takes milliseconds, and holds up
+// the game's other threads while it is made), and it reports a failed execve itself. The
+// child is the caller's: someone must wait for it (reapWhenEnded).
+std::optional<pid_t> spawnDetached(const std::string& program, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& env) {
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (::posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
+  if (::posix_spawnattr_init(&attributes) != 0) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return std::nullopt;
+  }
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  bool ready = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDWR, 0) == 0 &&
+               ::posix_spawn_file_actions_adddup2(&actions, 0, 1) == 0 &&
+               ::posix_spawn_file_actions_adddup2(&actions, 0, 2) == 0 &&
+               ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
+               ::posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+               ::posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+               ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+                                                           POSIX_SPAWN_SETSIGDEF) == 0;
+  pid_t child = -1;
+  if (ready) ready = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (!ready) return std::nullopt;
+  return child;
+}
+
+void waitFor(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Children that ended with no thread to wait for them are reaped by the next start on the
+// main thread (reapEnded), so that none stays a zombie for long.
+std::mutex unreapedMutex;
+std::vector<pid_t> unreaped;
+
+void reapEnded() {
+  std::lock_guard lock(unreapedMutex);
+  std::erase_if(unreaped, [](pid_t child) {
+    int status = 0;
+    pid_t r = ::waitpid(child, &status, WNOHANG);
+    return r == child || (r < 0 && errno == ECHILD);
+  });
+}
+
+void reapLater(pid_t child) {
+  std::lock_guard lock(unreapedMutex);
+  unreaped.push_back(child);
+}
+
+// Waits for the child on a thread of its own, which ends with it: the program may run for as
+// long as it likes (a browser started by the opener), and the game never keeps a zombie. The
+// thread touches nothing but the child's id, so it may still be waiting when the game ends.
+void reapWhenEnded(pid_t child) {
+  try {
+    std::thread([child] { waitFor(child); }).detach();
+  } catch (const std::system_error&) {
+    reapLater(child);
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -159,15 +170,35 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 class DesktopPlatform final : public Platform {
  public:
+  explicit DesktopPlatform(ProgramStarter start) : start_(std::move(start)) {}
+
   void openUrl(const std::string& url) override {
+    reapEnded();
     // Addresses can come from the server's catalogue; only web addresses go to the opener,
     // which would otherwise also open local files and run desktop entries.
     if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) return;
     if (url.find('\0') != std::string::npos) return;
-    auto opener = findProgram("xdg-open");
-    if (!opener) return;  // no opener on this system: nothing to do
-    spawnDetached(*opener, {"xdg-open", url}, currentEnvironment());
+    // The search path and the environment are read here, where nothing changes them under
+    // the reader; finding the opener, starting it and waiting for it to end happen on a
+    // thread of its own, so that the press that opens the address returns at once.
+    auto open = [start = start_, path = searchPath(), env = currentEnvironment(), url]() -> std::optional<pid_t> {
+      auto opener = findProgram("xdg-open", path);
+      if (!opener) return std::nullopt;  // no opener on this system: nothing to do
+      return start(*opener, {"xdg-open", url}, env);
+    };
+    try {
+      std::thread([open] {
+        if (auto child = open()) waitFor(*child);
+      }).detach();
+    } catch (const std::system_error&) {
+      // No thread can be started: the opener is started here (posix_spawn does not copy the
+      // game's memory) and reaped by a later start once it has ended.
+      if (auto child = open()) reapLater(*child);
+    }
   }
+
+ private:
+  ProgramStarter start_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -258,7 +289,7 @@ class DesktopApps final : public InstalledApps {
     if (!exec) return false;
     auto args = parseDesktopExec(*exec);
     if (!args || args->empty()) return false;
-    auto program = findProgram(args->front());
+    auto program = findProgram(args->front(), searchPath());
     if (!program) return false;
 
     std::vector<std::string> env = currentEnvironment();
@@ -271,7 +302,11 @@ class DesktopApps final : public InstalledApps {
       std::erase_if(env, [&](const std::string& e) { return e.starts_with(prefix); });
       env.push_back(prefix + value);
     }
-    return spawnDetached(*program, *args, env);
+    reapEnded();
+    auto child = spawnDetached(*program, *args, env);
+    if (!child) return false;
+    reapWhenEnded(*child);
+    return true;
   }
 };
 
@@ -362,7 +397,10 @@ std::optional<std::vector<std::string>> parseDesktopExec(std::string_view exec) 
   return args;
 }
 
-std::unique_ptr<Platform> makeDesktopPlatform() { return std::make_unique<DesktopPlatform>(); }
+std::unique_ptr<Platform> makeDesktopPlatform(ProgramStarter start) {
+  return std::make_unique<DesktopPlatform>(std::move(start));
+}
+std::unique_ptr<Platform> makeDesktopPlatform() { return makeDesktopPlatform(spawnDetached); }
 std::unique_ptr<InstalledApps> makeDesktopApps() { return std::make_unique<DesktopApps>(); }
 
 }  // namespace engine

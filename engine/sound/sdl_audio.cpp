@@ -3,19 +3,16 @@
 // when all 16 are busy the new effect is dropped. Without an audio device the game stays
 // silent (one line in the log) and load() only checks that the clip's file exists.
 //
-// Probing the sound system takes a while (sound servers are asked in turn), so the device is
-// opened on a thread of its own, started when the device is made. Until it is open, load()
-// checks that the clip's file exists; the first play() waits for the opening, so no effect is
-// lost. The opening's outcome is logged by the thread that uses the device, at its first
-// call after the opening. When no thread can be started, the device is opened at once on
-// the thread that makes it.
+// Probing the sound system takes a while (sound servers are asked in turn): the device opens
+// the sound card on the thread that makes it, and the game makes it on a thread of its own
+// (engine/waiting_audio.h). The opening's outcome is logged by the thread that uses the device,
+// at its first call, since the making thread may not write to the log.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <atomic>
+#include <unistd.h>
+
 #include <string>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "engine/assets.h"
@@ -33,24 +30,14 @@ constexpr int kBufferFrames = 1024;  // about 23 ms: effects start without a not
 class SdlAudio : public AudioDevice {
  public:
   SdlAudio(const Assets& assets, Log& log, AudioRelease release) : assets_(assets), log_(log), release_(release) {
-    try {
-      opener_ = std::thread([this] {
-        openDevice();
-        // SDL keeps per-thread data (its error text) for threads it did not create until it
-        // is told that the thread is done with it.
-        SDL_TLSCleanup();
-        opened_.store(true, std::memory_order_release);
-      });
-    } catch (const std::system_error&) {
-      // No thread can be started (the system is out of threads or memory): the device is
-      // opened here, on the caller's thread.
-      openDevice();
-      opened_.store(true, std::memory_order_release);
-    }
+    openDevice();
+    // SDL keeps per-thread data (its error text) for threads it did not create until it is
+    // told that the thread is done with it; the making thread is, unless it is the main one,
+    // whose data SDL's video keeps too (the window's GL context).
+    if (::gettid() != ::getpid()) SDL_TLSCleanup();
   }
 
   ~SdlAudio() override {
-    if (opener_.joinable()) opener_.join();
     if (open_) {
       Mix_HaltChannel(-1);
       for (auto& [_, chunk] : clips_)
@@ -64,27 +51,26 @@ class SdlAudio : public AudioDevice {
   }
 
   bool load(const std::string& assetPath) override {
-    if (opened_.load(std::memory_order_acquire)) finishOpening();
-    if (!ready_ || !open_) return assets_.soundFile(assetPath).has_value();
+    reportOpening();
+    if (!open_) return assets_.soundFile(assetPath).has_value();
     return clip(assetPath) != nullptr;
   }
 
   void play(const std::string& assetPath) override {
-    finishOpening();
+    reportOpening();
     if (!open_) return;
     if (Mix_Chunk* chunk = clip(assetPath)) Mix_PlayChannel(-1, chunk, 0);
   }
 
  private:
-  // Waits for the opening (once) and logs its outcome.
-  void finishOpening() {
-    if (ready_) return;
-    if (opener_.joinable()) opener_.join();
-    ready_ = true;
+  // Logs the opening's outcome, at the first call of the thread that uses the device.
+  void reportOpening() {
+    if (reported_) return;
+    reported_ = true;
     if (!problem_.empty()) log_.write(problem_);
   }
 
-  // On the opener thread: touches only the members below, read after the join.
+  // On the making thread, before the device is handed on.
   void openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       problem_ = std::string("No sound: ") + SDL_GetError();
@@ -121,10 +107,8 @@ class SdlAudio : public AudioDevice {
   const Assets& assets_;
   Log& log_;
   AudioRelease release_;
-  bool ready_ = false;  // the opener has been joined (main thread)
-  std::thread opener_;
-  std::atomic<bool> opened_{false};  // the opener is done: joining does not wait
-  // Written by the opener thread, read by the main thread after joining it.
+  bool reported_ = false;  // the opening's outcome is in the log
+  // Written while the device is made.
   bool subsystem_ = false;
   bool open_ = false;
   std::string problem_;

@@ -17,9 +17,10 @@ class Log;
 // subsystem, which the end of the process takes with it (the game's exit does not wait).
 enum class AudioRelease { Everything, LeaveSubsystemToProcessExit };
 
-// The device starts opening the sound card on a thread of its own as soon as it is made.
-// When no audio device opens, one line goes to the log and every play is silent (load()
-// still checks the file). It may be made on any thread; it is used from one thread after.
+// The device opens the sound card before it is returned, which takes a while: the game makes
+// it on a thread of its own (engine/waiting_audio.h). When no audio device opens, one line
+// goes to the log at the device's first use and every play is silent (load() still checks
+// the file). It may be made on any thread; it is used from one thread after.
 std::unique_ptr<AudioDevice> makeSdlAudio(const Assets& assets, Log& log,
                                           AudioRelease release = AudioRelease::Everything);
 

@@ -44,8 +44,9 @@ CASES = [
 WITHOUT_MODULES = [
     (HEADLESS, [], "load Trivia\nframes 3\nlog\n", 0, "Module cannot be used: libquillmere_web.so"),
     (HEADLESS, [], "shot {dir}/x.png\nlog\n", 1, "Module cannot be used: libquillmere_window.so"),
-    # The press plays a sound, which the game cannot: it says so once and goes on.
-    (WINDOW_RUN, ["libquillmere_window.so"], "frames 1\npress YeniDilDegis:0\npress SahneAc:Menu\nframes 3\nscene\nlog\n",
+    # The press plays a sound, which the game cannot: it says so once, in a frame after the
+    # sound's own thread has found no module, and goes on.
+    (WINDOW_RUN, ["libquillmere_window.so"], "frames 1\npress YeniDilDegis:0\npress SahneAc:Menu\nadvance 1\nscene\nlog\n",
      0, "Module cannot be used: libquillmere_sound.so"),
 ]
 

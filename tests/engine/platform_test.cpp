@@ -1,8 +1,9 @@
 // Desktop platform services: which sibling apps count as installed (XDG desktop entries),
 // how an entry's Exec line is read, how extras reach the started program (argument and
 // environment variable), package ids that could escape the applications folders, and which
-// addresses are handed to xdg-open. The started programs are small shell scripts that report
-// through a FIFO, read with a bounded wait.
+// addresses are handed to xdg-open, and that the opener is started and waited for off the
+// caller's thread. The started programs are small shell scripts that report through a FIFO,
+// read with a bounded wait.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,15 +11,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/desktop/desktop_platform.h"
+#include "tests/support/no_new_threads.h"
+#include "tests/support/reaper.h"
 #include "tests/support/test_runtime.h"
 
 namespace fs = std::filesystem;
@@ -270,6 +280,137 @@ TEST(SessionBus, NoneIsLaunchedAndStartedProgramsGetTheEnvironmentAsItWas) {
     EXPECT_STREQ(now ? now : "none", c.inGame) << c.what;
     platform->openUrl("https://example.org/");
     EXPECT_EQ(report.read(), std::string("bus:") + c.handedOn + "\n") << c.what;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Who waits for the opener
+
+// A program starter that holds every start until the test lets it go, and keeps what each
+// was given and on which thread. Shared, since the opener's threads may outlive the test.
+struct HeldStarts {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool letGo = false;
+  std::vector<std::vector<std::string>> started;
+  std::vector<std::thread::id> threads;
+
+  static engine::ProgramStarter starter(const std::shared_ptr<HeldStarts>& held) {
+    return [held](const std::string&, const std::vector<std::string>& args,
+                  const std::vector<std::string>&) -> std::optional<pid_t> {
+      std::unique_lock lock(held->mutex);
+      held->started.push_back(args);
+      held->threads.push_back(std::this_thread::get_id());
+      held->changed.notify_all();
+      held->changed.wait(lock, [&] { return held->letGo; });
+      return std::nullopt;
+    };
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    letGo = true;
+    changed.notify_all();
+  }
+  bool waitStarted(size_t n) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return started.size() >= n; });
+  }
+};
+
+TEST(DesktopPlatform, AnAddressReturnsAtOnceWhileItsOpenerIsStillStarting) {
+  TempDir dir;
+  writeFile(dir.path() / "bin" / "xdg-open", "#!/bin/sh\n", /*executable=*/true);
+  ScopedEnv path("PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin");
+  auto held = std::make_shared<HeldStarts>();
+  auto platform = engine::makeDesktopPlatform(HeldStarts::starter(held));
+  // Addresses as a catalogue could send them: the opener gets each as one argument, unchanged.
+  const std::vector<std::string> urls = {
+      "https://example.org/a b?c=1&d=\"2\"",
+      "http://example.org/$(touch x);`id`|&>y 'q'",
+      "HTTPS://EXAMPLE.ORG/Ünicode/%20?x=\\n",
+  };
+  {
+    testing_support::Reaper reaper([held] { held->release(); });
+    for (const auto& url : urls) platform->openUrl(url);  // each start is held
+    EXPECT_FALSE(reaper.done()) << "openUrl waited for the opener to start";
+  }
+  ASSERT_TRUE(held->waitStarted(urls.size()));
+  held->release();
+  std::vector<std::vector<std::string>> expected;
+  for (const auto& url : urls) expected.push_back({"xdg-open", url});
+  std::lock_guard lock(held->mutex);
+  auto started = held->started;
+  std::sort(started.begin(), started.end());  // the starts run side by side
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(started, expected);
+  for (auto id : held->threads) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+// The process state letter of /proc/PID/stat ('Z' for a zombie), or none once it is gone.
+std::optional<char> processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size()) return std::nullopt;
+  return text[close + 2];
+}
+
+// Waits, at most ten seconds, until the process is in a state `ok` accepts.
+bool waitForState(pid_t pid, const std::function<bool(std::optional<char>)>& ok) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ok(processState(pid))) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST(DesktopPlatform, TheOpenerRunsOnWithoutTheGameAndIsReapedWhenItEnds) {
+  for (const bool threads : {true, false}) {
+    SCOPED_TRACE(threads ? "waited for on a thread of its own" : "no thread can be started");
+    TempDir dir;
+    Report report(dir.path() / "report");
+    const fs::path go = dir.path() / "go";
+    ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+    // The opener says who it is and what it got, then waits until the test lets it go.
+    writeFile(dir.path() / "bin" / "xdg-open",
+              "#!/bin/sh\nprintf '%s %s\\n' \"$$\" \"$*\" > '" + report.path().string() + "'\nread line < '" +
+                  go.string() + "'\n",
+              /*executable=*/true);
+    ScopedEnv path("PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin");
+    auto platform = engine::makeDesktopPlatform();
+    auto letGo = [go] {
+      int fd = ::open(go.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        (void)!::write(fd, "\n", 1);
+        ::close(fd);
+      }
+    };
+    const std::string url = "https://example.org/dev?x=1&y=\"two words\"";
+    {
+      testing_support::Reaper reaper(letGo);
+      std::optional<testing_support::NoNewThreads> noThreads;
+      if (!threads) noThreads.emplace();
+      platform->openUrl(url);
+      noThreads.reset();
+      EXPECT_FALSE(reaper.done()) << "openUrl waited for the opener to end";
+    }
+    const std::string said = report.read();
+    const size_t space = said.find(' ');
+    ASSERT_NE(space, std::string::npos) << said;
+    const pid_t opener = std::stoi(said.substr(0, space));
+    EXPECT_EQ(said.substr(space + 1), url + "\n");
+    EXPECT_TRUE(processState(opener).has_value()) << "the opener still runs";
+
+    letGo();
+    if (!threads) {
+      ASSERT_TRUE(waitForState(opener, [](auto s) { return s == 'Z'; }));
+      platform->openUrl("file:///not/opened");  // the next start reaps what has ended
+      EXPECT_FALSE(processState(opener).has_value()) << "the opener is still a zombie";
+    } else {
+      EXPECT_TRUE(waitForState(opener, [](auto s) { return !s.has_value(); }))
+          << "the opener stays a zombie: state " << processState(opener).value_or('?');
+    }
   }
 }
 

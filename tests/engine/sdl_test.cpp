@@ -1337,12 +1337,11 @@ class SdlAudioTest : public ::testing::TestWithParam<AudioCase> {
 
 TEST_P(SdlAudioTest, ClipsLoadOnceAndMissingOnesAreSilent) {
   engine::Assets assets(QUILLMERE_ASSETS_DIR);
-  // threadRefused: no thread can be started for the opening, which then happens at once.
+  // threadRefused: no new thread can be started while the device is made.
   for (const bool threadRefused : {false, true}) {
-    SCOPED_TRACE(threadRefused ? "opened on the calling thread" : "opened on a thread of its own");
+    SCOPED_TRACE(threadRefused ? "no thread can be started" : "threads can be started");
     engine::Log log(false);
-    // The device opens off the calling thread, started when it is made; the first play waits
-    // for it, and the outcome is in the log by then.
+    // The device opens the sound card while it is made; its first use logs the outcome.
     std::optional<testing_support::NoNewThreads> noThreads;
     if (threadRefused) noThreads.emplace();
     auto audio = engine::makeSdlAudio(assets, log);

@@ -59,7 +59,7 @@ TestRuntime::TestRuntime(TestRuntimeOptions options) {
     fakeWeb_ = web.get();
     s.web = std::move(web);
   }
-  s.audio = engine::makeSilentAudio(*s.assets);
+  s.audio = options.audio ? options.audio(*s.assets, *s.log) : engine::makeSilentAudio(*s.assets);
   s.apps = std::move(options.apps);
   s.settings = std::make_unique<engine::Settings>();
   s.dataDir = options.dataDir.empty() ? data_.path() : options.dataDir;

@@ -47,6 +47,8 @@ struct TestRuntimeOptions {
   std::unique_ptr<engine::Preferences> prefs;  // default: in memory
   std::unique_ptr<engine::FileWriter> files;  // default: the runtime's inline writer
   std::unique_ptr<engine::InstalledApps> apps;  // default: none (the runtime's "no bridge")
+  // Makes the audio device from the runtime's assets and log; default: silent audio.
+  std::function<std::unique_ptr<engine::AudioDevice>(const engine::Assets&, engine::Log&)> audio;
   std::filesystem::path dataDir;  // default: a temporary folder of its own
 };
 
