@@ -544,16 +544,26 @@ const TreeDrawer::Cached& TreeDrawer::downloaded(const Image& image) {
   return c;
 }
 
+// A frame's uploads stop before the one that would take it past its share, by the time the
+// uploads so far took per pixel (a full-screen picture costs several small ones).
 void TreeDrawer::uploadDecoded(bool all) {
   for (auto& d : decoder_->takeDecoded()) received_.push_back(std::move(d));
   const Uint64 start = SDL_GetPerformanceCounter();
-  const Uint64 allowed = static_cast<Uint64>(kUploadSecondsPerFrame * static_cast<double>(SDL_GetPerformanceFrequency()));
+  const double allowed = kUploadSecondsPerFrame * static_cast<double>(SDL_GetPerformanceFrequency());
   for (bool first = true; !received_.empty(); first = false) {
-    if (!all && !first && SDL_GetPerformanceCounter() - start > allowed) break;
+    const SDL_Surface* surface = received_.front().surface;
+    const double pixels = surface ? static_cast<double>(surface->w) * static_cast<double>(surface->h) : 0.0;
+    const Uint64 before = SDL_GetPerformanceCounter();
+    if (!all && !first && static_cast<double>(before - start) + pixels * uploadTicksPerPixel_ > allowed) break;
     PictureDecoder::Decoded d = std::move(received_.front());
     received_.pop_front();
     upload(d);
     ++uploadsThisPass_;
+    // The slowest rate of late, easing back down: an upload is not taken for cheaper than it was.
+    if (pixels >= kRatePixels) {
+      const double rate = static_cast<double>(SDL_GetPerformanceCounter() - before) / pixels;
+      uploadTicksPerPixel_ = std::max(rate, uploadTicksPerPixel_ * 0.75 + rate * 0.25);
+    }
   }
   uploadTicks_ += SDL_GetPerformanceCounter() - start;
 }

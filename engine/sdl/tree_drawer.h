@@ -250,6 +250,10 @@ class TreeDrawer {
   uint64_t textTicks_ = 0;  // performance-counter ticks spent rasterising in the pass
   int uploadsThisPass_ = 0;
   uint64_t uploadTicks_ = 0;  // and uploading
+  // What an upload has taken per pixel, measured on pictures of at least kRatePixels (smaller
+  // ones cost mostly their call).
+  static constexpr double kRatePixels = 128 * 128;
+  double uploadTicksPerPixel_ = 0;
   double textSecondsPerFrame_ = kTextSecondsPerFrame;
 
   std::unique_ptr<PictureDecoder> decoder_;
