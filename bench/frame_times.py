@@ -34,6 +34,8 @@ def read(path):
             if not line.strip() or line.startswith("#"):
                 continue
             fields = line.split("\t")
+            if 1 < len(fields) < len(COLUMNS):
+                continue  # a line still being written (a record read while its run goes on)
             frame = {"ms": float(fields[0])}
             for name, value in zip(COLUMNS[1:], fields[1:]):
                 frame[name] = value if name in WORDS else float(value)
@@ -49,7 +51,7 @@ def pct(sorted_values, p):
 
 def where(frame):
     """The part of a frame that took the most of its time."""
-    parts = {k: frame.get(k, 0.0) for k in GAME_PARTS + ["present", "wait"]}
+    parts = {k: frame.get(k, 0.0) for k in GAME_PARTS + ["present"]}
     return max(parts, key=parts.get)
 
 
@@ -82,12 +84,22 @@ def main():
     longest = max(frames, key=lambda f: f["ms"])
     several = len(a.files) > 1
     at = f"{os.path.basename(longest['file'])}:{longest['number']}" if several else f"frame {longest['number']}"
-    over8 = [f for f in frames if f["ms"] > 8]
+    paced = [f for f in frames if f.get("wait", 0) > 0 or f.get("late", 0) > 0]
+    # A frame on time is shown at the first refresh after its start: at most one period.
+    period = 1000.0 / 60
+    if paced:
+        # Every paced frame waits for its refresh: what tells is its own work before the wait,
+        # and the frames shown a refresh late.
+        over8 = [f for f in frames if f["ms"] - f.get("wait", 0) > 8 or f["ms"] > period * 1.01]
+        count8 = f"own work over 8 ms or a refresh missed: {len(over8)}"
+    else:
+        over8 = [f for f in frames if f["ms"] > 8]
+        count8 = f"over 8 ms: {len(over8)}"
     over16 = sum(1 for f in frames if f["ms"] > 16.7)
     head = f"{a.label}: " if a.label else ""
     load = f"  (load average {a.load})" if a.load else ""
     print(f"{head}frames {len(ms)}  P50 {pct(ms, 50):.2f} ms  P90 {pct(ms, 90):.2f} ms  P99 {pct(ms, 99):.2f} ms  "
-          f"max {ms[-1]:.2f} ms ({at})  over 8 ms: {len(over8)}  over 16.7 ms: {over16}{load}")
+          f"max {ms[-1]:.2f} ms ({at})  {count8}  over 16.7 ms: {over16}{load}")
 
     if "screen" in frames[0]:
         screens = {}
@@ -98,25 +110,23 @@ def main():
               f"P99 {pct(sorted(drawn), 99):.2f} ms), {screens.get('same', 0)} unchanged and not drawn again, "
               f"{screens.get('held', 0)} kept the screen before" if drawn else "  screens: none drawn")
 
-    paced = [f for f in frames if f.get("wait", 0) > 0 or f.get("late", 0) > 0]
     if paced:
         woke = sorted(f["ms"] + f["late"] for f in frames)
-        # A frame on time is shown at the first refresh after its start: at most one period.
-        period = 1000.0 / 60
         missed = sum(1 for f in paced if f["ms"] > period * 1.01)
         print(f"  on the window's refresh timeline: {len(paced)} frames paced, {missed} shown a refresh or more late; "
               f"to the thread's wake-up after the refresh: P50 {pct(woke, 50):.2f} ms  P99 {pct(woke, 99):.2f} ms  "
               f"max {woke[-1]:.2f} ms")
 
-    listed = over8 if over8 else sorted(frames, key=lambda f: -f["ms"])[:5]
+    listed = over8 if over8 else sorted(frames, key=lambda f: -(f["ms"] - f.get("wait", 0)))[:5]
     listed = sorted(listed, key=lambda f: -f["ms"])
     if over8 and "events" in over8[0]:
         bound = {}
         for f in over8:
             bound[where(f)] = bound.get(where(f), 0) + 1
-        print("  frames over 8 ms by their longest part: " +
+        print("  those frames by their longest part: " +
               ", ".join(f"{k} {v}" for k, v in sorted(bound.items(), key=lambda kv: -kv[1])))
-    print("  longest frames:" if not over8 else "  the frames over 8 ms:")
+    print(("  the longest frames by their own work:" if paced else "  longest frames:") if not over8
+          else "  those frames:")
     for f in listed[:a.list]:
         print(describe(f, several))
     if len(listed) > a.list:
