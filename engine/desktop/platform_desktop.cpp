@@ -37,7 +37,8 @@ namespace {
 // [SECTION] Starting programs
 
 // The program to run: a name with a slash is taken as it is, a bare name is looked up in the
-// search path given (the caller's $PATH, read on its own thread).
+// search path given ($PATH as the main thread read it: another thread does not read the
+// environment, which is not safe to read beside a change).
 std::optional<std::string> findProgram(const std::string& name, std::string_view path) {
   auto runnable = [](const std::string& p) {
     struct stat st {};
