@@ -212,16 +212,31 @@ TEST(ComponentMemory, SceneLoadsReuseTheRoomOfTheSceneBefore) {
 }
 
 // Freed room is taken again lowest address first, so that components made one after another
-// lie one after another even once removals have left gaps.
+// lie one after another even once removals have left gaps. Other tests of the process may have
+// left free slots of this size anywhere, so the size's blocks are filled first: then the slots
+// the test frees are the only free ones.
 TEST(ComponentMemory, FreedSlotsAreTakenLowestAddressFirst) {
   namespace memory = engine::component_memory;
   constexpr size_t kSize = 200, kAlign = 8;  // a size no component of the tests has
   std::vector<void*> slots;
-  for (int i = 0; i < 200; ++i) slots.push_back(memory::allocate(kSize, kAlign));
+  const auto take = [&] { slots.push_back(memory::allocate(kSize, kAlign)); };
+  take();
   if (memory::stats().blockBytes == 0) {
     for (void* p : slots) memory::release(p, kSize, kAlign);
     GTEST_SKIP() << "components have allocations of their own in this build (address sanitizer)";
   }
+  // Every block of the size is full once a slot has come from a new block (the older ones had
+  // no free slot left then) and the rest of that block is taken too.
+  const auto fillTheSizesBlocks = [&] {
+    size_t before = 0, after = 0;
+    do {
+      before = memory::stats().freeSlots;
+      take();
+      after = memory::stats().freeSlots;
+    } while (after < before);  // that slot was free in a block already there
+    for (size_t left = after - before; left > 0; --left) take();
+  };
+  while (slots.size() < 200) fillTheSizesBlocks();
   std::vector<void*> sorted = slots;
   std::sort(sorted.begin(), sorted.end());
   memory::release(sorted[150], kSize, kAlign);
