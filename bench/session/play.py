@@ -15,7 +15,8 @@ Every line of SCRIPT is sent as it stands (the game runs with "--script -"), exc
                       up to TOTAL (the stored "OyunToplamDogru"): each time the first open
                       level and difficulty whose best in the level file is under 10, all ten
                       answered right, and the end panel's back control to the level screen;
-                      a game that does not end with 10 is a failure;
+                      a game that does not end with 10, or plays other effects than the
+                      clicks, the ten right answers and the end, is a failure;
     % wrong-word [SHOT]
                       fills the slots of the picture on screen with a wrong word by pressing
                       letter buttons (the first slot gets a letter other than its own), the
@@ -199,6 +200,9 @@ class Tour:
             if game is None:
                 self.failures.append(f"line {self.line}: no open level left to play for {total} right answers")
                 return
+            where = f"line {self.line}: level {game[0] + 1}, difficulty {game[1] + 1}"
+            self.effects()  # what played before this game
+            heard = len(self.heard)
             self.act(f"press LevelButans#{game[0]}")
             self.act("advance 0.5")
             self.act(f"press ZorlukButonList#{game[1]}")
@@ -206,10 +210,14 @@ class Tour:
             self.answer_questions(True, "GameManager", 10)
             score = self.query("get SkorText").get("text")
             if score != "10":
-                self.failures.append(f"line {self.line}: level {game[0] + 1}, difficulty {game[1] + 1} ended with {score}")
+                self.failures.append(f"{where} ended with {score}")
                 return
             self.act("press GeriSahne")
             self.act("advance 1")
+            # The two presses' clicks, ten right answers, the end, and the back control's click.
+            self.effects()
+            if self.heard[heard:] != [0, 0] + [2] * 10 + [1, 0]:
+                self.failures.append(f"{where} played {self.heard[heard:]}")
 
     def win_picture(self):
         for k in range(10):
