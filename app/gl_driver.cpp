@@ -35,10 +35,20 @@ struct Opener {
   }
 } opener;
 
+// Whether the GL library will draw with a driver of another vendor: the one the GL dispatch is
+// told to use, or a proprietary kernel driver's. Opening this folder's driver there would only
+// load a large library that nothing uses, and hold up the threads the window starts meanwhile.
+bool otherVendor() {
+  const std::string_view vendor = env("__GLX_VENDOR_LIBRARY_NAME");
+  if (!vendor.empty() && vendor != "mesa") return true;
+  std::error_code ec;
+  return fs::exists("/proc/driver/nvidia", ec);
+}
+
 }  // namespace
 
 std::optional<fs::path> glDriverToOpen(const engine::Settings& settings) {
-  if (env("SDL_RENDER_DRIVER") == "software") return std::nullopt;
+  if (env("SDL_RENDER_DRIVER") == "software" || otherVendor()) return std::nullopt;
   fs::path file;
   if (!settings.get("glDriver").is_null()) {
     file = settings.getString("glDriver");

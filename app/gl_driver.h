@@ -19,7 +19,9 @@ namespace app {
 // without it, the software driver in the first folder of LIBGL_DRIVERS_PATH, else in the
 // system's driver folder, which the GL library falls back to and which, as packaged, is one
 // file with every hardware driver of the folder. None where the renderer is told not to be a
-// GL one (SDL_RENDER_DRIVER "software") or the file is not there.
+// GL one (SDL_RENDER_DRIVER "software"), where the GL library is to use another vendor's
+// driver (__GLX_VENDOR_LIBRARY_NAME, or a proprietary kernel driver loaded), or where the file
+// is not there.
 std::optional<std::filesystem::path> glDriverToOpen(const engine::Settings& settings);
 
 // Opens the file on a thread of its own, and keeps it open for the rest of the run. Quietly

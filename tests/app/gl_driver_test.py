@@ -2,7 +2,7 @@
 """The GL driver opened ahead of the GL library: a window run opens the driver file (named by
 the setting "glDriver", else the software driver of the first folder of LIBGL_DRIVERS_PATH) on
 a thread of its own; a headless run never does, a screenshot's included, nor does a window
-told to draw in software; a missing file or a switched-off setting leave the run as it was.
+told to draw in software or with another vendor's driver; a missing file or a switched-off setting leave the run as it was.
 
 A stand-in driver (fake_gl_driver.cpp) notes which thread opened it. Where the GL library is
 sent to the stand-in's folder it finds no usable driver in it, and the window draws in
@@ -35,6 +35,8 @@ CASES = [
     ("a missing file: the window opens as before", WINDOW, "{dir}/none/swrast_dri.so", False, {},
      "frames 1\nscene\n", []),
     ("a window drawn in software", WINDOW, "{fake}", False, {"SDL_RENDER_DRIVER": "software"},
+     "frames 1\nscene\n", []),
+    ("another vendor's GL driver", WINDOW, "{fake}", False, {"__GLX_VENDOR_LIBRARY_NAME": "other"},
      "frames 1\nscene\n", []),
     ("headless", HEADLESS, "{fake}", False, {}, "frames 1\nscene\n", []),
     ("a headless screenshot", HEADLESS, "{fake}", False, {}, "shot {dir}/x.png\nscene\n", []),
