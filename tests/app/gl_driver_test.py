@@ -24,8 +24,9 @@ HEADLESS = ["--headless"]
 WINDOW = []
 
 # what the case shows, arguments, the setting "glDriver" (None: not set; "{fake}": the
-# stand-in), the stand-in as the software driver in LIBGL_DRIVERS_PATH, extra environment,
-# script, the threads that opened the stand-in (each named once)
+# stand-in), the stand-in as the software driver in LIBGL_DRIVERS_PATH (where the GL library
+# finds no driver it can use and unloads its own libraries), extra environment, script, the
+# threads that opened the stand-in (each named once)
 CASES = [
     ("the setting's file, on a thread", WINDOW, "{fake}", False, {}, "frames 1\nscene\n", ["thread"]),
     ("LIBGL_DRIVERS_PATH's software driver, on a thread, once for both openings", WINDOW, None, True, {},
@@ -43,10 +44,19 @@ CASES = [
 ]
 
 
+def thread_checked(executable):
+    """Whether the executable is built with ThreadSanitizer, which stops a run as soon as a
+    library its suppressions name (the GL stack's) is unloaded."""
+    with open(executable, "rb") as f:
+        return b"libtsan.so" in f.read()
+
+
 def main():
     game, fake = sys.argv[1], sys.argv[2]
     faults = []
     for what, args, setting, in_path, extra, script, threads in CASES:
+        if in_path and thread_checked(game):
+            continue
         with tempfile.TemporaryDirectory() as d:
             drivers = os.path.join(d, "dri")
             os.makedirs(drivers)
