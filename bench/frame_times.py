@@ -109,6 +109,12 @@ def main():
         print(f"  screens: {screens.get('new', 0)} drawn and presented (present P50 {pct(sorted(drawn), 50):.2f} ms, "
               f"P99 {pct(sorted(drawn), 99):.2f} ms), {screens.get('same', 0)} unchanged and not drawn again, "
               f"{screens.get('held', 0)} kept the screen before" if drawn else "  screens: none drawn")
+        # Unchanged frames take next to nothing, so the figures over all frames say little of
+        # the frames a player sees change: the same figures over the frames drawn alone.
+        own = sorted(f["ms"] - f.get("wait", 0) for f in frames if f["screen"] != "same")
+        if own:
+            print(f"  frames drawn or holding the screen before (their own work): {len(own)}  P50 {pct(own, 50):.2f} ms  "
+                  f"P90 {pct(own, 90):.2f} ms  P99 {pct(own, 99):.2f} ms  max {own[-1]:.2f} ms")
 
     if paced:
         woke = sorted(f["ms"] + f["late"] for f in frames)
