@@ -53,9 +53,16 @@ def thread_checked(executable):
 
 def main():
     game, fake = sys.argv[1], sys.argv[2]
+    # The sanitizer run has every window drawn by SDL's software renderer (the GL stack's own
+    # allocations would count as leaks there): no GL renderer is made, so nothing is opened
+    # ahead, and only the cases that say what happens then can be told apart.
+    software_only = os.environ.get("SDL_RENDER_DRIVER") == "software"
     faults = []
     for what, args, setting, in_path, extra, script, threads in CASES:
         if in_path and thread_checked(game):
+            continue
+        if software_only and args is WINDOW and "SDL_RENDER_DRIVER" not in extra:
+            print(f"left out, every window of this run is drawn in software: {what}")
             continue
         with tempfile.TemporaryDirectory() as d:
             drivers = os.path.join(d, "dri")
