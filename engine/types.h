@@ -19,6 +19,7 @@ struct Rect {
   float h = 0.0f;
 
   bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+  bool operator==(const Rect&) const = default;
 };
 
 // Colour channels are 0..1, alpha included.

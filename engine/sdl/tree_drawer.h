@@ -182,10 +182,7 @@ class TreeDrawer {
     SDL_Texture* texture = nullptr;
     Rect dst{};  // in canvas units
     uint8_t r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Draw& o) const {
-      return texture == o.texture && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
-             r == o.r && g == o.g && b == o.b && a == o.a;
-    }
+    bool operator==(const Draw&) const = default;
   };
 
   // The walks of a pass: each adds the branch's calls to the plan, asking for the pictures
