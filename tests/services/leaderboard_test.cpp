@@ -13,7 +13,6 @@ using testing_support::TestRuntime;
 
 namespace {
 
-constexpr const char* kSignIn = "http://game.test:8380/games/signin";
 constexpr const char* kBoardUrl = "http://game.test:8380/games/leaderboard?board=QMLBgoldBest000001&name=alice";
 
 // 32 three-byte letters (U+540D): the longest name the server takes, 96 bytes.

@@ -23,6 +23,9 @@
 namespace services_test {
 
 inline constexpr const char* kBoard = "QMLBgoldBest000001";
+// The game server the tests' settings name, and the addresses the games layer asks there.
+inline constexpr const char* kSignIn = "http://game.test:8380/games/signin";
+inline constexpr const char* kScore = "http://game.test:8380/games/score";
 
 inline void useSettings(engine::Runtime& rt, const std::string& serverBase, const std::string& name) {
   rt.settings().set("serverBase", serverBase);

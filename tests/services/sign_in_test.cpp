@@ -26,8 +26,6 @@ using testing_support::TestRuntimeOptions;
 namespace {
 
 constexpr const char* kBase = "game.test:8380";
-constexpr const char* kSignIn = "http://game.test:8380/games/signin";
-constexpr const char* kScore = "http://game.test:8380/games/score";
 
 TestRuntimeOptions seeded(uint64_t seed) {
   TestRuntimeOptions o;

@@ -17,8 +17,6 @@ using testing_support::TestRuntime;
 
 namespace {
 
-constexpr const char* kSignIn = "http://game.test:8380/games/signin";
-constexpr const char* kScore = "http://game.test:8380/games/score";
 
 TEST(WalletAndSignIn, ABestReachedWhileSignedOutIsNeverReportedLater) {
   TestRuntime t;

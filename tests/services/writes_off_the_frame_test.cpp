@@ -28,8 +28,6 @@ using testing_support::WriterGate;
 namespace {
 
 constexpr const char* kBase = "game.test:8380";
-constexpr const char* kSignIn = "http://game.test:8380/games/signin";
-constexpr const char* kScore = "http://game.test:8380/games/score";
 
 TestRuntimeOptions withWriterThread() {
   TestRuntimeOptions o;
