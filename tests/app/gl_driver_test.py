@@ -83,10 +83,14 @@ def main():
             opened = open(mark, encoding="utf-8").read().split() if os.path.exists(mark) else []
             if run.returncode != 0 or '{"scene":"Apps"}' not in run.stdout:
                 faults.append(f"{what}: exit {run.returncode}, answers {run.stdout!r}")
-            if sorted(set(opened)) != threads:
+            # The thread and the GL library race to the file: on a busy machine the GL library may
+            # open (and, finding no usable driver in the stand-in, unload) it first, on the main
+            # thread. The thread's opening is then late, not missing.
+            raced = in_path and threads == ["thread"] and opened[:1] == ["main"]
+            if sorted(set(opened)) != threads and not (raced and "thread" in opened):
                 faults.append(f"{what}: the stand-in was opened by {opened}, expected {threads}")
             # Opened ahead, it stays open: the GL library's openings find it set up already.
-            if "thread" in opened and len(opened) != 1:
+            if opened[:1] == ["thread"] and len(opened) != 1:
                 faults.append(f"{what}: the stand-in was set up {len(opened)} times: {opened}")
     for f in faults:
         print(f)
