@@ -63,6 +63,12 @@ SDL_Surface* scaledDown(SDL_Surface* s, PictureDecoder::Size fit) {
 PictureDecoder::PictureDecoder(uint32_t pixelFormat, int workers) : pixelFormat_(pixelFormat) {
   // The PNG codec is set up here, on the caller's thread, before any worker can load.
   IMG_Init(IMG_INIT_PNG);
+  // So are SDL's findings on the processor. SDL makes them at their first use, without a lock,
+  // and workers making them together can leave them empty for the run: the sound converters
+  // then refuse every clip, and the blitters lose their fast paths. The workers are the first
+  // threads to use SDL (the texts' and the sound's threads start later); asking once settles
+  // the findings for every thread after.
+  SDL_HasSSE2();
   try {
     for (int i = 0; i < std::max(1, workers); ++i) {
       workers_.emplace_back([this] {

@@ -7,7 +7,8 @@
 // Textures are never made here: SDL renderers belong to the main thread.
 // SDL_image sets up its PNG codec lazily at the first load, which is not safe from several
 // threads at once: the decoder sets it up once, on the thread that makes the decoder (the
-// main thread), before any worker starts.
+// main thread), before any worker starts; so is SDL's look at the processor's features, which
+// is not safe from several threads at once either.
 // When no worker thread can be started, each job is decoded on the caller's thread as it is
 // asked (its result is taken as usual): slower frames, but every picture still arrives.
 #pragma once
