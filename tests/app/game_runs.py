@@ -1,6 +1,6 @@
 """What the whole-run tests of the game executable share: the two ways a run is made
-(headless, or a window on SDL's offscreen video driver with its dummy sound driver) and the
-language a run left in its data folder's stored preferences."""
+(headless, or a window on SDL's offscreen video driver with its dummy sound driver), the
+language a run left in its data folder's stored preferences, and how a test ends."""
 import json
 import os
 
@@ -16,3 +16,12 @@ def stored_language(data_dir):
             return json.load(f)["DilDeger"]["value"]
     except (OSError, ValueError, KeyError) as e:
         return f"unreadable ({e})"
+
+
+def verdict(test, faults):
+    """Prints each fault (or that the test passed) under the test's name; the exit status."""
+    for fault in faults:
+        print(f"{test}: {fault}")
+    if not faults:
+        print(f"{test}: passed")
+    return 1 if faults else 0

@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-from game_runs import OFFSCREEN
+from game_runs import OFFSCREEN, verdict
 
 HEADLESS = ["--headless"]
 WINDOW = []
@@ -92,9 +92,7 @@ def main():
             # Opened ahead, it stays open: the GL library's openings find it set up already.
             if opened[:1] == ["thread"] and len(opened) != 1:
                 faults.append(f"{what}: the stand-in was set up {len(opened)} times: {opened}")
-    for f in faults:
-        print(f)
-    return 1 if faults else 0
+    return verdict("gl_driver_test", faults)
 
 
 if __name__ == "__main__":

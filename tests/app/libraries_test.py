@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-from game_runs import OFFSCREEN
+from game_runs import OFFSCREEN, verdict
 
 WINDOW = ("libSDL2-2.0.so", "libSDL2_image", "libSDL2_ttf")
 SOUND = ("libSDL2_mixer", "libmodplug", "libfluidsynth", "libvorbisfile", "libopusfile")
@@ -101,9 +101,7 @@ def main():
             name = "without modules: " + " ".join(args + [script.splitlines()[0]])
             if run.returncode != status or answer not in run.stdout or run.stdout.count(answer) != 1:
                 faults.append(f"{name!r}: exit {run.returncode}, answers {run.stdout!r}")
-    for f in faults:
-        print(f)
-    return 1 if faults else 0
+    return verdict("libraries_test", faults)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ import subprocess
 import sys
 import tempfile
 
-from game_runs import MODES, stored_language
+from game_runs import MODES, stored_language, verdict
 
 SCRIPT = "frames 2\npress YeniDilDegis:2\nframes 5\nload Mod\nframes 30\nscene\nquit\n"
 HUGE_STACK = 1 << 46  # 64 TiB for every new thread
@@ -55,12 +55,7 @@ def main():
             language = stored_language(d)
             if language != 2:
                 faults.append(f"{mode}: the stored language is {language}, expected 2")
-    for fault in faults:
-        print("no_threads_test: " + fault)
-    if faults:
-        return 1
-    print("no_threads_test: passed, headless and in a window")
-    return 0
+    return verdict("no_threads_test", faults)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from game_runs import MODES, stored_language
+from game_runs import MODES, stored_language, verdict
 
 LANGUAGES = ["EN", "ES", "FR", "TR"]
 
@@ -56,9 +56,7 @@ def main():
                 language = stored_language(d)
                 if language != stored:
                     faults.append(f"{name}: stored language {language}, expected {stored}")
-    for f in faults:
-        print(f)
-    return 1 if faults else 0
+    return verdict("run_end_test", faults)
 
 
 if __name__ == "__main__":

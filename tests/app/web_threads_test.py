@@ -19,6 +19,8 @@ import sys
 import tempfile
 import threading
 
+from game_runs import verdict
+
 SCRIPT = "load Mod\nframes 30\nscene\nlog\nquit\n"
 NO_THREADS = "Web requests cannot be sent: no thread can be started"
 
@@ -77,12 +79,7 @@ def main():
         if absent and absent in log:
             faults.append(f"{what}: {absent!r} is in the log: {log}")
     server.shutdown()
-    for fault in faults:
-        print("web_threads_test: " + fault)
-    if faults:
-        return 1
-    print("web_threads_test: passed")
-    return 0
+    return verdict("web_threads_test", faults)
 
 
 if __name__ == "__main__":
