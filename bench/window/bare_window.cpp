@@ -1,19 +1,35 @@
 // The window anchor: what a program pays at the least to show one frame with SDL2. It opens
 // the video subsystem, a 450 x 800 resizable window and an accelerated renderer with vsync
-// (the game's flags and logical canvas), optionally draws one picture over the whole canvas
-// (the game's background, for the memory figure), presents once, prints one line and exits.
+// (the game's flags and logical canvas), presents once, prints one line and exits. It links
+// SDL2 alone, so that its start-up is the floor any SDL2 window pays.
 //
-//   bare_window [--picture FILE]
+// Built a second time as bare_window_picture (BARE_WINDOW_PICTURE set, SDL2_image linked): it
+// draws one picture over the whole canvas before the present (the game's background), the
+// anchor of the window's peak memory.
+//
+//   bare_window
+//   bare_window_picture FILE
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#ifdef BARE_WINDOW_PICTURE
+#include <SDL2/SDL_image.h>  // IMG_Load, for the picture
+#endif
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char** argv) {
-  const char* picture = nullptr;
-  for (int i = 1; i < argc; ++i)
-    if (!std::strcmp(argv[i], "--picture") && i + 1 < argc) picture = argv[++i];
+#ifdef BARE_WINDOW_PICTURE
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bare_window_picture FILE\n");
+    return 2;
+  }
+  const char* picture = argv[1];
+#else
+  (void)argv;
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: bare_window\n");
+    return 2;
+  }
+#endif
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
@@ -30,17 +46,17 @@ int main(int argc, char** argv) {
   SDL_SetRenderDrawColor(r, 0x14, 0x16, 0x3a, 255);
   SDL_RenderClear(r);
   SDL_Texture* t = nullptr;
-  if (picture) {
-    if (SDL_Surface* s = IMG_Load(picture)) {
-      t = SDL_CreateTextureFromSurface(r, s);
-      SDL_FreeSurface(s);
-    }
-    if (!t) {
-      std::fprintf(stderr, "bare_window: %s: %s\n", picture, SDL_GetError());
-      return 1;
-    }
-    SDL_RenderCopy(r, t, nullptr, nullptr);
+#ifdef BARE_WINDOW_PICTURE
+  if (SDL_Surface* s = IMG_Load(picture)) {
+    t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
   }
+  if (!t) {
+    std::fprintf(stderr, "bare_window: %s: %s\n", picture, SDL_GetError());
+    return 1;
+  }
+  SDL_RenderCopy(r, t, nullptr, nullptr);
+#endif
   SDL_RenderPresent(r);
   std::puts("presented");
   std::fflush(stdout);
