@@ -2,7 +2,9 @@
 #include "app/driver.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <istream>
 #include <ostream>
@@ -88,9 +90,16 @@ bool safeDataName(const std::string& name) {
 constexpr double kMaxRunSeconds = 24 * 60 * 60;
 constexpr double kMaxRunFrames = kMaxRunSeconds / engine::HeadlessBackend::kFrameSeconds;
 
+// A plain decimal number (digits, a point, an exponent), read whole. strtod rather than
+// from_chars, which the web build's standard library lacks for floating point; what strtod
+// takes beyond from_chars (leading blanks or '+', hexadecimal) is refused first. The game never
+// changes the C locale, so the point is '.'.
 bool parseNumber(const std::string& s, double& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
+  if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos || s[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out) && out >= 0;
 }
 
 }  // namespace

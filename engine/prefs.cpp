@@ -18,7 +18,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -30,6 +29,7 @@
 
 #include "engine/assets.h"
 #include "engine/file_writer.h"
+#include "engine/float_bits.h"
 #include "engine/json_int.h"
 #include "engine/log.h"
 #include "wire/hex.h"
@@ -57,7 +57,7 @@ const T* lookup(const PrefMap& values, std::string_view key) {
 bool sameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   if (auto* fa = std::get_if<float>(&a))
-    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return floatBits(*fa) == floatBits(std::get<float>(b));
   return a == b;
 }
 
@@ -126,7 +126,7 @@ json encodeEntry(const PrefValue& value) {
   if (auto* f = std::get_if<float>(&value)) {
     if (std::isfinite(*f)) return {{"type", "float"}, {"value", static_cast<double>(*f)}};
     char bits[9];
-    std::snprintf(bits, sizeof bits, "%08x", std::bit_cast<uint32_t>(*f));
+    std::snprintf(bits, sizeof bits, "%08x", floatBits(*f));
     return {{"type", "float"}, {"bits", bits}};
   }
   const auto& s = std::get<std::string>(value);
@@ -162,7 +162,7 @@ std::optional<PrefValue> decodeEntry(const json& entry) {
       if (!bytes) return std::nullopt;
       uint32_t bits = 0;
       for (unsigned char c : *bytes) bits = (bits << 8) | c;
-      return PrefValue(std::bit_cast<float>(bits));
+      return PrefValue(floatFromBits(bits));
     }
     return std::nullopt;
   }

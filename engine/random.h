@@ -1,4 +1,7 @@
 // One random generator for the whole run, seedable so that a scripted run repeats exactly.
+// The draw is the game's own, not a standard library distribution's (whose reduction to a
+// range differs from one library to another), so that a seed asks the same questions in every
+// build of the game: the desktop's and the web's.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,9 @@ class Random {
   int range(int a, int b);
 
  private:
+  // A uniform integer in [0, n) for n > 0.
+  uint64_t below(uint64_t n);
+
   std::mt19937_64 gen_;
 };
 

@@ -7,12 +7,12 @@
 
 namespace engine {
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+co::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    co::coroutine_handle<promise_type> h) noexcept {
   auto& p = h.promise();
   if (p.continuation) return p.continuation;
   if (p.running) p.running->wait = RunningRoutine::Wait::Done;
-  return std::noop_coroutine();
+  return co::noop_coroutine();
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) {

@@ -6,7 +6,7 @@
 // destroyed where they wait and they never resume.
 #pragma once
 
-#include <coroutine>
+#include "engine/coroutine.h"
 #include <exception>
 #include <memory>
 #include <utility>
@@ -23,20 +23,20 @@ class [[nodiscard]] Routine {
  public:
   struct promise_type {
     RunningRoutine* running = nullptr;        // the top-level routine this frame runs in
-    std::coroutine_handle<> continuation;     // the routine that awaits this one, if nested
+    co::coroutine_handle<> continuation;     // the routine that awaits this one, if nested
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      co::coroutine_handle<> await_suspend(co::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}
@@ -54,7 +54,7 @@ class [[nodiscard]] Routine {
 
   // Awaiting a routine runs it nested: the awaiting routine continues when it ends.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept {
+  co::coroutine_handle<> await_suspend(Handle parent) noexcept {
     h_.promise().running = parent.promise().running;
     h_.promise().continuation = parent;
     return h_;
@@ -75,7 +75,7 @@ struct RunningRoutine {
   Component* owner = nullptr;  // valid while the routine lives: removal ends it first
   std::weak_ptr<RunningRoutine> self;
   Routine root;
-  std::coroutine_handle<> resumeAt;  // the innermost suspended frame
+  co::coroutine_handle<> resumeAt;  // the innermost suspended frame
   Wait wait = Wait::Ready;
   double due = 0.0;
   WebResponse web;

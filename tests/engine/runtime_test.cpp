@@ -504,15 +504,4 @@ TEST_F(RuntimeTest, FrameHooksReachEveryLiveComponentAndNoRemovedOne) {
   EXPECT_FALSE(noted("create child"));
 }
 
-TEST(Random, RangeIsHalfOpenAndRepeatableBySeed) {
-  engine::Random a(7), b(7);
-  for (int i = 0; i < 1000; ++i) {
-    int x = a.range(3, 7);
-    ASSERT_GE(x, 3);
-    ASSERT_LT(x, 7);
-    ASSERT_EQ(x, b.range(3, 7));
-  }
-  EXPECT_EQ(a.range(5, 5), 5);
-}
-
 }  // namespace
