@@ -86,8 +86,8 @@ TEST(QuestionSets, EveryNumberOnceWithFourUsableAnswersInEveryLanguage) {
 }
 
 // What a player could use instead of knowing the answer: the right answer's length or form,
-// two questions with the same options, one question naming another's option; and the
-// typography of each language.
+// its place among numeric options, two questions with the same options, one question naming
+// another's option; and the typography of each language.
 TEST(QuestionSets, KeepTheEditorialRulesInEveryLanguage) {
   for (int lang = 0; lang < 4; ++lang) {
     SCOPED_TRACE(kLang[lang]);
@@ -111,6 +111,7 @@ TEST(QuestionSets, KeepTheEditorialRulesInEveryLanguage) {
     EXPECT_EQ(listed(editorial::typographyFaults(all, language)), "");
     EXPECT_EQ(listed(editorial::sameFourOptions(all, language)), "");
     EXPECT_EQ(listed(editorial::optionsNamedInOtherTexts(level)), "");
+    EXPECT_EQ(listed(editorial::numericRankSpread(level, language)), "");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace editorial {
@@ -109,6 +110,25 @@ std::vector<icu::UnicodeString> quotations(const std::string& text) {
 
 bool isDigit(UChar32 c) { return u_isdigit(c) != 0; }
 
+// The unit symbols that follow a number in the sets' texts; French parts them from it with a
+// no-break space.
+bool isUnitAt(const icu::UnicodeString& s, int32_t at) {
+  static const char16_t* const kUnits[] = {u"km/h", u"m/s", u"km²", u"m²", u"m³", u"°C", u"°F", u"kHz", u"MHz",
+                                           u"GHz",  u"km",  u"cm",  u"mm",  u"kg", u"mg", u"ml",  u"cl",  u"Hz",
+                                           u"kW",   u"ha",  u"min", u"m",   u"g",  u"t",  u"l",   u"h",   u"s",
+                                           u"W",    u"V",   u"%",   u"€",   u"$",  u"£"};
+  for (const char16_t* unit : kUnits) {
+    const icu::UnicodeString u(unit);
+    if (s.compare(at, u.length(), u) != 0) continue;
+    const int32_t end = at + u.length();
+    if (end >= s.length()) return true;
+    // An elided article ("en 1724 l'échelle") is no litre.
+    const UChar32 after = s.char32At(end);
+    if (!u_isalnum(after) && after != u'\'' && after != 0x2019) return true;
+  }
+  return false;
+}
+
 void checkText(const questions::Sorular& q, const std::string& text, Language lang, Findings& out) {
   const icu::UnicodeString s = unicode(text);
   auto fault = [&](const std::string& what) { out.push_back(where(q) + what + ": " + text); };
@@ -153,6 +173,8 @@ void checkText(const questions::Sorular& q, const std::string& text, Language la
         [[fallthrough]];
       case u' ':
         if (before == u' ' || before == kNoBreakSpace) fault("two spaces in a row");
+        if (french && c == u' ' && isDigit(before) && isUnitAt(s, next))
+          fault("an ordinary space between a number and its unit; French parts them with a no-break space");
         break;
       default:
         break;
@@ -163,7 +185,138 @@ void checkText(const questions::Sorular& q, const std::string& text, Language la
   if (depth > 0) fault("« that is never closed");
 }
 
+// The value of an option that is a number with or without a unit ("1989", "42,195 km",
+// "3.05 m"), or nothing. Groups of thousands may be parted by the language's separator.
+std::optional<double> numericValue(const std::string& option, Language lang) {
+  const icu::UnicodeString s = folded(option);
+  const UChar decimal = lang == kEnglish ? u'.' : u',';
+  const UChar group = lang == kEnglish ? u',' : u'.';
+  int32_t i = 0;
+  bool negative = false;
+  if (i < s.length() && (s.charAt(i) == u'-' || s.charAt(i) == 0x2212)) {
+    negative = true;
+    ++i;
+  }
+  if (i >= s.length() || !isDigit(s.char32At(i))) return std::nullopt;
+  double value = 0, scale = 0;
+  for (; i < s.length(); ++i) {
+    const UChar c = s.charAt(i);
+    if (isDigit(c)) {
+      const double digit = u_charDigitValue(c);
+      if (scale > 0) {
+        value += digit * scale;
+        scale /= 10;
+      } else {
+        value = value * 10 + digit;
+      }
+    } else if (c == decimal && scale == 0 && i + 1 < s.length() && isDigit(s.charAt(i + 1))) {
+      scale = 0.1;
+    } else if ((c == group || c == 0x202F || (lang != kEnglish && c == u' ')) && scale == 0 &&
+               i + 3 < s.length() && isDigit(s.charAt(i + 1)) && isDigit(s.charAt(i + 2)) &&
+               isDigit(s.charAt(i + 3)) && (i + 4 >= s.length() || !isDigit(s.charAt(i + 4)))) {
+      // a separator of thousands: exactly three digits follow
+    } else {
+      break;
+    }
+  }
+  // What follows the number may only be a unit: a few characters, no digit.
+  const icu::UnicodeString rest = icu::UnicodeString(s, i).trim();
+  if (rest.countChar32() > 4) return std::nullopt;
+  for (int32_t k = 0; k < rest.length(); ++k)
+    if (isDigit(rest.charAt(k))) return std::nullopt;
+  return negative ? -value : value;
+}
+
+// The words of a text, folded, bounded by anything that is not a letter or a digit.
+std::vector<icu::UnicodeString> plainWords(const std::string& text) {
+  std::vector<icu::UnicodeString> out;
+  const icu::UnicodeString s = folded(text);
+  icu::UnicodeString word;
+  for (int32_t i = 0; i <= s.length(); i = s.moveIndex32(i, 1)) {
+    const UChar32 c = i < s.length() ? s.char32At(i) : 0;
+    if (c != 0 && u_isalnum(c)) {
+      word.append(c);
+    } else {
+      if (!word.isEmpty()) out.push_back(word);
+      word.remove();
+    }
+    if (i >= s.length()) break;
+  }
+  return out;
+}
+
+// Two words are kin when they are the same word of four letters or more, or share a stem of
+// five letters or more.
+bool kin(const icu::UnicodeString& a, const icu::UnicodeString& b) {
+  if (a.countChar32() >= 4 && a == b) return true;
+  constexpr int32_t kStem = 5;
+  if (a.countChar32() < kStem || b.countChar32() < kStem) return false;
+  return a.tempSubString(0, a.moveIndex32(0, kStem)) == b.tempSubString(0, b.moveIndex32(0, kStem));
+}
+
+bool anyKin(const icu::UnicodeString& word, const std::vector<icu::UnicodeString>& words) {
+  return std::any_of(words.begin(), words.end(), [&](const auto& w) { return kin(word, w); });
+}
+
 }  // namespace
+
+int rightAnswerRank(const questions::Sorular& q, Language lang) {
+  std::array<double, 4> v{};
+  const auto a = answers(q);
+  for (size_t i = 0; i < 4; ++i) {
+    const auto value = numericValue(*a[i], lang);
+    if (!value) return -1;
+    v[i] = *value;
+  }
+  int below = 0;
+  for (size_t i = 1; i < 4; ++i) {
+    if (v[i] == v[0]) return -1;
+    if (v[i] < v[0]) ++below;
+  }
+  return below;
+}
+
+Findings numericRankSpread(const Questions& set, Language lang) {
+  std::array<int, 4> ranks{};
+  int numeric = 0;
+  for (const auto& q : set) {
+    const int rank = rightAnswerRank(q, lang);
+    if (rank < 0) continue;
+    ++ranks[static_cast<size_t>(rank)];
+    ++numeric;
+  }
+  Findings out;
+  if (numeric == 0) return out;
+  static const char* const kRankName[4] = {"the smallest", "the second smallest", "the second largest",
+                                           "the largest"};
+  for (size_t r = 0; r < 4; ++r) {
+    const double share = static_cast<double>(ranks[r]) / numeric;
+    if (share < 0.15 || share > 0.35)
+      out.push_back(std::string("the right answer is ") + kRankName[r] + " of the four values in " +
+                    std::to_string(ranks[r]) + " of " + std::to_string(numeric) +
+                    " questions with numeric options (" + kLanguageName[lang] + "); each rank should hold 15% to 35%");
+  }
+  return out;
+}
+
+Findings wordsSharedWithTheRightOptionAlone(const Questions& set) {
+  Findings out;
+  for (const auto& q : set) {
+    const auto text = plainWords(q.SoruTxt);
+    std::vector<icu::UnicodeString> wrong;
+    for (const auto* w : {&q.YanlisCevapA, &q.YanlisCevapB, &q.YanlisCevapC})
+      for (auto& word : plainWords(*w)) wrong.push_back(word);
+    for (const auto& word : plainWords(q.DogruCevap)) {
+      if (anyKin(word, wrong)) continue;
+      const auto hit = std::find_if(text.begin(), text.end(), [&](const auto& t) { return kin(word, t); });
+      if (hit == text.end()) continue;
+      out.push_back(where(q) + "\"" + utf8(*hit) + "\" in the text and the right answer \"" + q.DogruCevap +
+                    "\" alone: " + q.SoruTxt);
+      break;
+    }
+  }
+  return out;
+}
 
 double rightAnswerLongestShare(const Questions& set) {
   if (set.empty()) return 0.0;

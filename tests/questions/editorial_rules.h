@@ -30,8 +30,8 @@ Findings lengthAndFormGiveaways(const Questions& set, Language lang);
 
 // Quotation marks and no-break spaces: English and Turkish quote with paired straight double
 // quotes, Spanish with « », French with « » and a no-break space inside each; French puts a
-// no-break space before ? ! : ; (a factorial's ! after a digit excepted), the others no space
-// at all. No shown text in Spanish, English or Turkish holds a no-break space, and none
+// no-break space before ? ! : ; (a factorial's ! after a digit excepted) and between a number
+// and its unit (42,195 km), the others no space before those signs at all. No shown text in Spanish, English or Turkish holds a no-break space, and none
 // holds two spaces in a row.
 Findings typographyFaults(const Questions& set, Language lang);
 
@@ -42,5 +42,21 @@ Findings sameFourOptions(const Questions& set, Language lang);
 // something about the other: an option of several words standing in the text as whole words,
 // or an option that is the whole of a title or word the text quotes.
 Findings optionsNamedInOtherTexts(const Questions& set);
+
+// The rank of the right answer among the four values (0 the smallest, 3 the largest) of a
+// question whose four options are numbers, each with or without a unit ("1989", "42,195 km");
+// -1 for any other question, and for one with two equal values. The decimal sign is the
+// language's: a point in English, a comma in the other three.
+int rightAnswerRank(const questions::Sorular& q, Language lang);
+
+// Over the questions whose four options are numbers, where the right answer stands among the
+// values: a player who learns that it is seldom the smallest or the largest answers without
+// knowing. Each of the four ranks must hold between 15% and 35% of those questions.
+Findings numericRankSpread(const Questions& set, Language lang);
+
+// A word of the question that the right option alone shares with it, whole or by a common
+// stem of five letters or more ("the Gregorian calendar" and "Gregory XIII" among three other
+// popes): a pointer at the answer, or harmless. Listed for the editor to read, not refused.
+Findings wordsSharedWithTheRightOptionAlone(const Questions& set);
 
 }  // namespace editorial

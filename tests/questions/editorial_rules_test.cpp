@@ -158,3 +158,100 @@ TEST(EditorialRules, AQuestionMustNotNameAnotherQuestionsOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorialRules, NumericOptionsAreReadInEachLanguagesOwnForm) {
+  struct Case {
+    const char* what;
+    Language lang;
+    std::string right, a, b, c;
+    int rank;
+  };
+  const std::string nb = kNbsp;
+  const Case cases[] = {
+      {"years", editorial::kEnglish, "1903", "1908", "1911", "1914", 0},
+      {"the largest", editorial::kEnglish, "366", "364", "365", "363", 3},
+      {"English decimal point and a unit", editorial::kEnglish, "3.05 m", "2.85 m", "3.25 m", "3.50 m", 1},
+      {"French decimal comma and a no-break space", editorial::kFrench, "42,195" + nb + "km", "41,842" + nb + "km",
+       "43,165" + nb + "km", "39,625" + nb + "km", 2},
+      {"a comma is no decimal sign in English", editorial::kEnglish, "1,000", "999", "10", "100", 3},
+      {"a French group of thousands", editorial::kFrench, "8" + nb + "848" + nb + "m", "8" + nb + "611" + nb + "m",
+       "7" + nb + "000" + nb + "m", "950" + nb + "m", 3},
+      {"a name that holds a number is not a number", editorial::kEnglish, "Luna 9", "Surveyor 1", "Luna 2",
+       "Ranger 7", -1},
+      {"a number followed by words", editorial::kEnglish, "5 million years", "4", "3", "2", -1},
+      {"two equal values", editorial::kEnglish, "5", "5.0", "6", "7", -1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(editorial::rightAnswerRank(Sorular(1, "How many?", k.right, k.a, k.b, k.c), k.lang), k.rank);
+  }
+}
+
+TEST(EditorialRules, TheRightNumberMustNotKeepToTheMiddleValues) {
+  // Eight questions, the right answer each time one of the two middle values, never the
+  // smallest or the largest: a player who knows that answers half of them by the mean.
+  Questions middle;
+  for (int i = 0; i < 8; ++i) middle.emplace_back(i + 1, "How many?", i % 2 ? "6" : "5", "4", "7", i % 2 ? "5" : "6");
+  const Findings f = editorial::numericRankSpread(middle, editorial::kEnglish);
+  ASSERT_EQ(f.size(), 4u);  // none the smallest or the largest, half each of the middle ranks
+  EXPECT_NE(f[0].find("the smallest of the four values in 0 of 8"), std::string::npos) << f[0];
+
+  // Two at each rank keep the rule; other questions do not count.
+  Questions spread;
+  const char* const rights[] = {"1", "2", "3", "4"};
+  for (int i = 0; i < 8; ++i) spread.emplace_back(i + 1, "How many?", rights[i % 4], "1.5", "2.5", "3.5");
+  spread.emplace_back(9, "Which?", "Paris", "Rome", "Oslo", "Bern");
+  EXPECT_TRUE(editorial::numericRankSpread(spread, editorial::kEnglish).empty());
+}
+
+TEST(EditorialRules, FrenchPartsANumberFromItsUnitWithANoBreakSpace) {
+  const std::string nb = kNbsp;
+  struct Case {
+    const char* what;
+    std::string text;
+    bool fault;
+  };
+  const Case cases[] = {
+      {"an ordinary space before km", "Un marathon mesure 42,195 km" + nb + "?", true},
+      {"a no-break space before km", "Un marathon mesure 42,195" + nb + "km" + nb + "?", false},
+      {"an ordinary space before a percentage", "Environ 71 % de la surface" + nb + "?", true},
+      {"a number followed by a word", "Combien de joueurs en 1998 et 2018" + nb + "?", false},
+      {"a word that starts like a unit", "En 1789 mourut le roi" + nb + "?", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Findings f = editorial::typographyFaults(one(k.text, "a", "b", "c", "d"), editorial::kFrench);
+    EXPECT_EQ(!f.empty(), k.fault) << (f.empty() ? std::string("nothing found") : f.front());
+  }
+  // The other languages write an ordinary space there.
+  EXPECT_TRUE(editorial::typographyFaults(one("How long is it, 42.195 km?", "a", "b", "c", "d"), editorial::kEnglish)
+                  .empty());
+}
+
+TEST(EditorialRules, AWordTheRightOptionAloneSharesWithTheQuestionIsListed) {
+  struct Case {
+    const char* what;
+    std::string text, right, a, b, c;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"a stem of five letters", "Which pope gave his name to the Gregorian calendar?", "Gregory XIII", "Pius V",
+       "Sixtus V", "Urban VIII", true},
+      {"the same word", "Which dinosaur had two rows of plates along its back?", "Plated lizard", "Horned face",
+       "Tyrant lizard", "Swift thief", true},
+      {"shared with a wrong option too", "Which lizard was the largest?", "Tyrant lizard", "Swift lizard",
+       "Horned face", "Thunder lizard", false},
+      {"short words do not count", "Who was the first man on the Moon?", "Neil Armstrong of the USA", "Buzz Aldrin",
+       "Yuri Gagarin", "John Glenn", false},
+      {"nothing shared", "Which organ pumps blood?", "Heart", "Lungs", "Liver", "Stomach", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Findings f = editorial::wordsSharedWithTheRightOptionAlone(one(k.text, k.right, k.a, k.b, k.c));
+    EXPECT_EQ(!f.empty(), k.listed) << (f.empty() ? std::string("nothing found") : f.front());
+  }
+}
+
+}  // namespace

@@ -10,9 +10,15 @@ It shows the mean difficulty rating of each game of ten, and for the 240 level q
   that starts with an article;
 - questions with the same four options, and an option of one question named in another's
   text;
+- among the questions whose four options are numbers, how often the right answer is the
+  smallest, the second, the third and the largest value (each should be 15% to 35%), and how
+  often the value nearest the mean of the four is the right one (by chance a quarter);
+- the words of a question that the right option alone shares with it, whole or by a stem of
+  five letters (to read through: a pointer at the answer, or harmless);
 - the quotation marks and no-break spaces each language uses, the French punctuation
-  without its no-break space, and the Turkish suffixes after an apostrophe that do not follow
-  the name's spelling (to check against its pronunciation).
+  without its no-break space, a French number parted from its unit by an ordinary space, and
+  the Turkish suffixes after an apostrophe that do not follow the name's spelling (to check
+  against its pronunciation).
 
 Run from anywhere: tools/questions/analyse.py [--all] (--all lists every finding, not only
 the first ten of each kind).
@@ -113,6 +119,60 @@ def gives_away(option, text):
     return fold(option) in quoted(text) or len(words(option)) > 1 and named_in(option, text)
 
 
+UNITS = (r"km/h|m/s|km²|m²|m³|°C|°F|kHz|MHz|GHz|km|cm|mm|kg|mg|ml|cl|Hz|kW|ha|min|m|g|t|l|h|s|W|V|%|€|\$|£")
+NUMBER = re.compile(r"^(-?\d[\d.,\u00a0\u202f ]*?)\s*(" + UNITS + r")?$")
+
+
+def numeric_value(option, lang):
+    """The value of an option that is a number with or without a unit, or None. English writes a
+    decimal point and a comma between thousands, the other three the other way round (French
+    also a space)."""
+    m = NUMBER.match(option.replace(NBSP, " ").strip())
+    if not m:
+        return None
+    digits = m.group(1).replace(" ", "").replace("\u202f", "")
+    digits = digits.replace(",", "") if lang == "EN" else digits.replace(".", "").replace(",", ".")
+    try:
+        return float(digits)
+    except ValueError:
+        return None
+
+
+def numeric_rank(q, lang):
+    """The right answer's rank among four numeric options (0 the smallest), or None."""
+    values = [numeric_value(q[lang][a], lang) for a in ANSWERS]
+    if None in values or len(set(values)) < 4:
+        return None
+    return sorted(values).index(values[0])
+
+
+def nearest_the_mean(q, lang):
+    values = [numeric_value(q[lang][a], lang) for a in ANSWERS]
+    mean = sum(values) / 4
+    return min(range(4), key=lambda i: abs(values[i] - mean)) == 0
+
+
+def plain_words(s):
+    return [w for w in re.split(r"\W+", fold(s)) if w]
+
+
+def kin(a, b):
+    """The same word of four letters or more, or a shared stem of five letters or more."""
+    return (len(a) >= 4 and a == b) or (len(a) >= 5 and len(b) >= 5 and a[:5] == b[:5])
+
+
+def shared_with_right_alone(q, lang):
+    text = plain_words(q[lang]["SoruTxt"])
+    wrong = [w for a in ANSWERS[1:] for w in plain_words(q[lang][a])]
+    for word in plain_words(q[lang]["DogruCevap"]):
+        if any(kin(word, w) for w in wrong):
+            continue
+        hit = next((t for t in text if kin(word, t)), None)
+        if hit:
+            return hit
+    return None
+
+
 BACK_VOWELS, FRONT_VOWELS = set("aıouAIOU"), set("eiöüEİÖÜ")
 
 
@@ -162,6 +222,17 @@ def main():
         report("right answer the only one with an article",
                [f"{q['SoruID']}: {q[lang]['DogruCevap']!r}" for q in level if only_article(q, lang)], show_all)
 
+        ranks = [numeric_rank(q, lang) for q in level]
+        numeric = [q for q, r in zip(level, ranks) if r is not None]
+        counts = [sum(1 for r in ranks if r == k) for k in range(4)]
+        if numeric:
+            print(f"  numeric options ({len(numeric)} questions): the right answer the smallest / second / third / "
+                  f"largest value: " + " / ".join(f"{100 * c / len(numeric):.0f}%" for c in counts) +
+                  f"; the value nearest the mean is right in {100 * sum(nearest_the_mean(q, lang) for q in numeric) / len(numeric):.0f}%")
+        report("a word of the question shared with the right option alone (to read through)",
+               [f"{q['SoruID']}: {w!r} in {q[lang]['SoruTxt']} -> {q[lang]['DogruCevap']!r}"
+                for q in level for w in [shared_with_right_alone(q, lang)] if w], show_all)
+
         seen = {}
         same = []
         for q in questions:
@@ -204,6 +275,9 @@ def main():
                             r"(?<!\u00a0)»", t):
                         bad.append(f"{q['SoruID']} {m}: {t}")
             report("French punctuation without its no-break space", bad, show_all)
+            report("French number parted from its unit by an ordinary space",
+                   [f"{q['SoruID']} {m}: {q[lang][m]}" for q in questions for m in ["SoruTxt"] + ANSWERS
+                    if re.search(r"\d (" + UNITS + r")(?![\w'’])", q[lang][m])], show_all)
         if lang == "TR":
             report("suffixes after an apostrophe against the spelling (right only when the name is "
                    "said so)",
