@@ -15,27 +15,27 @@
 
 namespace duel {
 
-inline constexpr int kSoruSayisi = 20;    // questions in a duel
-inline constexpr int kListeSayisi = 4;    // answer-layout lists
-inline constexpr int kIsaretSayisi = 12;  // choice markers
+inline constexpr int kDuelQuestions = 20;    // questions in a duel
+inline constexpr int kLayoutCount = 4;    // answer-layout lists
+inline constexpr int kMarkerCount = 12;  // choice markers
 
 // The layout list `listNo` (0..3) as its text; list 0 for a number outside 0..3.
-const std::string& cevapListesi(int32_t listNo);
+const std::string& layoutList(int32_t listNo);
 // The opponent's wrong list as its text.
-const std::string& rakipYanlisListesi();
+const std::string& opponentWrongList();
 
 // Entry `k` of a comma-separated list; none when the list has no such entry or the entry is
 // not a position 0..3.
-std::optional<int32_t> listeKonumu(std::string_view liste, int32_t k);
+std::optional<int32_t> listPosition(std::string_view liste, int32_t k);
 
 // The position the opponent picks at question `k` with pattern flag `flag` on layout `liste`.
-std::optional<int32_t> rakipSecimi(std::string_view liste, int32_t flag, int32_t k);
+std::optional<int32_t> opponentPick(std::string_view liste, int32_t flag, int32_t k);
 
 // The letter "A".."D" of a position; "?" outside 0..3.
-std::string harf(int32_t konum);
+std::string positionLetter(int32_t konum);
 
 // The markers a reveal shows: the opponent at `rakip`, and the player at `oyuncu` when the
 // player answered (with the shared marker when both chose the same position).
-std::vector<int> gosterilenIsaretler(int32_t rakip, std::optional<int32_t> oyuncu);
+std::vector<int> markersShown(int32_t rakip, std::optional<int32_t> oyuncu);
 
 }  // namespace duel

@@ -33,7 +33,7 @@ void OnlineMod::SoruOlustur() {
   toplamDogrum = 0;
   SoruIDlistem.clear();
   std::string_view rest = MevcutKarakter->RasgeleSoruPaket;
-  for (int i = 0; i < kSoruSayisi; ++i) {
+  for (int i = 0; i < kDuelQuestions; ++i) {
     const std::size_t dash = rest.find('-');
     if (const auto id = parseDecimalInt32(rest.substr(0, dash))) SoruIDlistem.push_back(*id);
     if (dash == std::string_view::npos) break;
@@ -46,7 +46,7 @@ void OnlineMod::RasgeleSoruSor() {
   setText(RakipAdiTxt, RasgeleRakip ? RasgeleRakip->KarakterAdi : std::string());
   setText(OyunSoruDurumTXT, std::to_string(SorumID + 1) + "/20");
   if (!SoruIDlistem.empty()) {
-    CevapListString = cevapListesi(RasgeleCevapIDNo);
+    CevapListString = layoutList(RasgeleCevapIDNo);
     const questions::Sorular* soru = nullptr;
     if (SorumID >= 0 && SorumID < static_cast<int32_t>(SoruIDlistem.size()) && Datam)
       soru = Datam->IdleBul(SoruIDlistem[static_cast<size_t>(SorumID)]);
@@ -58,17 +58,17 @@ void OnlineMod::RasgeleSoruSor() {
       runtime().log().write("OnlineMod: question " + std::to_string(SorumID + 1) + " is missing from the bank");
       setText(SoruTxt, "");
     }
-    const int32_t p = listeKonumu(CevapListString, SorumID).value_or(0);
+    const int32_t p = listPosition(CevapListString, SorumID).value_or(0);
     DogruCevapKonum = SoruRasgeleCevap = p;
     const engine::Ref<engine::Text>* cevaplar[] = {&CevapAtxt, &CevapBtxt, &CevapCtxt, &CevapDtxt};
     if (soru) {
-      const auto metinler = questions::cevapMetinleri(*soru, p);
+      const auto metinler = questions::answerTexts(*soru, p);
       for (size_t i = 0; i < metinler.size(); ++i) setText(*cevaplar[i], metinler[i]);
     } else {
       for (const auto* c : cevaplar) setText(*c, "");
     }
   }
-  sure = kSoruSuresi;
+  sure = kQuestionSeconds;
   startRoutine(SoruKonturolZaman());
 }
 
@@ -77,7 +77,7 @@ void OnlineMod::RasgeleSoruSor() {
 
 void OnlineMod::ClassicModCevapla(int32_t TiklananKonum) {
   tikladim = true;
-  butonSaydamlik(TiklananKonum, 0.0f);
+  setButtonAlpha(TiklananKonum, 0.0f);
   setText(KarakterCevapTxt, "");
   setText(RakipCevapTxt, "");
   TikladigimKonums = TiklananKonum;
@@ -110,22 +110,22 @@ engine::Routine OnlineMod::SoruKonturolZaman() {
   }
 
   // The reveal.
-  RakipTiklananKonum = rakipSecimi(CevapListString,
+  RakipTiklananKonum = opponentPick(CevapListString,
                                    SorumID >= 0 && SorumID < static_cast<int32_t>(RasgeleCevapListe.size())
                                        ? RasgeleCevapListe[static_cast<size_t>(SorumID)]
                                        : 1,
                                    SorumID)
                            .value_or(DogruCevapKonum);
-  De = harf(RakipTiklananKonum);
+  De = positionLetter(RakipTiklananKonum);
   std::optional<int32_t> oyuncu;
   if (tikladim) {
-    Ce = harf(TikladigimKonums);
+    Ce = positionLetter(TikladigimKonums);
     oyuncu = TikladigimKonums;
     setText(KarakterCevapTxt, Ce);
   } else {
     setText(KarakterCevapTxt, "?");
   }
-  for (int index : gosterilenIsaretler(RakipTiklananKonum, oyuncu))
+  for (int index : markersShown(RakipTiklananKonum, oyuncu))
     if (index < static_cast<int>(ButtonSecmeOnay.size())) setShown(ButtonSecmeOnay[static_cast<size_t>(index)], true);
   if (engine::Animator* animator = Animat.get()) animator->play("Trivia");
   setText(RakipCevapTxt, De);
@@ -136,24 +136,24 @@ engine::Routine OnlineMod::SoruKonturolZaman() {
 // [SECTION] Scoring, blink and advance
 
 void OnlineMod::CevaplariDogrula() {
-  for (int32_t k = 0; k < 4; ++k) butonSaydamlik(k, 1.0f);
+  for (int32_t k = 0; k < 4; ++k) setButtonAlpha(k, 1.0f);
   if (tikladim) {
     if (TikladigimKonums == DogruCevapKonum) {
-      shell::Sesler::SesOynat(shell::kSesDogru);
+      shell::Sesler::SesOynat(shell::kSoundRight);
       ++toplamDogrum;
-      butonSprite(TikladigimKonums, ButtonDogru);
+      setButtonSprite(TikladigimKonums, ButtonDogru);
     } else {
-      shell::Sesler::SesOynat(shell::kSesYanlis);
-      butonSprite(DogruCevapKonum, ButtonDogru);
-      butonSprite(TikladigimKonums, ButtonYanlis);
+      shell::Sesler::SesOynat(shell::kSoundWrong);
+      setButtonSprite(DogruCevapKonum, ButtonDogru);
+      setButtonSprite(TikladigimKonums, ButtonYanlis);
     }
   }
   if (RakipTiklananKonum == DogruCevapKonum) {
     ++RakipToplamDogrum;
-    butonSprite(DogruCevapKonum, ButtonDogru);
+    setButtonSprite(DogruCevapKonum, ButtonDogru);
   } else {
-    butonSprite(DogruCevapKonum, ButtonDogru);
-    butonSprite(RakipTiklananKonum, ButtonYanlis);
+    setButtonSprite(DogruCevapKonum, ButtonDogru);
+    setButtonSprite(RakipTiklananKonum, ButtonYanlis);
   }
   setText(KarakterimToplamTxt, std::to_string(toplamDogrum));
   setText(RakibimToplamTxt, std::to_string(RakipToplamDogrum));
@@ -161,12 +161,12 @@ void OnlineMod::CevaplariDogrula() {
 }
 
 void OnlineMod::YanSonButtonA() {
-  butonSprite(DogruCevapKonum, ButtonOrjinal);
+  setButtonSprite(DogruCevapKonum, ButtonOrjinal);
   callLater(0.3, [this] { YanSonButtonB(); });
 }
 
 void OnlineMod::YanSonButtonB() {
-  butonSprite(DogruCevapKonum, ButtonDogru);
+  setButtonSprite(DogruCevapKonum, ButtonDogru);
   YuklenA = true;
   ++SorumID;
 }
@@ -175,26 +175,26 @@ void OnlineMod::onFixedStep(double /*dt*/) {
   if (!YuklenA) return;
   YuklenA = false;
   callLater(1.0, [this] { CevapButtonlarAC(); });
-  if (SorumID < kSoruSayisi) {
+  if (SorumID < kDuelQuestions) {
     tikladim = false;
     callLater(3.0, [this] { RasgeleSoruSor(); });
   } else {
-    duelloyuBitir();
+    endDuel();
   }
 }
 
-void OnlineMod::duelloyuBitir() {
+void OnlineMod::endDuel() {
   engine::Runtime& rt = runtime();
   reklamGosteriliyor = true;
-  callLater(kDuraklamaPayi, [this] { GecreklamGosterildi(); });
+  callLater(kPauseGrace, [this] { GecreklamGosterildi(); });
 
   int32_t odul = 0;
   if (toplamDogrum == RakipToplamDogrum) {
     setShown(EsitlikTxt, true);
-    odul = kBeraberlikAltini;
+    odul = kDrawGold;
   } else if (toplamDogrum > RakipToplamDogrum) {
     setShown(KazndinTxt, true);
-    odul = kGalibiyetAltini;
+    odul = kWinGold;
   } else {
     setShown(RakipKazandiTxt, true);
   }
@@ -206,7 +206,7 @@ void OnlineMod::duelloyuBitir() {
     else
       rt.log().write("OnlineMod: no gold wallet on the persistent object; the duel's gold is not added");
   }
-  shell::Sesler::SesOynat(shell::kSesOyunSonu);
+  shell::Sesler::SesOynat(shell::kSoundGameEnd);
   rt.log().write("Oyunu Bitirdin..");
   setShown(Buttonlar, false);
   setText(SkorText, std::to_string(toplamDogrum));
@@ -221,7 +221,7 @@ void OnlineMod::CevapButtonlarAC() {
       button->object().show();
       button->usable = true;
     }
-    butonSprite(k, ButtonOrjinal);
+    setButtonSprite(k, ButtonOrjinal);
   }
   for (const auto& marker : ButtonSecmeOnay) setShown(marker, false);
 }
@@ -229,13 +229,13 @@ void OnlineMod::CevapButtonlarAC() {
 // ---------------------------------------------------------------------------------------
 // [SECTION] Button looks
 
-void OnlineMod::butonSprite(int32_t konum, const std::string& sprite) {
+void OnlineMod::setButtonSprite(int32_t konum, const std::string& sprite) {
   if (konum < 0 || konum >= static_cast<int32_t>(CevapButtonlar.size())) return;
   if (engine::Button* button = CevapButtonlar[static_cast<size_t>(konum)].get())
     if (engine::Image* image = button->object().get<engine::Image>()) image->sprite = sprite;
 }
 
-void OnlineMod::butonSaydamlik(int32_t konum, float alpha) {
+void OnlineMod::setButtonAlpha(int32_t konum, float alpha) {
   if (konum < 0 || konum >= static_cast<int32_t>(CevapButtonlar.size())) return;
   if (engine::Button* button = CevapButtonlar[static_cast<size_t>(konum)].get())
     if (engine::Image* image = button->object().get<engine::Image>()) image->color.a = alpha;

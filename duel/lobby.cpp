@@ -22,8 +22,8 @@ namespace duel {
 namespace {
 
 constexpr int32_t kAvatarCount = 7;
-constexpr int32_t kIlkSoru = 1;    // the pool: numbers 1..239 (240 and above are never asked)
-constexpr int32_t kSonSoru = 239;
+constexpr int32_t kFirstQuestion = 1;    // the pool: numbers 1..239 (240 and above are never asked)
+constexpr int32_t kLastQuestion = 239;
 
 std::string avatarSprite(int32_t n) { return "Dokumanlar/" + std::to_string(n); }
 std::string flagSprite(int32_t n) { return "Bayraklar/" + std::to_string(n); }
@@ -46,14 +46,14 @@ void OnlineMod::onStart() {
   Bulunan = sistem;
 
   reklamGosteriliyor = true;
-  callLater(kDuraklamaPayi, [this] { GecreklamGosterildi(); });
+  callLater(kPauseGrace, [this] { GecreklamGosterildi(); });
 
   int32_t avatar = rt.prefs().getInt(keys::KaraktterIDM);
   if (avatar == 0) {
     avatar = 1;
     rt.prefs().setInt(keys::KaraktterIDM, 1);
   }
-  avatarGoster(avatar);
+  showAvatar(avatar);
 
   Datam = sistem->get<questions::JsonDataOku>();
   if (!Datam) rt.log().write("OnlineMod: no question bank on the persistent object");
@@ -61,12 +61,12 @@ void OnlineMod::onStart() {
   // The signed-in name, or the name made up by a failed sign-in; while the sign-in has not
   // answered yet there is none, and the duel makes one up the same way.
   KarakterAdi = services::Basit::KullaniciAdi;
-  if (KarakterAdi.empty()) KarakterAdi = services::uydurmaAd(rt.random());
+  if (KarakterAdi.empty()) KarakterAdi = services::madeUpName(rt.random());
 
   SoruID.clear();
-  for (int32_t n = kIlkSoru; n <= kSonSoru; ++n) SoruID.push_back(n);
+  for (int32_t n = kFirstQuestion; n <= kLastQuestion; ++n) SoruID.push_back(n);
   SorulacakIDlist.clear();
-  for (int i = 0; i < kSoruSayisi; ++i) {
+  for (int i = 0; i < kDuelQuestions; ++i) {
     const int b = rt.random().range(0, static_cast<int>(SoruID.size()));
     SorulacakIDlist.push_back(SoruID[static_cast<size_t>(b)]);
     SoruID.erase(SoruID.begin() + b);
@@ -82,7 +82,7 @@ void OnlineMod::onStart() {
   oyunuBitirdin = false;
 }
 
-void OnlineMod::avatarGoster(int32_t avatar) {
+void OnlineMod::showAvatar(int32_t avatar) {
   setSprite(RasgeleKarakterImage, avatarSprite(avatar));
   setSprite(KarakterDegistirImage, avatarSprite(avatar));
 }
@@ -91,17 +91,17 @@ void OnlineMod::RakipDegistirIleri() {
   const int32_t stored = runtime().prefs().getInt(keys::KaraktterIDM);
   if (stored >= 1 && stored <= kAvatarCount) IDS = stored % kAvatarCount + 1;
   runtime().prefs().setInt(keys::KaraktterIDM, IDS);
-  avatarGoster(IDS);
+  showAvatar(IDS);
 }
 
 void OnlineMod::RakipDegistirGeri() {
   const int32_t stored = runtime().prefs().getInt(keys::KaraktterIDM);
   if (stored >= 1 && stored <= kAvatarCount) IDS = stored == 1 ? kAvatarCount : stored - 1;
   runtime().prefs().setInt(keys::KaraktterIDM, IDS);
-  avatarGoster(IDS);
+  showAvatar(IDS);
 }
 
-void OnlineMod::baglantiYokPaneli() {
+void OnlineMod::showNoConnectionPanel() {
   setShown(SoruSistemi, false);
   setShown(OyunSonu, false);
   setShown(RasgeleKatilPanel, false);
@@ -111,7 +111,7 @@ void OnlineMod::baglantiYokPaneli() {
 
 void OnlineMod::InternetKonturol() {
   if (!runtime().reachable()) {
-    baglantiYokPaneli();
+    showNoConnectionPanel();
     return;
   }
   setShown(InternetPanel, false);
@@ -124,7 +124,7 @@ void OnlineMod::TekrarDeneInternet() {
   if (runtime().reachable())
     runtime().loadScene("Trivia");
   else
-    baglantiYokPaneli();
+    showNoConnectionPanel();
 }
 
 void OnlineMod::RasgeleMod() {
@@ -147,7 +147,7 @@ void OnlineMod::RasgeleMod() {
   } else {
     // No other player in the list (none at all, or only the player's own room): the opponent
     // gets a made-up name, and the next search starts at the first entry again.
-    const std::string name = services::uydurmaAd(rt.random());
+    const std::string name = services::madeUpName(rt.random());
     SonKalanID = 0;
     RasgeleRakip = Karekterler(name, name, 1, 0, "", "", 0, "", 0, -1);
     RasgeleRakipBulunduOlay();
@@ -155,7 +155,7 @@ void OnlineMod::RasgeleMod() {
   rt.prefs().setInt(keys::SonRakipID, SonKalanID);
 }
 
-void OnlineMod::rakipNesneleriniGoster(bool shown) {
+void OnlineMod::showOpponentObjects(bool shown) {
   if (engine::Text* t = RasgeleRakipTxt.get()) t->object().setShown(shown);
   if (engine::Image* i = RasgeleRakipBayrak.get()) i->object().setShown(shown);
   if (engine::Image* i = RasgeleRakipImage.get()) i->object().setShown(shown);
@@ -185,13 +185,13 @@ void OnlineMod::RasgeleRakipBulunduOlay() {
 
   setText(GeriSayimTxt, "?");
   setShown(AramaEfektBul, true);
-  rakipNesneleriniGoster(false);
+  showOpponentObjects(false);
   callLater(rt.random().range(3, 12), [this] { GecgelZaman(); });
 }
 
 void OnlineMod::GecgelZaman() {
   setShown(AramaEfektBul, false);
-  rakipNesneleriniGoster(true);
+  showOpponentObjects(true);
   SoruOlustur();
   RasgeleCevapIDNo = runtime().random().range(0, 4);
   Gerizaman = 5;

@@ -144,10 +144,10 @@ class OnlineMod : public engine::Component {
   std::optional<Karekterler> IdleBul(const std::string& OdaAdi) const;
 
   // The gold a finished duel adds: a draw and a win.
-  static constexpr int32_t kBeraberlikAltini = 20;
-  static constexpr int32_t kGalibiyetAltini = 50;
-  static constexpr int kSoruSuresi = 15;      // seconds a question stays open
-  static constexpr double kDuraklamaPayi = 10.0;  // seconds of the pause grace
+  static constexpr int32_t kDrawGold = 20;
+  static constexpr int32_t kWinGold = 50;
+  static constexpr int kQuestionSeconds = 15;      // seconds a question stays open
+  static constexpr double kPauseGrace = 10.0;  // seconds of the pause grace
 
  protected:
   void onStart() override;  // the opening of the scene
@@ -156,13 +156,13 @@ class OnlineMod : public engine::Component {
 
  private:
   // Lobby helpers.
-  void baglantiYokPaneli();  // the no-connection panel in place of every other one
-  void avatarGoster(int32_t avatar);
-  void rakipNesneleriniGoster(bool shown);
+  void showNoConnectionPanel();  // the no-connection panel in place of every other one
+  void showAvatar(int32_t avatar);
+  void showOpponentObjects(bool shown);
   // Duel helpers.
-  void duelloyuBitir();
-  void butonSprite(int32_t konum, const std::string& sprite);
-  void butonSaydamlik(int32_t konum, float alpha);
+  void endDuel();
+  void setButtonSprite(int32_t konum, const std::string& sprite);
+  void setButtonAlpha(int32_t konum, float alpha);
 
   engine::WebRequest playerListRequest() const;
   engine::WebRequest registrationRequest() const;

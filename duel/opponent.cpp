@@ -15,8 +15,8 @@ int32_t yanlisButcesi(int32_t b) {
 
 std::vector<int32_t> rakipCevapDeseni(int32_t yanlis, const std::function<int32_t()>& coin) {
   std::vector<int32_t> desen;
-  desen.reserve(kSoruSayisi);
-  for (int i = 0; i < kSoruSayisi; ++i) {
+  desen.reserve(kDuelQuestions);
+  for (int i = 0; i < kDuelQuestions; ++i) {
     if (yanlis <= 0) {
       desen.push_back(1);
     } else if (coin() != 0) {

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   check(rows.size() + problems == doc.size());
   for (const auto& row : rows) {
-    for (int32_t language = 0; language < shell::kDilSayisi; ++language) check(row.textFor(language) != nullptr);
-    check(row.textFor(-1) == nullptr && row.textFor(shell::kDilSayisi) == nullptr);
+    for (int32_t language = 0; language < shell::kLanguageCount; ++language) check(row.textFor(language) != nullptr);
+    check(row.textFor(-1) == nullptr && row.textFor(shell::kLanguageCount) == nullptr);
   }
   return 0;
 }

@@ -57,7 +57,7 @@ void GameManager::onStart() {
   Bulunan = runtime().findByTag(shell::kPersistentTag);
   JsonDatam = Bulunan ? Bulunan->get<questions::JsonDataOku>() : nullptr;
   const int32_t s = progress::ZorlukButtonDeger::SoruBaslangicDeger;
-  for (int32_t i = 0; i < kSoruSayisi; ++i) SoruIDlistem.push_back(s + i);
+  for (int32_t i = 0; i < kQuestionCount; ++i) SoruIDlistem.push_back(s + i);
   ClassicModSoruSor();
   for (const auto& img : DurumResimBar)
     if (img) img->sprite = ButtonOrjinal;
@@ -84,7 +84,7 @@ void GameManager::ClassicModSoruSor() {
     asked_ = true;
 
     stopAllRoutines();
-    zaman = kSure;
+    zaman = kCountdownSeconds;
     OyunBitti = false;
     if (OyunZamanTxt) OyunZamanTxt->text = std::to_string(zaman);
     startRoutine(GeriSayim());
@@ -103,10 +103,10 @@ void GameManager::ClassicModSoruSor() {
   // the question is shown again, so that the right answer is never on a hidden button.
   const std::vector<int32_t> shown = shownPositions(CevapButtonlar);
   if (shown.size() == CevapButtonlar.size() || shown.empty())
-    DogruCevapKonum = runtime().random().range(0, questions::kCevapSayisi);
+    DogruCevapKonum = runtime().random().range(0, questions::kAnswerCount);
   else
     DogruCevapKonum = shown[static_cast<size_t>(runtime().random().range(0, static_cast<int>(shown.size())))];
-  const auto texts = questions::cevapMetinleri(*q, DogruCevapKonum);
+  const auto texts = questions::answerTexts(*q, DogruCevapKonum);
   engine::Ref<engine::Text>* labels[] = {&ClassicCevapAtxt, &ClassicCevapBtxt, &ClassicCevapCtxt, &ClassicCevapDtxt};
   for (size_t i = 0; i < texts.size(); ++i)
     if (auto* t = labels[i]->get()) t->text = texts[i];
@@ -138,17 +138,17 @@ void GameManager::ClassicModCevapla(int32_t TiklananKonum) {
   if (YuklenA || ended_) return;
   stopAllRoutines();
   if (TiklananKonum == DogruCevapKonum) {
-    shell::Sesler::SesOynat(shell::kSesDogru);
+    shell::Sesler::SesOynat(shell::kSoundRight);
     if (OyunBitti) {
       setProgress(SoruSayisi, ButtonYanlis);
     } else {
-      if (auto* w = wallet(Bulunan)) w->Altin(w->Altin() + kDogruAltin);
+      if (auto* w = wallet(Bulunan)) w->Altin(w->Altin() + kRightAnswerGold);
       setProgress(SoruSayisi, ButtonDogru);
       toplamDogrum += 1;
     }
     setLook(CevapButtonlar, TiklananKonum, ButtonDogru);
   } else {
-    shell::Sesler::SesOynat(shell::kSesYanlis);
+    shell::Sesler::SesOynat(shell::kSoundWrong);
     setLook(CevapButtonlar, DogruCevapKonum, ButtonDogru);
     setLook(CevapButtonlar, TiklananKonum, ButtonYanlis);
     setProgress(SoruSayisi, ButtonYanlis);
@@ -176,11 +176,11 @@ void GameManager::onFixedStep(double dt) {
   if (!SoruIDlistem.empty())
     ClassicModSoruSor();
   else
-    OyunuBitir();
+    endGame();
 }
 
-void GameManager::OyunuBitir() {
-  shell::Sesler::SesOynat(shell::kSesOyunSonu);
+void GameManager::endGame() {
+  shell::Sesler::SesOynat(shell::kSoundGameEnd);
   runtime().log().write("Oyunu Bitirdin..");
   stopAllRoutines();
   ended_ = true;
@@ -223,7 +223,7 @@ void GameManager::BonusVer(int32_t BonusID) {
     int32_t cost;
   };
   static constexpr Joker kJokers[] = {
-      {1, "Sorugec", kSorugecBedel}, {2, "Eleme", kElemeBedel}, {3, "ZamanDur", kZamanDurBedel}};
+      {1, "Sorugec", kSorugecCost}, {2, "Eleme", kElemeCost}, {3, "ZamanDur", kZamanDurCost}};
   const Joker* joker = nullptr;
   for (const auto& j : kJokers)
     if (j.id == BonusID) joker = &j;
@@ -233,22 +233,22 @@ void GameManager::BonusVer(int32_t BonusID) {
   if (!w || w->Altin() < joker->cost) {
     setBonusUsable(joker->name, false);
     if (AltinYokText) AltinYokText->show();
-    callLater(kAltinYokSure, [this] { BekleTekrarAc(); });
+    callLater(kNoGoldSeconds, [this] { BekleTekrarAc(); });
     return;
   }
   switch (BonusID) {
     case 3:
-      w->Altin(w->Altin() - kZamanDurBedel);
+      w->Altin(w->Altin() - kZamanDurCost);
       stopAllRoutines();
       break;
     case 2:
       for (size_t i = 0; i < 2 && i < AnlikButtonlist.size(); ++i)
         if (engine::Object* o = AnlikButtonlist[i].get()) o->hide();
-      w->Altin(w->Altin() - kElemeBedel);
+      w->Altin(w->Altin() - kElemeCost);
       break;
     case 1:
       ClassicModCevapla(DogruCevapKonum);
-      w->Altin(w->Altin() - kSorugecBedel);
+      w->Altin(w->Altin() - kSorugecCost);
       break;
   }
   setBonusUsable(joker->name, false);

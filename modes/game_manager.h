@@ -27,13 +27,13 @@ namespace modes {
 
 class GameManager : public engine::Component, public progress::ScoreView, public progress::QuestionReshow {
  public:
-  static constexpr int32_t kSoruSayisi = 10;     // questions of one game
-  static constexpr int32_t kSure = 30;           // seconds of the countdown
-  static constexpr int32_t kDogruAltin = 2;      // gold for a right answer
-  static constexpr int32_t kSorugecBedel = 30;   // joker 1 "Sorugec": answers right
-  static constexpr int32_t kElemeBedel = 20;     // joker 2 "Eleme": hides two wrong answers
-  static constexpr int32_t kZamanDurBedel = 10;  // joker 3 "ZamanDur": stops the countdown
-  static constexpr double kAltinYokSure = 2.0;   // the no-gold notice shows this long
+  static constexpr int32_t kQuestionCount = 10;     // questions of one game
+  static constexpr int32_t kCountdownSeconds = 30;           // seconds of the countdown
+  static constexpr int32_t kRightAnswerGold = 2;      // gold for a right answer
+  static constexpr int32_t kSorugecCost = 30;   // joker 1 "Sorugec": answers right
+  static constexpr int32_t kElemeCost = 20;     // joker 2 "Eleme": hides two wrong answers
+  static constexpr int32_t kZamanDurCost = 10;  // joker 3 "ZamanDur": stops the countdown
+  static constexpr double kNoGoldSeconds = 2.0;   // the no-gold notice shows this long
 
   GameManager();
   const char* typeName() const override { return "GameManager"; }
@@ -89,7 +89,7 @@ class GameManager : public engine::Component, public progress::ScoreView, public
 
  private:
   engine::Routine GeriSayim();
-  void OyunuBitir();
+  void endGame();
   void setProgress(int32_t index, const std::string& sprite);
   engine::Object* bonusButton(const std::string& name) const;
   void setBonusUsable(const std::string& name, bool usable);

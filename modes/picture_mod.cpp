@@ -18,27 +18,27 @@ namespace modes {
 
 namespace {
 
-// The slot pattern of an answer of n characters (spaces included) is kDesenler[n - 1]:
+// The slot pattern of an answer of n characters (spaces included) is kPatterns[n - 1]:
 // "1" switches the slot on. Short answers sit around the middle of the row.
-constexpr std::array<const char*, questions::kHarfSlotSayisi> kDesenler = {
+constexpr std::array<const char*, questions::kLetterSlotCount> kPatterns = {
     "00000001000000", "00000001100000", "00000001110000", "00000011110000", "00000111110000",
     "00001111110000", "00001111111000", "00011111111000", "00011111111100", "00111111111100",
     "00111111111110", "01111111111110", "01111111111111", "11111111111111",
 };
 
-constexpr const char* kBosluk = " ";
+constexpr const char* kSpace = " ";
 
-HarfSlot* harfOf(const engine::ObjRef& r) {
+HarfSlot* slotOf(const engine::ObjRef& r) {
   engine::Object* o = r.get();
   return o ? o->get<HarfSlot>() : nullptr;
 }
 
-engine::Text* yaziOf(engine::Object& o) {
+engine::Text* textOf(engine::Object& o) {
   engine::Object* c = o.child(0);
   return c ? c->get<engine::Text>() : nullptr;
 }
 
-nlohmann::json adlar(const std::vector<engine::ObjRef>& refs) {
+nlohmann::json namesOf(const std::vector<engine::ObjRef>& refs) {
   nlohmann::json out = nlohmann::json::array();
   for (const auto& r : refs) out.push_back(r ? nlohmann::json(r->name()) : nlohmann::json());
   return out;
@@ -46,9 +46,9 @@ nlohmann::json adlar(const std::vector<engine::ObjRef>& refs) {
 
 nlohmann::json adi(const engine::ObjRef& r) { return r ? nlohmann::json(r->name()) : nlohmann::json(); }
 
-size_t harfSayisi(const std::vector<std::string>& karakterler) {
+size_t characterCount(const std::vector<std::string>& karakterler) {
   return static_cast<size_t>(std::count_if(karakterler.begin(), karakterler.end(),
-                                           [](const std::string& c) { return c != kBosluk; }));
+                                           [](const std::string& c) { return c != kSpace; }));
 }
 
 }  // namespace
@@ -63,14 +63,14 @@ PictureMod::PictureMod() {
     return nullptr;
   });
   expose("Bulunan", [this] { return adi(Bulunan); });
-  expose("Harflerliste", [this] { return adlar(Harflerliste); });
-  expose("HarflerSlotliste", [this] { return adlar(HarflerSlotliste); });
+  expose("Harflerliste", [this] { return namesOf(Harflerliste); });
+  expose("HarflerSlotliste", [this] { return namesOf(HarflerSlotliste); });
   expose("BenzersizSoruID", [this] { return BenzersizSoruID; });
   expose("Harfs", [this] { return Harfs; });
-  expose("BoslukHarflerList", [this] { return adlar(BoslukHarflerList); });
+  expose("BoslukHarflerList", [this] { return namesOf(BoslukHarflerList); });
   expose("UzunlukKodlama", [this] { return UzunlukKodlama; });
   expose("SoruId", [this] { return SoruId; });
-  expose("AktifButtons", [this] { return adlar(AktifButtons); });
+  expose("AktifButtons", [this] { return namesOf(AktifButtons); });
   expose("RasgeleIptal", [this] { return RasgeleIptal; });
   expose("OncekiSoruIDm", [this] { return OncekiSoruIDm; });
   expose("Rasgeles", [this] { return Rasgeles; });
@@ -89,29 +89,29 @@ void PictureMod::onStart() {
     JsonDatam = sistem->get<questions::JsonDataOku>();
   }
   BenzersizSoruID.clear();
-  for (int32_t n = questions::kIlkResimSoru; n <= questions::kSonResimSoru; ++n) BenzersizSoruID.push_back(n);
+  for (int32_t n = questions::kFirstPictureQuestion; n <= questions::kLastPictureQuestion; ++n) BenzersizSoruID.push_back(n);
   SoruOlustur();
 }
 
 void PictureMod::onFrame(double /*dt*/) {
-  if (runtime().input().wentDown(engine::Key::Space) && dogruHarfYerlestir()) TamamlamaKonturolEt();
-  yazilanHarfler();
+  if (runtime().input().wentDown(engine::Key::Space) && placeRightLetter()) TamamlamaKonturolEt();
+  pressTypedLetters();
 }
 
-void PictureMod::yazilanHarfler() {
+void PictureMod::pressTypedLetters() {
   const std::string& typed = runtime().input().typed();
   if (typed.empty()) return;
   // Each typed letter taps a shown button that carries it, as a finger would: the tap lands
   // in the next frame and only on what is on top there (not under an open panel). Letters
   // typed in the same frame take different buttons.
   std::vector<const engine::Object*> secilen;
-  const int language = dil();
+  const int language = currentLanguage();
   for (const std::string& c : questions::characters(typed)) {
-    if (c == kBosluk) continue;  // the space key is the free hint, read above
+    if (c == kSpace) continue;  // the space key is the free hint, read above
     const std::string harf = questions::toUpperFor(c, language);
     for (const auto& r : Harflerliste) {
       engine::Object* button = r.get();
-      HarfSlot* h = harfOf(r);
+      HarfSlot* h = slotOf(r);
       if (!button || !h || !button->shown() || h->HARF != harf) continue;
       if (std::find(secilen.begin(), secilen.end(), button) != secilen.end()) continue;
       secilen.push_back(button);
@@ -122,14 +122,14 @@ void PictureMod::yazilanHarfler() {
   }
 }
 
-int PictureMod::dil() { return runtime().prefs().getInt(keys::DilDeger); }
+int PictureMod::currentLanguage() { return runtime().prefs().getInt(keys::DilDeger); }
 
-progress::AltinVeri* PictureMod::cuzdan() const {
+progress::AltinVeri* PictureMod::wallet() const {
   engine::Object* sistem = Bulunan.get();
   return sistem ? sistem->get<progress::AltinVeri>() : nullptr;
 }
 
-bool PictureMod::soruSec() {
+bool PictureMod::pickQuestion() {
   if (RasgeleIptal) {
     SoruId = OncekiSoruIDm;
     return true;
@@ -141,7 +141,7 @@ bool PictureMod::soruSec() {
   return true;
 }
 
-const questions::Sorular* PictureMod::kurulabilirSoru() {
+const questions::Sorular* PictureMod::buildableQuestion() {
   const questions::Sorular* q = JsonDatam ? JsonDatam->IdleBul(SoruId) : nullptr;
   if (!q) {
     runtime().log().write("Picture question " + std::to_string(SoruId) + " is missing; skipped");
@@ -150,7 +150,7 @@ const questions::Sorular* PictureMod::kurulabilirSoru() {
   // An answer without a pattern of its own could never be completed: it is skipped rather
   // than shown with the previous question's slots.
   const std::vector<std::string> karakterler = questions::characters(q->DogruCevap);
-  if (karakterler.size() > kDesenler.size() || harfSayisi(karakterler) == 0) {
+  if (karakterler.size() > kPatterns.size() || characterCount(karakterler) == 0) {
     runtime().log().write("Picture question " + std::to_string(SoruId) + " has an answer of " +
                           std::to_string(karakterler.size()) + " characters; skipped");
     return nullptr;
@@ -159,30 +159,30 @@ const questions::Sorular* PictureMod::kurulabilirSoru() {
 }
 
 void PictureMod::SoruOlustur() {
-  while (soruSec()) {
-    const questions::Sorular* q = kurulabilirSoru();
+  while (pickQuestion()) {
+    const questions::Sorular* q = buildableQuestion();
     RasgeleIptal = false;
     if (q) {
-      soruKur(*q);
+      buildQuestion(*q);
       return;
     }
   }
-  oyunuBitir();
+  endGame();
 }
 
-void PictureMod::soruKur(const questions::Sorular& q) {
+void PictureMod::buildQuestion(const questions::Sorular& q) {
   AktifButtons.clear();
   if (auto* resim = OyunResim.get()) resim->sprite = "Resimler/" + std::to_string(SoruId);
   if (auto* soru = SoruText.get()) soru->text = q.SoruTxt;
 
   const std::vector<std::string> cevap = questions::characters(q.DogruCevap);
-  UzunlukKodlama = kDesenler[cevap.size() - 1];
+  UzunlukKodlama = kPatterns[cevap.size() - 1];
 
   // The pool keeps what an earlier deal left over; this question's letters join it.
-  const int language = dil();
+  const int language = currentLanguage();
   for (const std::string& c : questions::characters(q.DogruCevap + q.YanlisCevapA))
-    if (c != kBosluk) Harfs.push_back(questions::toUpperFor(c, language));
-  harfleriDagit();
+    if (c != kSpace) Harfs.push_back(questions::toUpperFor(c, language));
+  dealLetters();
 
   BoslukHarflerList.clear();
   for (const auto& s : HarflerSlotliste)
@@ -196,7 +196,7 @@ void PictureMod::soruKur(const questions::Sorular& q) {
   for (size_t k = 0; k < cevap.size() && k < AktifButtons.size(); ++k) {
     engine::Object* slot = AktifButtons[k].get();
     if (!slot) continue;
-    if (cevap[k] == kBosluk) {
+    if (cevap[k] == kSpace) {
       slot->hide();  // the gap between two words
       continue;
     }
@@ -211,14 +211,14 @@ void PictureMod::soruKur(const questions::Sorular& q) {
   // word impossible, so it becomes an ordinary letter that the player can send back.
   for (const auto& r : HarflerSlotliste) {
     engine::Object* slot = r.get();
-    HarfSlot* h = harfOf(r);
+    HarfSlot* h = slotOf(r);
     if (!slot || !h || h->HARF.empty()) continue;
     auto* b = slot->get<engine::Button>();
     if (!slot->shownSelf()) {
       if (h->SlotKonum >= 0 && static_cast<size_t>(h->SlotKonum) < Harflerliste.size())
         if (engine::Object* button = Harflerliste[static_cast<size_t>(h->SlotKonum)].get())
           if (HarfSlot* harf = button->get<HarfSlot>(); harf && !harf->HARF.empty()) button->show();
-      slotYaz(*slot, "");
+      writeSlot(*slot, "");
       if (b) b->usable = true;
     } else if (b && !b->usable && h->HARF != h->HarfDogru) {
       b->usable = true;
@@ -227,46 +227,46 @@ void PictureMod::soruKur(const questions::Sorular& q) {
   RasgeleIptal = false;
 }
 
-void PictureMod::harfleriDagit() {
+void PictureMod::dealLetters() {
   for (size_t j = 0; j < Harflerliste.size(); ++j) {
     engine::Object* button = Harflerliste[j].get();
-    HarfSlot* h = harfOf(Harflerliste[j]);
+    HarfSlot* h = slotOf(Harflerliste[j]);
     if (!button || !h) continue;
     h->SlotKonum = static_cast<int32_t>(j);
     // Fewer letters than buttons: the buttons left over carry nothing and stay hidden.
     if (Harfs.empty()) {
       h->HARF.clear();
-      if (auto* t = yaziOf(*button)) t->text.clear();
+      if (auto* t = textOf(*button)) t->text.clear();
       button->hide();
       continue;
     }
     const bool bostu = h->HARF.empty();
     const int b = runtime().random().range(0, static_cast<int>(Harfs.size()));
     h->HARF = Harfs[static_cast<size_t>(b)];
-    if (auto* t = yaziOf(*button)) t->text = h->HARF;
+    if (auto* t = textOf(*button)) t->text = h->HARF;
     Harfs.erase(Harfs.begin() + b);
     // A button that had no letter shows again; one whose letter sits in a slot stays hidden.
     if (bostu) button->show();
   }
 }
 
-void PictureMod::slotYaz(engine::Object& slot, const std::string& harf) {
+void PictureMod::writeSlot(engine::Object& slot, const std::string& harf) {
   if (auto* h = slot.get<HarfSlot>()) h->HARF = harf;
-  if (auto* t = yaziOf(slot)) t->text = harf;
+  if (auto* t = textOf(slot)) t->text = harf;
 }
 
-bool PictureMod::tiklanabilir(const engine::Object& slot) const {
+bool PictureMod::isClickable(const engine::Object& slot) const {
   auto* b = slot.get<engine::Button>();
   return b && b->usable;
 }
 
 void PictureMod::HarfeTikleSlot(HarfSlot& harfslot) {
-  shell::Sesler::SesOynat(shell::kSesTik);
+  shell::Sesler::SesOynat(shell::kSoundClick);
   for (const auto& r : BoslukHarflerList) {
     engine::Object* slot = r.get();
-    HarfSlot* h = harfOf(r);
+    HarfSlot* h = slotOf(r);
     if (!slot || !h || !h->HARF.empty()) continue;
-    slotYaz(*slot, harfslot.HARF);
+    writeSlot(*slot, harfslot.HARF);
     h->SlotKonum = harfslot.SlotKonum;
     harfslot.object().hide();
     TamamlamaKonturolEt();
@@ -276,16 +276,16 @@ void PictureMod::HarfeTikleSlot(HarfSlot& harfslot) {
 
 void PictureMod::GeriGonderSlota(HarfSlot& harfslot) {
   if (harfslot.HARF.empty()) return;  // an empty slot has nothing to send back
-  shell::Sesler::SesOynat(shell::kSesTik);
+  shell::Sesler::SesOynat(shell::kSoundClick);
   if (harfslot.SlotKonum >= 0 && static_cast<size_t>(harfslot.SlotKonum) < Harflerliste.size())
     if (engine::Object* button = Harflerliste[static_cast<size_t>(harfslot.SlotKonum)].get()) button->show();
-  slotYaz(harfslot.object(), "");
+  writeSlot(harfslot.object(), "");
 }
 
 void PictureMod::TamamlamaKonturolEt() {
   DogruSayisi = ToplamGirilen = 0;
   for (const auto& r : BoslukHarflerList) {
-    HarfSlot* h = harfOf(r);
+    HarfSlot* h = slotOf(r);
     if (!h) continue;
     if (h->HarfDogru == h->HARF) ++DogruSayisi;
     if (!h->HARF.empty()) ++ToplamGirilen;
@@ -294,93 +294,93 @@ void PictureMod::TamamlamaKonturolEt() {
   // While a word flashes its letters can still be moved, but the word was judged already: a
   // second judgement would pay the same word twice and run a second flash whose end would
   // throw away the next question.
-  if (n == 0 || renkleniyor_) return;
+  if (n == 0 || flashing_) return;
   const bool dogru = DogruSayisi == n;
   if (!dogru && ToplamGirilen != n) return;
 
   if (dogru) {
-    Renk = kYesil;
-    if (auto* c = cuzdan()) c->Altin(c->Altin() + kDogruOdul);
-    shell::Sesler::SesOynat(shell::kSesDogru);
+    Renk = kGreen;
+    if (auto* c = wallet()) c->Altin(c->Altin() + kWordReward);
+    shell::Sesler::SesOynat(shell::kSoundRight);
   } else {
-    Renk = kKirmizi;
+    Renk = kRed;
     runtime().log().write("Yanlis..");
-    shell::Sesler::SesOynat(shell::kSesYanlis);
+    shell::Sesler::SesOynat(shell::kSoundWrong);
   }
-  slotRengi(Renk);
+  colourSlots(Renk);
   if (engine::Object* isaret = SonucIsareti.get()) {
     if (auto* i = isaret->get<engine::Image>()) i->sprite = dogru ? DogruIsaretResim : YanlisIsaretResim;
     isaret->show();
   }
-  renkleniyor_ = true;
-  callLater(kRenkAdim, [this] { HarfleriRenklendirA(); });
+  flashing_ = true;
+  callLater(kFlashStep, [this] { HarfleriRenklendirA(); });
 }
 
-void PictureMod::slotRengi(engine::Color c) {
+void PictureMod::colourSlots(engine::Color c) {
   for (const auto& r : BoslukHarflerList)
     if (engine::Object* slot = r.get())
-      if (auto* t = yaziOf(*slot)) t->color = c;
+      if (auto* t = textOf(*slot)) t->color = c;
 }
 
 void PictureMod::HarfleriRenklendirA() {
-  slotRengi(engine::kWhite);
-  callLater(kRenkAdim, [this] { HarfleriRenklendirB(); });
+  colourSlots(engine::kWhite);
+  callLater(kFlashStep, [this] { HarfleriRenklendirB(); });
 }
 
 void PictureMod::HarfleriRenklendirB() {
-  slotRengi(Renk);
-  callLater(kRenkBekle, [this] { HarfleriRenklendirC(); });
+  colourSlots(Renk);
+  callLater(kFlashHold, [this] { HarfleriRenklendirC(); });
 }
 
 void PictureMod::HarfleriRenklendirC() {
-  slotRengi(engine::kWhite);
-  renkleniyor_ = false;
+  colourSlots(engine::kWhite);
+  flashing_ = false;
   if (engine::Object* isaret = SonucIsareti.get()) isaret->hide();
-  if (Renk != kKirmizi) {
-    harfButonlariniGoster();
+  if (Renk != kRed) {
+    showLetterButtons();
     for (const auto& r : HarflerSlotliste) {
       engine::Object* slot = r.get();
       if (!slot) continue;
       if (auto* b = slot->get<engine::Button>()) b->usable = true;
-      slotYaz(*slot, "");
+      writeSlot(*slot, "");
     }
     if (!BenzersizSoruID.empty())
       SoruOlustur();
     else
-      oyunuBitir();
+      endGame();
     return;
   }
   // A wrong word: the player's letters go back, letters placed by a hint stay.
   for (const auto& r : HarflerSlotliste)
     if (engine::Object* slot = r.get())
-      if (tiklanabilir(*slot)) slotYaz(*slot, "");
-  harfButonlariniGoster();
+      if (isClickable(*slot)) writeSlot(*slot, "");
+  showLetterButtons();
 }
 
-void PictureMod::harfButonlariniGoster() {
+void PictureMod::showLetterButtons() {
   for (const auto& r : Harflerliste) {
     engine::Object* button = r.get();
-    HarfSlot* h = harfOf(r);
+    HarfSlot* h = slotOf(r);
     if (button && h && !h->HARF.empty()) button->show();
   }
 }
 
-void PictureMod::oyunuBitir() {
+void PictureMod::endGame() {
   if (engine::Object* alan = Buttonlar.get()) alan->hide();
   if (engine::Object* panel = OyunBittiPanel.get()) panel->show();
   runtime().log().write("Soru Bitti");
 }
 
-bool PictureMod::dogruHarfYerlestir() {
+bool PictureMod::placeRightLetter() {
   for (const auto& r : HarflerSlotliste) {
     engine::Object* slot = r.get();
-    HarfSlot* h = harfOf(r);
+    HarfSlot* h = slotOf(r);
     if (!slot || !h || !slot->shown() || !h->HARF.empty()) continue;
     for (size_t j = 0; j < Harflerliste.size(); ++j) {
       engine::Object* button = Harflerliste[j].get();
-      HarfSlot* harf = harfOf(Harflerliste[j]);
+      HarfSlot* harf = slotOf(Harflerliste[j]);
       if (!button || !harf || !button->shown() || harf->HARF.empty() || harf->HARF != h->HarfDogru) continue;
-      slotYaz(*slot, harf->HARF);
+      writeSlot(*slot, harf->HARF);
       h->SlotKonum = static_cast<int32_t>(j);
       button->hide();
       if (auto* b = slot->get<engine::Button>()) b->usable = false;
@@ -391,16 +391,16 @@ bool PictureMod::dogruHarfYerlestir() {
 }
 
 void PictureMod::YardimET() {
-  progress::AltinVeri* c = cuzdan();
-  if (!c || c->Altin() - kYardimUcret < 0) {
-    shell::Sesler::SesOynat(shell::kSesYanlis);
-    callLater(kYardimRet, [this] { TekrarAc(); });
+  progress::AltinVeri* c = wallet();
+  if (!c || c->Altin() - kHintCost < 0) {
+    shell::Sesler::SesOynat(shell::kSoundWrong);
+    callLater(kHintRefusedReopen, [this] { TekrarAc(); });
     return;
   }
-  callLater(kYardimAcik, [this] { TekrarAc(); });
-  if (!dogruHarfYerlestir()) return;  // no slot can take a letter: nothing is taken
-  c->Altin(c->Altin() - kYardimUcret);
-  shell::Sesler::SesOynat(shell::kSesTik);
+  callLater(kHintReopen, [this] { TekrarAc(); });
+  if (!placeRightLetter()) return;  // no slot can take a letter: nothing is taken
+  c->Altin(c->Altin() - kHintCost);
+  shell::Sesler::SesOynat(shell::kSoundClick);
   TamamlamaKonturolEt();
 }
 

@@ -37,14 +37,14 @@ namespace modes {
 
 class PictureMod : public engine::Component, public progress::QuestionReshow {
  public:
-  static constexpr int32_t kDogruOdul = 20;    // gold for a right word
-  static constexpr int32_t kYardimUcret = 10;  // gold for a hint
-  static constexpr double kRenkAdim = 0.3;     // the flash: colour, white, colour ...
-  static constexpr double kRenkBekle = 1.0;    // ... then white and the next step 1.0 s later
-  static constexpr double kYardimAcik = 2.0;   // the hint button shows again after a hint
-  static constexpr double kYardimRet = 1.0;    // ... or after a hint refused for lack of gold
-  static constexpr engine::Color kYesil{0, 1, 0, 1};
-  static constexpr engine::Color kKirmizi{1, 0, 0, 1};
+  static constexpr int32_t kWordReward = 20;    // gold for a right word
+  static constexpr int32_t kHintCost = 10;  // gold for a hint
+  static constexpr double kFlashStep = 0.3;     // the flash: colour, white, colour ...
+  static constexpr double kFlashHold = 1.0;    // ... then white and the next step 1.0 s later
+  static constexpr double kHintReopen = 2.0;   // the hint button shows again after a hint
+  static constexpr double kHintRefusedReopen = 1.0;    // ... or after a hint refused for lack of gold
+  static constexpr engine::Color kGreen{0, 1, 0, 1};
+  static constexpr engine::Color kRed{1, 0, 0, 1};
 
   PictureMod();
   const char* typeName() const override { return "PictureMod"; }
@@ -91,7 +91,7 @@ class PictureMod : public engine::Component, public progress::QuestionReshow {
   int32_t Rasgeles = 0;
   int32_t DogruSayisi = 0;
   int32_t ToplamGirilen = 0;
-  engine::Color Renk = kYesil;
+  engine::Color Renk = kGreen;
   engine::ObjRef OyunBittiPanel;                 // scene
   engine::ObjRef Buttonlar;                      // scene
   engine::ObjRef YardimButton;                   // scene
@@ -106,25 +106,25 @@ class PictureMod : public engine::Component, public progress::QuestionReshow {
 
  private:
   // Draws (or, with RasgeleIptal, repeats) a question number; false when none is left.
-  bool soruSec();
+  bool pickQuestion();
   // The record to build, or null (logged) when the bank has none or its answer has no pattern.
-  const questions::Sorular* kurulabilirSoru();
-  void soruKur(const questions::Sorular& q);
-  void harfleriDagit();
+  const questions::Sorular* buildableQuestion();
+  void buildQuestion(const questions::Sorular& q);
+  void dealLetters();
   // In a window, a typed letter presses a letter button that shows it.
-  void yazilanHarfler();
-  void oyunuBitir();
+  void pressTypedLetters();
+  void endGame();
   // The placement shared by the hint and the space key; true when a letter was placed.
-  bool dogruHarfYerlestir();
-  void slotRengi(engine::Color c);
-  void slotYaz(engine::Object& slot, const std::string& harf);
-  void harfButonlariniGoster();
-  bool tiklanabilir(const engine::Object& slot) const;
-  int dil();
-  progress::AltinVeri* cuzdan() const;
+  bool placeRightLetter();
+  void colourSlots(engine::Color c);
+  void writeSlot(engine::Object& slot, const std::string& harf);
+  void showLetterButtons();
+  bool isClickable(const engine::Object& slot) const;
+  int currentLanguage();
+  progress::AltinVeri* wallet() const;
 
   // A word is being flashed; a second completion in that time is not judged again (see .cpp).
-  bool renkleniyor_ = false;
+  bool flashing_ = false;
 };
 
 }  // namespace modes

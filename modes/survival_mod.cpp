@@ -27,7 +27,7 @@ void SurvivalMod::onStart() {
   Datam = obje ? obje->get<questions::JsonDataOku>() : nullptr;
   SorulariEkle();
   SoruID = 1;
-  Kalp = kKalpSayisi;
+  Kalp = kStartLives;
   OyunBitti = false;
 }
 
@@ -62,8 +62,8 @@ void SurvivalMod::SoruSor() {
   const questions::Sorular* q = Datam->IdleBul(RasgeleSoruListem[static_cast<size_t>(SoruID)]);
   if (!q) return;
   if (ClassicSoruTxt) ClassicSoruTxt->text = q->SoruTxt;
-  DogruCevapKonum = runtime().random().range(0, questions::kCevapSayisi);
-  const auto texts = questions::cevapMetinleri(*q, DogruCevapKonum);
+  DogruCevapKonum = runtime().random().range(0, questions::kAnswerCount);
+  const auto texts = questions::answerTexts(*q, DogruCevapKonum);
   engine::Ref<engine::Text>* labels[] = {&ClassicCevapAtxt, &ClassicCevapBtxt, &ClassicCevapCtxt, &ClassicCevapDtxt};
   for (size_t i = 0; i < texts.size(); ++i)
     if (auto* t = labels[i]->get()) t->text = texts[i];
@@ -77,7 +77,7 @@ void SurvivalMod::ClassicModCevapla(int32_t TiklananKonum) {
   if (YuklenA || ended_) return;
   setUsable(CevapButtonlar, false);
   if (TiklananKonum == DogruCevapKonum) {
-    shell::Sesler::SesOynat(shell::kSesDogru);
+    shell::Sesler::SesOynat(shell::kSoundRight);
     toplamDogrum += 1;
     setLook(CevapButtonlar, TiklananKonum, ButtonDogru);
   } else {
@@ -94,7 +94,7 @@ void SurvivalMod::ClassicModCevapla(int32_t TiklananKonum) {
       hideHeart(0);
       OyunBitti = true;
     }
-    shell::Sesler::SesOynat(shell::kSesYanlis);
+    shell::Sesler::SesOynat(shell::kSoundWrong);
     setLook(CevapButtonlar, DogruCevapKonum, ButtonDogru);
     setLook(CevapButtonlar, TiklananKonum, ButtonYanlis);
   }
@@ -118,15 +118,15 @@ void SurvivalMod::onFixedStep(double dt) {
   CevapButtonlarAC();
   if (SkorText) SkorText->text = std::to_string(toplamDogrum);
   if (OyunBitti || static_cast<size_t>(SoruID) == RasgeleSoruListem.size())
-    OyunuBitir();
+    endGame();
   else
     SoruSor();
 }
 
 void SurvivalMod::CevapButtonlarAC() { resetButtons(CevapButtonlar, ButtonOrjinal); }
 
-void SurvivalMod::OyunuBitir() {
-  shell::Sesler::SesOynat(shell::kSesOyunSonu);
+void SurvivalMod::endGame() {
+  shell::Sesler::SesOynat(shell::kSoundGameEnd);
   runtime().log().write("Oyunu Bitirdin..");
   ended_ = true;
   if (OyunSonuSkorText && SkorText) OyunSonuSkorText->text = SkorText->text;

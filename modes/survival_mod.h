@@ -23,7 +23,7 @@ namespace modes {
 
 class SurvivalMod : public engine::Component, public progress::QuestionReshow {
  public:
-  static constexpr int32_t kKalpSayisi = 3;
+  static constexpr int32_t kStartLives = 3;
 
   SurvivalMod();
   const char* typeName() const override { return "SurvivalMod"; }
@@ -50,11 +50,11 @@ class SurvivalMod : public engine::Component, public progress::QuestionReshow {
   std::vector<engine::ObjRef> CevapButtonlar;           // A-D: objects with a button and an image
   engine::ObjRef OyunSonu;
   engine::ObjRef SoruSistemi;
-  std::array<engine::ObjRef, kKalpSayisi> Kalpler;
+  std::array<engine::ObjRef, kStartLives> Kalpler;
 
   // ---- Game state.
   engine::Ref<questions::JsonDataOku> Datam;
-  int32_t Kalp = kKalpSayisi;
+  int32_t Kalp = kStartLives;
   std::vector<int32_t> RasgeleSoruListem;  // this game's question numbers, shuffled
   int32_t SoruID = 0;
   bool OyunBitti = false;
@@ -72,7 +72,7 @@ class SurvivalMod : public engine::Component, public progress::QuestionReshow {
   void onFixedStep(double dt) override;
 
  private:
-  void OyunuBitir();
+  void endGame();
 
   bool ended_ = false;  // the end panel shows
 };

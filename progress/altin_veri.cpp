@@ -33,7 +33,7 @@ void AltinVeri::onCreate() {
     prefs.setInt(keys::AltinDeger, kFirstRunGold);
   }
   const int32_t value = prefs.getInt(keys::AltinDeger);
-  gosterAltin(value);
+  showGold(value);
   AldinMiktar = value;
   Altin(value);
   EnYuksekSkor = prefs.getFloat(keys::EnYuksekSkor);
@@ -50,10 +50,10 @@ void AltinVeri::Altin(int32_t value) {
     if (ScoreReporter* r = reporter()) r->OnAddScoreToLeaderBorad(value);
     prefs.setFloat(keys::EnYuksekSkor, static_cast<float>(value));
   }
-  gosterAltin(value);
+  showGold(value);
 }
 
-void AltinVeri::gosterAltin(int32_t value) {
+void AltinVeri::showGold(int32_t value) {
   if (auto* t = AltinTxt.get()) t->text = std::to_string(value);
 }
 

@@ -33,7 +33,7 @@ class AltinVeri : public engine::Component {
   int32_t AldinMiktar = 0;             // the current gold
 
  private:
-  void gosterAltin(int32_t value);
+  void showGold(int32_t value);
   ScoreReporter* reporter();
 
   bool missingReporterLogged_ = false;

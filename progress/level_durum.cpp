@@ -56,9 +56,9 @@ void LevelDurum::onCreate() {
     // A button without a record has nothing to show and stays locked.
     const Level* l = IdleBul(static_cast<int32_t>(i));
     if (!l || l->KapaliDurum)
-      kapaliGoster(*button);
+      showLocked(*button);
     else
-      acikGoster(*button, l);
+      showOpen(*button, l);
   }
   LeveleriKonturolET();
 }
@@ -69,7 +69,7 @@ Level* LevelDurum::IdleBul(int32_t Idim) {
   return nullptr;
 }
 
-void LevelDurum::acikGoster(engine::Object& button, const Level* level) {
+void LevelDurum::showOpen(engine::Object& button, const Level* level) {
   engine::Object* acik = button.child(0);
   if (level && acik)
     if (engine::Text* label = textOf(acik->child(2)))
@@ -79,7 +79,7 @@ void LevelDurum::acikGoster(engine::Object& button, const Level* level) {
   if (auto* b = button.get<engine::Button>()) b->usable = true;
 }
 
-void LevelDurum::kapaliGoster(engine::Object& button) {
+void LevelDurum::showLocked(engine::Object& button) {
   if (engine::Object* acik = button.child(0)) acik->hide();
   if (engine::Object* kapali = button.child(1)) kapali->show();
   if (auto* b = button.get<engine::Button>()) b->usable = false;
@@ -96,7 +96,7 @@ void LevelDurum::LeveleriKonturolET() {
     toplamDogruHesap = list[p].toplam();
     if (toplamDogruHesap >= kOpeningSum && i <= static_cast<size_t>(kLevelsWithQuestions) &&
         i < LevelButans.size() && i < list.size()) {
-      if (engine::Object* button = LevelButans[i].get()) acikGoster(*button, IdleBul(static_cast<int32_t>(i)));
+      if (engine::Object* button = LevelButans[i].get()) showOpen(*button, IdleBul(static_cast<int32_t>(i)));
       // In memory only; the file gets it with the next saved result.
       list[i].KapaliDurum = false;
     }
@@ -106,7 +106,7 @@ void LevelDurum::LeveleriKonturolET() {
   runtime().prefs().setInt(keys::OyunToplamDogru, OyunToplamDogru);
 }
 
-void LevelDurum::zorlukEtiketi(size_t index, int32_t best) {
+void LevelDurum::difficultyLabel(size_t index, int32_t best) {
   if (index >= ZorlukButonList.size()) return;
   engine::Object* button = ZorlukButonList[index].get();
   if (!button) return;
@@ -129,9 +129,9 @@ void LevelDurum::ButtonTikla(int32_t ButtonID) {
       if (auto* z = b->get<ZorlukButtonDeger>()) z->BasLangicSoruID = starts[k];
 
   if (const Level* l = IdleBul(Idim)) {
-    zorlukEtiketi(0, l->DogruKolay);
-    zorlukEtiketi(1, l->DogruOrta);
-    zorlukEtiketi(2, l->DogruZor);
+    difficultyLabel(0, l->DogruKolay);
+    difficultyLabel(1, l->DogruOrta);
+    difficultyLabel(2, l->DogruZor);
   }
   if (engine::Object* zor = ZorButonAcik.get()) zor->show();
   runtime().prefs().setInt(keys::LevelIDm, Idim);

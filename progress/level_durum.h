@@ -48,9 +48,9 @@ class LevelDurum : public engine::Component {
   int32_t toplamDogruHesap = 0;
 
  private:
-  void acikGoster(engine::Object& button, const Level* level);
-  void kapaliGoster(engine::Object& button);
-  void zorlukEtiketi(size_t index, int32_t best);
+  void showOpen(engine::Object& button, const Level* level);
+  void showLocked(engine::Object& button);
+  void difficultyLabel(size_t index, int32_t best);
 };
 
 }  // namespace progress

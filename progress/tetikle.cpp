@@ -96,7 +96,7 @@ void Tetikle::BulVeKapat(const std::string& BulunacakTag) {
     if (engine::Object* panel = target->child(0)) panel->hide();
 }
 
-void Tetikle::SesTekSefer() { shell::Sesler::SesOynat(shell::kSesTik); }
+void Tetikle::SesTekSefer() { shell::Sesler::SesOynat(shell::kSoundClick); }
 
 void Tetikle::DatAC() {
   const std::string site = runtime().settings().getString("makerSite");

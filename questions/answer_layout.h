@@ -11,16 +11,16 @@
 
 namespace questions {
 
-inline constexpr int kCevapSayisi = 4;
+inline constexpr int kAnswerCount = 4;
 
 // Which field of a question a button shows.
-enum class CevapAlani { Dogru, YanlisA, YanlisB, YanlisC };
+enum class AnswerField { Dogru, YanlisA, YanlisB, YanlisC };
 
 // The field on button A, B, C, D when the right answer is at position `dogruKonum`; a position
 // outside 0-3 counts as 0.
-std::array<CevapAlani, kCevapSayisi> cevapDizilimi(int32_t dogruKonum);
+std::array<AnswerField, kAnswerCount> answerArrangement(int32_t dogruKonum);
 
 // The four button texts, prefixed, in the order A-D.
-std::array<std::string, kCevapSayisi> cevapMetinleri(const Sorular& soru, int32_t dogruKonum);
+std::array<std::string, kAnswerCount> answerTexts(const Sorular& soru, int32_t dogruKonum);
 
 }  // namespace questions

@@ -5,11 +5,11 @@
 
 namespace questions {
 
-inline constexpr int kIlkResimSoru = 241;
-inline constexpr int kSonResimSoru = 250;
+inline constexpr int kFirstPictureQuestion = 241;
+inline constexpr int kLastPictureQuestion = 250;
 // Letter buttons on the picture screen.
-inline constexpr int kHarfButonSayisi = 18;
+inline constexpr int kLetterButtonCount = 18;
 // Answer slots on the picture screen; an answer has 1 to this many characters.
-inline constexpr int kHarfSlotSayisi = 14;
+inline constexpr int kLetterSlotCount = 14;
 
 }  // namespace questions

@@ -45,7 +45,7 @@ void buildFirstRunPanel(engine::Runtime& rt, engine::Object& main, shell::Sadece
   engine::Object* sistem = rt.findByTag(shell::kPersistentTag);
   engine::Ref<shell::OyunDilAyar> dil = sistem ? sistem->get<shell::OyunDilAyar>() : nullptr;
   engine::ObjRef panelRef = &panel, mainRef = &main;
-  for (int i = 0; i < shell::kDilSayisi; ++i) {
+  for (int i = 0; i < shell::kLanguageCount; ++i) {
     const std::string name = "YeniDilDegis:" + std::to_string(i);
     engine::Object& b = addImageButton(panel, name, {80, 220.0f + i * 160.0f, 480, 130}, "ui/button_normal",
                                        [dil, i, panelRef, mainRef] {

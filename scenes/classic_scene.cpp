@@ -54,9 +54,9 @@ struct JokerLayout {
 };
 
 constexpr JokerLayout kJokers[] = {
-    {"Sorugec", 1, modes::GameManager::kSorugecBedel, "ui/joker_skip", tid::kSkip, "Skip"},
-    {"Eleme", 2, modes::GameManager::kElemeBedel, "ui/joker_fifty", tid::kFiftyFifty, "50/50"},
-    {"ZamanDur", 3, modes::GameManager::kZamanDurBedel, "ui/joker_time", tid::kStopClock, "Stop the clock"},
+    {"Sorugec", 1, modes::GameManager::kSorugecCost, "ui/joker_skip", tid::kSkip, "Skip"},
+    {"Eleme", 2, modes::GameManager::kElemeCost, "ui/joker_fifty", tid::kFiftyFifty, "50/50"},
+    {"ZamanDur", 3, modes::GameManager::kZamanDurCost, "ui/joker_time", tid::kStopClock, "Stop the clock"},
 };
 
 }  // namespace
@@ -78,7 +78,7 @@ void buildClassic(engine::Runtime& rt) {
   translate(kamera.Textler, baslik, tid::kTitleClassic);
 
   engine::Object& ust = place(rt.create("Durum"), {0, 0, engine::kCanvasWidth, 300});
-  for (int i = 0; i < modes::GameManager::kSoruSayisi; ++i) {
+  for (int i = 0; i < modes::GameManager::kQuestionCount; ++i) {
     const std::string n = "#" + std::to_string(i);
     engine::Object& img = addImage(ust, "DurumResimBar" + n, {63.0f + static_cast<float>(i) * 60.0f, 104, 54, 44},
                                    kLookNormal);
@@ -133,11 +133,11 @@ void buildClassic(engine::Runtime& rt) {
   EndPanel end = buildEndPanel(
       rt, kamera.Textler, "SkorText",
       [ref] {
-        shell::Sesler::SesOynat(shell::kSesTik);
+        shell::Sesler::SesOynat(shell::kSoundClick);
         if (auto* g = ref.get()) g->SahneTekrar();
       },
       [ref] {
-        shell::Sesler::SesOynat(shell::kSesTik);
+        shell::Sesler::SesOynat(shell::kSoundClick);
         if (auto* g = ref.get()) g->GeriSahne();
       });
   gm.OyunSonu = end.panel;

@@ -78,7 +78,7 @@ engine::Object& buildDifficultyButton(engine::Object& parent, shell::SadeceKamer
   engine::Object& button = addImageButton(parent, std::move(name), r, "ui/button_menu", {});
   engine::Ref<progress::ZorlukButtonDeger> deger = &button.add<progress::ZorlukButtonDeger>();
   button.get<engine::Button>()->onPress = [deger, zorluk] {
-    shell::Sesler::SesOynat(shell::kSesTik);
+    shell::Sesler::SesOynat(shell::kSoundClick);
     if (auto* d = deger.get()) d->SoruGelsin(zorluk);
   };
   addSlotText(kamera.Textler, button, prefix + "Txt", {0, 14, r.w, 70}, captionId, english, 48).get<engine::Text>()->bold = true;
@@ -128,7 +128,7 @@ void buildLevels(engine::Runtime& rt) {
     const engine::Rect r{50.0f + static_cast<float>(i % 2) * 320.0f, 320.0f + static_cast<float>(i / 2) * 196.0f, 300,
                          170};
     buildLevelButton(liste, kamera, i, r, [durumRef, seviyelerRef, zorluklarRef, i] {
-      shell::Sesler::SesOynat(shell::kSesTik);
+      shell::Sesler::SesOynat(shell::kSoundClick);
       if (auto* d = durumRef.get()) d->ButtonTikla(i + 1);
       if (auto* s = seviyelerRef.get()) s->hide();
       if (auto* z = zorluklarRef.get()) z->show();
@@ -145,7 +145,7 @@ void buildLevels(engine::Runtime& rt) {
   // table instead, which reloads this screen while the level list shows.)
   engine::Object& geri = rootImage(rt, "GeriDon", {40, 1130, 300, 110}, "ui/button_menu");
   geri.add<engine::Button>([&rt, seviyelerRef, zorluklarRef] {
-    shell::Sesler::SesOynat(shell::kSesTik);
+    shell::Sesler::SesOynat(shell::kSoundClick);
     engine::Object* list = seviyelerRef.get();
     engine::Object* difficulties = zorluklarRef.get();
     if (list && difficulties && !list->shownSelf()) {

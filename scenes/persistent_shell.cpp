@@ -71,7 +71,7 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   dil.OYunDilResim = flag.get<engine::Image>();
   addImageButton(ayarlar, "OyunDilDegis", {470, 240, 100, 100}, "ui/arrow_right", [&dil] { dil.OyunDilDegis(); });
   addSlotText(dil.Textler, ayarlar, "DilAdi", {40, 380, 560, 50}, tid::kLanguageName, "", 40, kGold);
-  for (int i = 0; i < shell::kDilSayisi; ++i) {
+  for (int i = 0; i < shell::kLanguageCount; ++i) {
     const engine::Rect r{44.0f + i * 144.0f, 450, 120, 80};
     addImageButton(ayarlar, "YeniDilDegis:" + std::to_string(i) + "#1", r, dil.OyunDilResimList[i],
                [&dil, i] { dil.YeniDilDegis(i); });
@@ -142,7 +142,7 @@ void addShellParts(engine::Object& sistem) {
   // opens with.
   engine::ObjRef panel = &ayarlar;
   addImageButton(sistem, "BulVeAc:DonTLoad", {646, 14, 60, 60}, "ui/settings", [panel, tetikle] {
-    shell::Sesler::SesOynat(shell::kSesTik);
+    shell::Sesler::SesOynat(shell::kSoundClick);
     if (auto* t = tetikle.get()) t->AyarlarPanelIlk();
     panel->show();
   });

@@ -51,23 +51,23 @@ namespace tid = shell::text_id;
 // The slot row spans the canvas: 14 slots of 47 with gaps of 3.
 constexpr float kSlotW = 47, kSlotH = 68, kSlotGap = 3, kSlotY = 566;
 // The letter buttons: three rows of six.
-constexpr int kHarfSutun = 6;
-constexpr float kHarfW = 96, kHarfGap = 14, kHarfY = 732;
+constexpr int kLetterColumns = 6;
+constexpr float kLetterW = 96, kLetterGap = 14, kLetterY = 732;
 
 engine::Rect slotRect(int k) {
-  const float rowW = questions::kHarfSlotSayisi * kSlotW + (questions::kHarfSlotSayisi - 1) * kSlotGap;
+  const float rowW = questions::kLetterSlotCount * kSlotW + (questions::kLetterSlotCount - 1) * kSlotGap;
   return {(engine::kCanvasWidth - rowW) / 2 + static_cast<float>(k) * (kSlotW + kSlotGap), kSlotY, kSlotW, kSlotH};
 }
 
-engine::Rect harfRect(int j) {
-  const float rowW = kHarfSutun * kHarfW + (kHarfSutun - 1) * kHarfGap;
-  return {(engine::kCanvasWidth - rowW) / 2 + static_cast<float>(j % kHarfSutun) * (kHarfW + kHarfGap),
-          kHarfY + static_cast<float>(j / kHarfSutun) * (kHarfW + kHarfGap), kHarfW, kHarfW};
+engine::Rect letterRect(int j) {
+  const float rowW = kLetterColumns * kLetterW + (kLetterColumns - 1) * kLetterGap;
+  return {(engine::kCanvasWidth - rowW) / 2 + static_cast<float>(j % kLetterColumns) * (kLetterW + kLetterGap),
+          kLetterY + static_cast<float>(j / kLetterColumns) * (kLetterW + kLetterGap), kLetterW, kLetterW};
 }
 
 // A letter button or an answer slot: a button whose child 0 shows the letter, bound to the
 // controller's operation with the object's own HarfSlot.
-engine::Object& harfKutusu(engine::Object& parent, std::string name, std::string txtName, engine::Rect r,
+engine::Object& letterBox(engine::Object& parent, std::string name, std::string txtName, engine::Rect r,
                            std::string sprite, float letterSize, engine::Ref<modes::PictureMod> mod,
                            void (modes::PictureMod::*op)(modes::HarfSlot&)) {
   engine::Object& o = addImageButton(parent, std::move(name), r, std::move(sprite), {});
@@ -80,7 +80,7 @@ engine::Object& harfKutusu(engine::Object& parent, std::string name, std::string
 }
 
 // A back control like the level screen's: the arrow and the caption.
-engine::Object& geriButonu(engine::Object& parent, shell::SadeceKamera& kamera, std::string name, engine::Rect r,
+engine::Object& backButton(engine::Object& parent, shell::SadeceKamera& kamera, std::string name, engine::Rect r,
                            std::function<void()> onPress) {
   engine::Object& geri = addImageButton(parent, std::move(name), r, "ui/button_menu", std::move(onPress));
   addImage(geri, "GeriResim", {24, (r.h - 60) / 2, 60, 60}, "ui/back");
@@ -108,9 +108,9 @@ void buildPicture(engine::Runtime& rt) {
   engine::Object& soru = addText(alan, "SoruText", {40, 452, 640, 96}, "", 38);
   mod.SoruText = soru.get<engine::Text>();
 
-  for (int k = 0; k < questions::kHarfSlotSayisi; ++k) {
+  for (int k = 0; k < questions::kLetterSlotCount; ++k) {
     const std::string n = "#" + std::to_string(k);
-    engine::Object& slot = harfKutusu(alan, "HarflerSlotliste" + n, "SlotTxt" + n, slotRect(k), "ui/letter_slot", 36,
+    engine::Object& slot = letterBox(alan, "HarflerSlotliste" + n, "SlotTxt" + n, slotRect(k), "ui/letter_slot", 36,
                                       modRef, &modes::PictureMod::GeriGonderSlota);
     slot.hide();
     mod.HarflerSlotliste.push_back(&slot);
@@ -120,18 +120,18 @@ void buildPicture(engine::Runtime& rt) {
   isaret.hide();
   mod.SonucIsareti = &isaret;
 
-  for (int j = 0; j < questions::kHarfButonSayisi; ++j) {
+  for (int j = 0; j < questions::kLetterButtonCount; ++j) {
     const std::string n = "#" + std::to_string(j);
-    engine::Object& harf = harfKutusu(alan, "Harflerliste" + n, "HarfTxt" + n, harfRect(j), "ui/letter_tile", 54,
+    engine::Object& harf = letterBox(alan, "Harflerliste" + n, "HarfTxt" + n, letterRect(j), "ui/letter_tile", 54,
                                       modRef, &modes::PictureMod::HarfeTikleSlot);
     mod.Harflerliste.push_back(&harf);
   }
 
   auto geri = [modRef] {
-    shell::Sesler::SesOynat(shell::kSesTik);
+    shell::Sesler::SesOynat(shell::kSoundClick);
     if (modRef) modRef->OyunGeriButton();
   };
-  geriButonu(alan, kamera, "OyunGeriButton", {40, 1090, 300, 110}, geri);
+  backButton(alan, kamera, "OyunGeriButton", {40, 1090, 300, 110}, geri);
 
   engine::Object& yardim = addImageButton(alan, "YardimButton", {380, 1090, 300, 110}, "ui/button_menu", {});
   engine::ObjRef yardimRef = &yardim;
@@ -144,7 +144,7 @@ void buildPicture(engine::Runtime& rt) {
   // The cost keeps clear of the button's right edge.
   engine::Object& ucret = place(yardim.createChild("YardimUcret"), {176, 0, 110, 110});
   addImage(ucret, "YardimAltin", {0, 29, 52, 52}, "ui/coin");
-  addText(ucret, "YardimUcretTxt", {50, 0, 60, 110}, std::to_string(modes::PictureMod::kYardimUcret), 40, kGold)
+  addText(ucret, "YardimUcretTxt", {50, 0, 60, 110}, std::to_string(modes::PictureMod::kHintCost), 40, kGold)
       .get<engine::Text>()->bold = true;
   mod.YardimButton = &yardim;
 
@@ -157,7 +157,7 @@ void buildPicture(engine::Runtime& rt) {
       .get<engine::Text>()->bold = true;
   engine::Object& tekrar = addButton(panel, "OyunTekrarEtButton", {60, 270, 480, 110}, "ui/button_normal", "",
                                      [modRef] {
-                                       shell::Sesler::SesOynat(shell::kSesTik);
+                                       shell::Sesler::SesOynat(shell::kSoundClick);
                                        if (modRef) modRef->OyunTekrarEtButton();
                                      }, 42);
   translate(kamera.Textler, *tekrar.child(0), tid::kPlayAgain);

@@ -79,11 +79,11 @@ void buildSurvival(engine::Runtime& rt) {
   EndPanel end = buildEndPanel(
       rt, kamera.Textler, "OyunSonuSkorText",
       [ref] {
-        shell::Sesler::SesOynat(shell::kSesTik);
+        shell::Sesler::SesOynat(shell::kSoundClick);
         if (auto* s = ref.get()) s->SahneTekrar();
       },
       [ref] {
-        shell::Sesler::SesOynat(shell::kSesTik);
+        shell::Sesler::SesOynat(shell::kSoundClick);
         if (auto* s = ref.get()) s->GeriSahne();
       });
   sm.OyunSonu = end.panel;

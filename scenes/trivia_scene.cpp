@@ -81,7 +81,7 @@ using Mod = engine::Ref<duel::OnlineMod>;
 // A control that plays the click, then runs `op` on the controller.
 std::function<void()> onMod(Mod mod, void (duel::OnlineMod::*op)()) {
   return [mod, op] {
-    shell::Sesler::SesOynat(shell::kSesTik);
+    shell::Sesler::SesOynat(shell::kSoundClick);
     if (auto* m = mod.get()) (m->*op)();
   };
 }
@@ -207,7 +207,7 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod 
   const int32_t markerTexts[] = {tid::kOpponent, tid::kYou, tid::kBoth};
   const char* markerEnglish[] = {"Opponent", "You", "Both"};
   const engine::Color markerColors[] = {{0.85f, 0.35f, 0.30f, 1.0f}, {0.25f, 0.50f, 0.90f, 1.0f}, {0.55f, 0.35f, 0.80f, 1.0f}};
-  for (int i = 0; i < duel::kIsaretSayisi; ++i) {
+  for (int i = 0; i < duel::kMarkerCount; ++i) {
     const int p = i / 3, which = i % 3;
     const float y = 715.0f + static_cast<float>(p) * 125.0f + static_cast<float>(which) * 37.0f;
     engine::Object& m = addImage(buttonlar, "ButtonSecmeOnay#" + std::to_string(i), {558, y, 140, 34}, "",

@@ -8,7 +8,7 @@
 
 namespace services {
 
-std::string uydurmaAd(engine::Random& random) { return "User" + std::to_string(random.range(1, 10000)); }
+std::string madeUpName(engine::Random& random) { return "User" + std::to_string(random.range(1, 10000)); }
 
 Basit::Basit() {
   expose("leaderboard", [this] { return leaderboard; });
@@ -38,7 +38,7 @@ void Basit::LogIn() {
       KullaniciAdi = l->userName();
       runtime().log().write("Login Sucess");
     } else {
-      KullaniciAdi = uydurmaAd(runtime().random());
+      KullaniciAdi = madeUpName(runtime().random());
       runtime().log().write("Login failed");
     }
   };

@@ -18,7 +18,7 @@ namespace services {
 class GamesServices;
 
 // The name a failed sign-in makes up: "User" followed by a random number from 1 to 9999.
-std::string uydurmaAd(engine::Random& random);
+std::string madeUpName(engine::Random& random);
 
 class Basit : public engine::Component, public progress::ScoreReporter, public shell::LeaderboardScreen {
  public:

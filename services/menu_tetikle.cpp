@@ -88,7 +88,7 @@ void MenuTetikle::UyggulamKonturol(const std::string& UygulamaAdi, int32_t deger
 }
 
 void MenuTetikle::URlAc(int32_t GelenDeger) {
-  shell::Sesler::SesOynat(shell::kSesTik);
+  shell::Sesler::SesOynat(shell::kSoundClick);
   mapNumber(GelenDeger);
   engine::InstalledApps& apps = runtime().apps();
   if (!apps.available()) {

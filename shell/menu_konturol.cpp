@@ -27,12 +27,12 @@ MenuKonturol::MenuKonturol() {
 }
 
 void MenuKonturol::SahneAc(const std::string& SahneAdi) {
-  Sesler::SesOynat(kSesTik);
+  Sesler::SesOynat(kSoundClick);
   runtime().loadScene(SahneAdi);
 }
 
 void MenuKonturol::UrLac(int32_t UrID) {
-  Sesler::SesOynat(kSesTik);
+  Sesler::SesOynat(kSoundClick);
   engine::Runtime& rt = runtime();
   if (UrID == 1) UrlTxt = rt.settings().getString("storeUrl") + kDeveloperPath;
   if (UrlTxt.empty()) return;
@@ -40,12 +40,12 @@ void MenuKonturol::UrLac(int32_t UrID) {
 }
 
 void MenuKonturol::UygulamaKapat() {
-  Sesler::SesOynat(kSesTik);
+  Sesler::SesOynat(kSoundClick);
   runtime().quit();
 }
 
 void MenuKonturol::BulVeAc(const std::string& BulunacakTag) {
-  Sesler::SesOynat(kSesTik);
+  Sesler::SesOynat(kSoundClick);
   if (BulunacakTag == kPersistentTag)
     setPanel(runtime(), kPersistentTag, 2, true);
   else if (BulunacakTag == "AnimasYonlar")
@@ -53,7 +53,7 @@ void MenuKonturol::BulVeAc(const std::string& BulunacakTag) {
 }
 
 void MenuKonturol::BulVeKapat(const std::string& BulunacakTag) {
-  Sesler::SesOynat(kSesTik);
+  Sesler::SesOynat(kSoundClick);
   if (BulunacakTag == kPersistentTag)
     setPanel(runtime(), kPersistentTag, 2, true);  // shows it, as BulVeAc does
   else if (BulunacakTag == "AnimasYonlar" || BulunacakTag == "Buttonlar")

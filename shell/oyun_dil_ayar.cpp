@@ -23,7 +23,7 @@ json slotIds(const std::vector<engine::Ref<TextSlot>>& slots) {
 
 json objectName(const engine::ObjRef& o) { return o ? json(o->name()) : json(nullptr); }
 
-bool validLanguage(int32_t language) { return language >= 0 && language < kDilSayisi; }
+bool validLanguage(int32_t language) { return language >= 0 && language < kLanguageCount; }
 
 // The row's id as a 32-bit integer, or false when it is missing or is not one.
 bool readId(const json& row, int32_t& out) {
@@ -176,15 +176,15 @@ void OyunDilAyar::YeniDilDegis(int32_t DilID) {
   }
   runtime().prefs().setInt(keys::DilDeger, DilID);
   OyunDilUygula();
-  Sesler::SesOynat(kSesTik);
+  Sesler::SesOynat(kSoundClick);
 }
 
 // English -> Spanish -> French -> Turkish -> English. A value outside 0..3 (a stored value
 // that no control of the game writes) goes to English.
-void OyunDilAyar::OyunDilDegis() { switchTo(validLanguage(DilDeger) ? (DilDeger + 1) % kDilSayisi : 0); }
+void OyunDilAyar::OyunDilDegis() { switchTo(validLanguage(DilDeger) ? (DilDeger + 1) % kLanguageCount : 0); }
 
 void OyunDilAyar::OyunDilDegisGeri() {
-  switchTo(validLanguage(DilDeger) ? (DilDeger + kDilSayisi - 1) % kDilSayisi : 0);
+  switchTo(validLanguage(DilDeger) ? (DilDeger + kLanguageCount - 1) % kLanguageCount : 0);
 }
 
 void OyunDilAyar::switchTo(int32_t language) {

@@ -27,7 +27,7 @@
 
 namespace shell {
 
-inline constexpr int kDilSayisi = 4;
+inline constexpr int kLanguageCount = 4;
 inline constexpr const char* kDillerAsset = "Data/Diller";
 // Objects tagged so are hidden whenever the stored language is applied.
 inline constexpr const char* kSonraKapatTag = "SonraKapat";

@@ -55,7 +55,7 @@ void Sesler::onStart() {
 }
 
 void Sesler::SesAcKapat(bool Olay) {
-  SesOynat(kSesTik);
+  SesOynat(kSoundClick);
   setMuted(!Olay);
   runtime().prefs().setInt(keys::SesDurum, Olay ? 0 : 1);
 }

@@ -17,7 +17,7 @@
 namespace shell {
 
 // The effects by number, as the rest of the game plays them.
-enum Ses : int { kSesTik = 0, kSesOyunSonu = 1, kSesDogru = 2, kSesYanlis = 3 };
+enum Effect : int { kSoundClick = 0, kSoundGameEnd = 1, kSoundRight = 2, kSoundWrong = 3 };
 
 class Sesler : public engine::Component {
  public:

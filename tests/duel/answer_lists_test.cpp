@@ -10,10 +10,10 @@
 
 namespace {
 
-using duel::cevapListesi;
-using duel::gosterilenIsaretler;
-using duel::listeKonumu;
-using duel::rakipSecimi;
+using duel::layoutList;
+using duel::markersShown;
+using duel::listPosition;
+using duel::opponentPick;
 
 // The questions (1-based) at which a 0 flag still hits the right answer, because the wrong
 // list agrees with the layout there.
@@ -29,13 +29,13 @@ TEST(AnswerLists, AWrongPickHitsTheRightAnswerWhereTheWrongListAgreesWithTheLayo
       {3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
   };
   for (const Case& c : cases) {
-    const std::string& list = cevapListesi(c.list);
+    const std::string& list = layoutList(c.list);
     std::vector<int> hits;
-    for (int k = 0; k < duel::kSoruSayisi; ++k) {
-      const auto right = listeKonumu(list, k);
+    for (int k = 0; k < duel::kDuelQuestions; ++k) {
+      const auto right = listPosition(list, k);
       ASSERT_TRUE(right) << "list " << c.list << " entry " << k;
-      EXPECT_EQ(rakipSecimi(list, 1, k), right) << "a 1 flag always answers right";
-      if (rakipSecimi(list, 0, k) == right) hits.push_back(k + 1);
+      EXPECT_EQ(opponentPick(list, 1, k), right) << "a 1 flag always answers right";
+      if (opponentPick(list, 0, k) == right) hits.push_back(k + 1);
     }
     EXPECT_EQ(hits, c.hits) << "list " << c.list;
   }
@@ -51,9 +51,9 @@ TEST(AnswerLists, EntriesAreReadByPositionAndOnlyPositionsZeroToThreeCount) {
       {"1,3,2", 0, 1}, {"1,3,2", 2, 2}, {"1,3,2", 3, std::nullopt}, {"1,3,2", -1, std::nullopt},
       {"1,4,2", 1, std::nullopt}, {"1,,2", 1, std::nullopt}, {"", 0, std::nullopt}, {"1, 3", 1, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(listeKonumu(c.list, c.k), c.entry) << c.list << " @" << c.k;
-  EXPECT_EQ(cevapListesi(7), cevapListesi(0)) << "a list number outside 0-3 reads list 0";
-  EXPECT_EQ(duel::rakipYanlisListesi(), cevapListesi(3));
+  for (const Case& c : cases) EXPECT_EQ(listPosition(c.list, c.k), c.entry) << c.list << " @" << c.k;
+  EXPECT_EQ(layoutList(7), layoutList(0)) << "a list number outside 0-3 reads list 0";
+  EXPECT_EQ(duel::opponentWrongList(), layoutList(3));
 }
 
 TEST(AnswerLists, TheRevealShowsTheOpponentsThePlayersAndTheSharedMarker) {
@@ -68,10 +68,10 @@ TEST(AnswerLists, TheRevealShowsTheOpponentsThePlayersAndTheSharedMarker) {
       {1, 1, {3, 4, 5}},        // the same choice: 3p, 3p + 1 and 3p + 2
       {3, 3, {9, 10, 11}},
   };
-  for (const Case& c : cases) EXPECT_EQ(gosterilenIsaretler(c.rakip, c.oyuncu), c.markers) << c.rakip;
-  EXPECT_EQ(duel::harf(0), "A");
-  EXPECT_EQ(duel::harf(3), "D");
-  EXPECT_EQ(duel::harf(4), "?");
+  for (const Case& c : cases) EXPECT_EQ(markersShown(c.rakip, c.oyuncu), c.markers) << c.rakip;
+  EXPECT_EQ(duel::positionLetter(0), "A");
+  EXPECT_EQ(duel::positionLetter(3), "D");
+  EXPECT_EQ(duel::positionLetter(4), "?");
 }
 
 TEST(OpponentBudget, TheTableGivesTheBudgetOfEachDraw) {

@@ -30,7 +30,7 @@ struct DuelBoardTest : TriviaFixture {
   std::string button(int k) { return "CevapButtonlar#" + std::to_string(k); }
   std::vector<int> shownMarkers() {
     std::vector<int> out;
-    for (int i = 0; i < duel::kIsaretSayisi; ++i)
+    for (int i = 0; i < duel::kMarkerCount; ++i)
       if (shown("ButtonSecmeOnay#" + std::to_string(i))) out.push_back(i);
     return out;
   }
@@ -166,11 +166,11 @@ TEST_F(DuelBoardTest, TheEndNamesTheWinnerAndPaysTheGoldOfADrawOrAWin) {
   for (const Case& c : cases) {
     const double shownAt = start(kAllWrong, 0);
     const int32_t goldBefore = wallet().Altin();
-    const std::string& list = duel::cevapListesi(0);
+    const std::string& list = duel::layoutList(0);
     for (int k = 0; k < c.right; ++k) {
       runTo(shownAt + 18.6 * k + 1.0);
       EXPECT_EQ(text("OyunSoruDurumTXT"), std::to_string(k + 1) + "/20");
-      press(button(*duel::listeKonumu(list, k)));
+      press(button(*duel::listPosition(list, k)));
     }
     t.takeSounds();
     t.logLines();

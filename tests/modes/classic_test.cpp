@@ -306,7 +306,7 @@ TEST_F(ClassicLanguageTest, TheSameQuestionInTheNewLanguageWhileTheCountdownRuns
   for (int i = 0; i < 4; ++i) hidden += shown(answer(i)) ? 0 : 1;
   EXPECT_EQ(hidden, 2) << "the answers Eleme hid stay hidden";
   EXPECT_TRUE(shown(answer(right()))) << "the right answer is laid out on a button that shows";
-  const auto texts = questions::cevapMetinleri(onScreen(), right());
+  const auto texts = questions::answerTexts(onScreen(), right());
   for (int i = 0; i < 4; ++i) EXPECT_EQ(text(answer(i)), texts[static_cast<size_t>(i)]);
 }
 

@@ -97,7 +97,7 @@ class PictureGame {
     if (!m) throw std::runtime_error("no PictureMod");
     return *m;
   }
-  progress::AltinVeri& cuzdan() { return *rt().find<progress::AltinVeri>(); }
+  progress::AltinVeri& wallet() { return *rt().find<progress::AltinVeri>(); }
   engine::Object& obj(const std::string& name) { return t->object(name); }
   modes::HarfSlot& harf(const std::string& name) { return *obj(name).get<modes::HarfSlot>(); }
   engine::Object& slot(int k) { return obj("HarflerSlotliste#" + std::to_string(k)); }

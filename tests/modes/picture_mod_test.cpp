@@ -58,11 +58,11 @@ TEST(PictureMode, ARightWordPaysTwentyGoldAndFlashesGreenThenTheNextQuestionCome
   PictureGame g;
   auto& m = g.mod();
   const int32_t first = m.SoruId;
-  const int32_t gold = g.cuzdan().Altin();
+  const int32_t gold = g.wallet().Altin();
   const size_t n = m.BoslukHarflerList.size();
   g.spellRight();
   EXPECT_EQ(m.DogruSayisi, static_cast<int32_t>(n));
-  EXPECT_EQ(g.cuzdan().Altin(), gold + 20);
+  EXPECT_EQ(g.wallet().Altin(), gold + 20);
   EXPECT_EQ(g.rt().prefs().getInt(keys::AltinDeger), gold + 20);
   std::vector<int> s = g.sounds();
   EXPECT_EQ(s.back(), 2);
@@ -100,7 +100,7 @@ TEST(PictureMode, AWrongWordFlashesRedAndSendsThePlayersLettersBackButKeepsHintL
   PictureGame g;
   auto& m = g.mod();
   const int32_t soru = m.SoruId;
-  const int32_t gold = g.cuzdan().Altin();
+  const int32_t gold = g.wallet().Altin();
   g.press("YardimButton");  // the first slot gets its letter for 10 gold
   const int hintSlot = g.shownSlots().front();
   const std::string hintLetter = g.slotText(hintSlot);
@@ -111,7 +111,7 @@ TEST(PictureMode, AWrongWordFlashesRedAndSendsThePlayersLettersBackButKeepsHintL
 
   g.spellWrong();
   EXPECT_EQ(m.Renk, kRed);
-  EXPECT_EQ(g.cuzdan().Altin(), gold - 10);
+  EXPECT_EQ(g.wallet().Altin(), gold - 10);
   EXPECT_EQ(g.sounds().back(), 3);
   EXPECT_TRUE(contains(g.t->logLines(), "Yanlis.."));
   EXPECT_EQ(g.slotColor(hintSlot), kRed);
@@ -168,12 +168,12 @@ TEST(PictureMode, TheHintCostsTenGoldAndIsRefusedBelowTen) {
   for (const Case c : {Case{10, true, 2.0}, Case{9, false, 1.0}, Case{100, true, 2.0}}) {
     SCOPED_TRACE(c.gold);
     PictureGame g;
-    g.cuzdan().Altin(c.gold);
+    g.wallet().Altin(c.gold);
     const int first = g.shownSlots().front();
     g.sounds();
     g.press("YardimButton");
     EXPECT_FALSE(g.obj("YardimButton").shownSelf());
-    EXPECT_EQ(g.cuzdan().Altin(), c.given ? c.gold - 10 : c.gold);
+    EXPECT_EQ(g.wallet().Altin(), c.given ? c.gold - 10 : c.gold);
     EXPECT_EQ(g.slotText(first), c.given ? g.expected().front() : "");
     EXPECT_THAT(g.sounds(), ElementsAre(c.given ? 0 : 3));
     g.t->advance(c.reshowAfter - 0.04);
@@ -191,20 +191,20 @@ TEST(PictureMode, AHintTakesNoGoldWhenNoEmptySlotsLetterIsOnAShownButton) {
   for (size_t i = 0; i + 1 < want.size(); ++i) g.tapLetter(want[i]);
   for (const auto& b : m.Harflerliste)
     if (b->get<modes::HarfSlot>()->HARF == want.back()) b->hide();
-  const int32_t gold = g.cuzdan().Altin();
+  const int32_t gold = g.wallet().Altin();
   g.press("YardimButton");
-  EXPECT_EQ(g.cuzdan().Altin(), gold);
+  EXPECT_EQ(g.wallet().Altin(), gold);
   EXPECT_EQ(g.slotText(g.shownSlots().back()), "");
 }
 
 TEST(PictureMode, TheSpaceKeyPlacesARightLetterForFree) {
   PictureGame g;
-  const int32_t gold = g.cuzdan().Altin();
+  const int32_t gold = g.wallet().Altin();
   const std::vector<std::string> want = g.expected();
   g.rt().input().queueKey(engine::Key::Space);
   g.t->frames(1);
   EXPECT_EQ(g.slotText(g.shownSlots().front()), want.front());
-  EXPECT_EQ(g.cuzdan().Altin(), gold);
+  EXPECT_EQ(g.wallet().Altin(), gold);
   EXPECT_THAT(g.sounds(), IsEmpty());
   // Space for every remaining letter completes the word like typing it.
   for (size_t i = 1; i < want.size(); ++i) {
@@ -212,13 +212,13 @@ TEST(PictureMode, TheSpaceKeyPlacesARightLetterForFree) {
     g.t->frames(1);
   }
   EXPECT_EQ(g.mod().Renk, kGreen);
-  EXPECT_EQ(g.cuzdan().Altin(), gold + 20);
+  EXPECT_EQ(g.wallet().Altin(), gold + 20);
 }
 
 TEST(PictureMode, MovingLettersDuringTheFlashDoesNotJudgeTheWordAgain) {
   PictureGame g;
   auto& m = g.mod();
-  const int32_t gold = g.cuzdan().Altin();
+  const int32_t gold = g.wallet().Altin();
   g.spellRight();
   // While the word flashes the player takes a letter out and puts it back.
   const int k = g.shownSlots().front();
@@ -226,7 +226,7 @@ TEST(PictureMode, MovingLettersDuringTheFlashDoesNotJudgeTheWordAgain) {
   g.t->advance(0.5);
   g.press(g.slot(k));
   g.tapLetter(letter);
-  EXPECT_EQ(g.cuzdan().Altin(), gold + 20);
+  EXPECT_EQ(g.wallet().Altin(), gold + 20);
   g.t->advance(1.2);
   const int32_t second = m.SoruId;
   EXPECT_EQ(m.BenzersizSoruID.size(), 8u);
@@ -234,14 +234,14 @@ TEST(PictureMode, MovingLettersDuringTheFlashDoesNotJudgeTheWordAgain) {
   g.t->advance(3.0);
   EXPECT_EQ(m.SoruId, second);
   EXPECT_EQ(m.BenzersizSoruID.size(), 8u);
-  EXPECT_EQ(g.cuzdan().Altin(), gold + 20);
+  EXPECT_EQ(g.wallet().Altin(), gold + 20);
 }
 
 TEST(PictureMode, AfterTheTenthWordTheEndPanelShowsAndNothingMoreIsDrawn) {
   PictureGame g;
   auto& m = g.mod();
   std::vector<int32_t> seen;
-  const int32_t gold = g.cuzdan().Altin();
+  const int32_t gold = g.wallet().Altin();
   for (int i = 0; i < 10; ++i) {
     seen.push_back(m.SoruId);
     g.spellRight();
@@ -249,7 +249,7 @@ TEST(PictureMode, AfterTheTenthWordTheEndPanelShowsAndNothingMoreIsDrawn) {
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_THAT(seen, ElementsAre(241, 242, 243, 244, 245, 246, 247, 248, 249, 250));
-  EXPECT_EQ(g.cuzdan().Altin(), gold + 200);
+  EXPECT_EQ(g.wallet().Altin(), gold + 200);
   EXPECT_TRUE(g.obj("OyunBittiPanel").shown());
   EXPECT_FALSE(g.obj("Buttonlar").shown());
   EXPECT_TRUE(contains(g.t->logLines(), "Soru Bitti"));
@@ -257,7 +257,7 @@ TEST(PictureMode, AfterTheTenthWordTheEndPanelShowsAndNothingMoreIsDrawn) {
   g.rt().input().queueKey(engine::Key::Space);
   g.t->advance(3.0);
   EXPECT_EQ(m.SoruId, last);
-  EXPECT_EQ(g.cuzdan().Altin(), gold + 200);
+  EXPECT_EQ(g.wallet().Altin(), gold + 200);
 
   g.press("OyunTekrarEtButton");
   g.t->frames(1);
@@ -281,11 +281,11 @@ TEST(PictureMode, TypedLettersPressTheButtonsThatShowThem) {
     SCOPED_TRACE(c.typed);
     PictureAssets assets({{c.language, allPictures(c.cevap, "ABCEFGHJKLMNPQ")}});
     PictureGame g(c.language, assets.path());
-    const int32_t gold = g.cuzdan().Altin();
+    const int32_t gold = g.wallet().Altin();
     g.rt().input().queueText(c.typed);
     g.t->frames(2);  // read in one frame, tapped in the next
     EXPECT_EQ(g.mod().Renk, kGreen);
-    EXPECT_EQ(g.cuzdan().Altin(), gold + 20);
+    EXPECT_EQ(g.wallet().Altin(), gold + 20);
   }
 }
 

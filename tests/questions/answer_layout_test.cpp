@@ -9,7 +9,7 @@
 
 namespace {
 
-using questions::cevapMetinleri;
+using questions::answerTexts;
 using questions::Sorular;
 
 const Sorular kSoru(7, "Which?", "right", "wa", "wb", "wc");
@@ -25,13 +25,13 @@ TEST(AnswerLayout, EachPositionPutsTheFieldsWhereTheTableSays) {
       {2, {"A) wb", "B) wa", "C) right", "D) wc"}},
       {3, {"A) wc", "B) wa", "C) wb", "D) right"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(cevapMetinleri(kSoru, c.p), c.texts) << "p = " << c.p;
+  for (const auto& c : cases) EXPECT_EQ(answerTexts(kSoru, c.p), c.texts) << "p = " << c.p;
 }
 
 TEST(AnswerLayout, EveryPositionShowsEachFieldOnceAndTheRightOneAtP) {
   for (int32_t p = 0; p < 4; ++p) {
-    auto d = questions::cevapDizilimi(p);
-    EXPECT_EQ(d[static_cast<size_t>(p)], questions::CevapAlani::Dogru);
+    auto d = questions::answerArrangement(p);
+    EXPECT_EQ(d[static_cast<size_t>(p)], questions::AnswerField::Dogru);
     std::array<int, 4> seen{};
     for (auto a : d) ++seen[static_cast<size_t>(a)];
     EXPECT_EQ(seen, (std::array<int, 4>{1, 1, 1, 1})) << "p = " << p;
@@ -39,8 +39,8 @@ TEST(AnswerLayout, EveryPositionShowsEachFieldOnceAndTheRightOneAtP) {
 }
 
 TEST(AnswerLayout, APositionOutsideTheRangeIsLaidOutAsA) {
-  EXPECT_EQ(cevapMetinleri(kSoru, 4), cevapMetinleri(kSoru, 0));
-  EXPECT_EQ(cevapMetinleri(kSoru, -1), cevapMetinleri(kSoru, 0));
+  EXPECT_EQ(answerTexts(kSoru, 4), answerTexts(kSoru, 0));
+  EXPECT_EQ(answerTexts(kSoru, -1), answerTexts(kSoru, 0));
 }
 
 }  // namespace

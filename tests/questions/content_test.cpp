@@ -95,7 +95,7 @@ TEST(QuestionSets, KeepTheEditorialRulesInEveryLanguage) {
     const std::vector<Sorular> all = loadSet(lang);
     std::vector<Sorular> level;
     for (const auto& q : all)
-      if (q.SoruID < questions::kIlkResimSoru) level.push_back(q);
+      if (q.SoruID < questions::kFirstPictureQuestion) level.push_back(q);
     ASSERT_EQ(level.size(), 240u);
 
     // By chance the right answer is the longest of four in a quarter of the questions.
@@ -119,11 +119,11 @@ TEST(QuestionSets, PictureQuestionsFillTheLetterButtonsExactly) {
   for (int lang = 0; lang < 4; ++lang) {
     SCOPED_TRACE(kLang[lang]);
     for (const auto& q : loadSet(lang)) {
-      if (q.SoruID < questions::kIlkResimSoru || q.SoruID > questions::kSonResimSoru) continue;
+      if (q.SoruID < questions::kFirstPictureQuestion || q.SoruID > questions::kLastPictureQuestion) continue;
       SCOPED_TRACE("picture question " + std::to_string(q.SoruID));
       EXPECT_GE(length(q.DogruCevap), 1u);
-      EXPECT_LE(length(q.DogruCevap), static_cast<size_t>(questions::kHarfSlotSayisi));
-      EXPECT_EQ(letterCount(q.DogruCevap) + letterCount(q.YanlisCevapA), questions::kHarfButonSayisi)
+      EXPECT_LE(length(q.DogruCevap), static_cast<size_t>(questions::kLetterSlotCount));
+      EXPECT_EQ(letterCount(q.DogruCevap) + letterCount(q.YanlisCevapA), questions::kLetterButtonCount)
           << q.DogruCevap << " + " << q.YanlisCevapA;
       // The letters are already upper case, so the screen's conversion keeps their number.
       EXPECT_EQ(questions::toUpperFor(q.DogruCevap, lang), q.DogruCevap);

@@ -92,7 +92,7 @@ TEST_F(PersistentObjectTest, EnteringTheFirstSceneAgainKeepsTheSameObjectsAndThe
     // The shared effect player is still the surviving object's, so effects still play.
     EXPECT_EQ(shell::Sesler::SesCalar.get(), sistem->child(1)->get<engine::AudioSource>());
     t.takeSounds();
-    shell::Sesler::SesOynat(shell::kSesDogru);
+    shell::Sesler::SesOynat(shell::kSoundRight);
     EXPECT_EQ(t.takeSounds(), std::vector<std::string>{"Sesler/3"});
   }
 }

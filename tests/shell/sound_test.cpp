@@ -52,7 +52,7 @@ TEST_F(SoundTest, MutingClicksFirstAndSurvivesARestart) {
     EXPECT_EQ(store->getInt(keys::SesDurum), 1);
     EXPECT_TRUE(muted(0));
     EXPECT_TRUE(muted(1));
-    Sesler::SesOynat(shell::kSesDogru);
+    Sesler::SesOynat(shell::kSoundRight);
     EXPECT_TRUE(t->takeSounds().empty());
   }
   // The game starts again over the same stored preferences.
@@ -61,7 +61,7 @@ TEST_F(SoundTest, MutingClicksFirstAndSurvivesARestart) {
   EXPECT_TRUE(m.off->shownSelf());
   EXPECT_TRUE(muted(0));
   EXPECT_TRUE(muted(1));
-  Sesler::SesOynat(shell::kSesTik);
+  Sesler::SesOynat(shell::kSoundClick);
   EXPECT_TRUE(t->takeSounds().empty()) << "effects played while muted are silent";
 
   m.ses->SesAcKapat(true);
@@ -69,7 +69,7 @@ TEST_F(SoundTest, MutingClicksFirstAndSurvivesARestart) {
   EXPECT_EQ(store->getInt(keys::SesDurum), 0);
   EXPECT_FALSE(muted(0));
   EXPECT_FALSE(muted(1));
-  Sesler::SesOynat(shell::kSesYanlis);
+  Sesler::SesOynat(shell::kSoundWrong);
   EXPECT_EQ(t->takeSounds(), Clips{"Sesler/4"});
 }
 
@@ -77,8 +77,8 @@ TEST_F(SoundTest, MutingClicksFirstAndSurvivesARestart) {
 TEST_F(SoundTest, EffectsStartedInOneFrameOverlap) {
   auto t = startRun();
   m.ses->callLater(0.0, [] {
-    Sesler::SesOynat(shell::kSesDogru);
-    Sesler::SesOynat(shell::kSesOyunSonu);
+    Sesler::SesOynat(shell::kSoundRight);
+    Sesler::SesOynat(shell::kSoundGameEnd);
   });
   t->frames(2);
   EXPECT_EQ(t->takeSounds(), (Clips{"Sesler/3", "Sesler/2"}));
@@ -95,7 +95,7 @@ TEST_F(SoundTest, OnlyTheFourEffectsPlayAfterEveryStart) {
   EXPECT_TRUE(t->takeSounds().empty());
   t.reset();
   EXPECT_EQ(Sesler::SesCalar.get(), nullptr);
-  Sesler::SesOynat(shell::kSesTik);  // no player left: nothing, and no crash
+  Sesler::SesOynat(shell::kSoundClick);  // no player left: nothing, and no crash
 }
 
 // The game's own switch on the settings panel: each face mutes or unmutes and swaps the faces.

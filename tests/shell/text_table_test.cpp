@@ -118,7 +118,7 @@ TEST_F(ScenesTest, EveryTextSlotOfEverySceneNamesARowAndSitsOnAText) {
 // Every text of the settings panel and of the first-run panel is a slot's, and shows that row
 // in each language after a direct choice.
 TEST_F(ScenesTest, TheShellsPanelsShowOnlyTableTextsInEveryLanguage) {
-  for (int language = 0; language < shell::kDilSayisi; ++language) {
+  for (int language = 0; language < shell::kLanguageCount; ++language) {
     SCOPED_TRACE("language " + std::to_string(language));
     dil->YeniDilDegis(language);
     int texts = 0;
