@@ -2,7 +2,7 @@
 // connectivity checks before the duel, the choice of the opponent from the server's player
 // list, the opponent's flag, avatar and answer pattern, and the five-second countdown.
 // Relies on: the persistent object (tag "DonTLoad") with the question bank, the signed-in
-// name, the platform's reachability flag, the stored preferences of progress/keys.h.
+// name, the platform's reachability flag, the stored preferences of keys/keys.h.
 #include <string>
 #include <utility>
 

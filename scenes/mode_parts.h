@@ -1,5 +1,5 @@
 // Pieces that the screens of the single-player modes share: the question panel, the four
-// answer buttons with their letters and marks, the end panel, and two small scene components,
+// answer buttons with their letters and marks, the end panel, and three small scene components,
 // one that shows a tick or a cross beside every right or wrong look (so right and wrong do not
 // rest on colour alone), one that fades a locked joker, and one that lets a desktop keyboard
 // press the answer and replay buttons.

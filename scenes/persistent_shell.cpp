@@ -137,9 +137,9 @@ void addShellParts(engine::Object& sistem) {
   engine::Ref<progress::Tetikle> tetikle = sistem.get<progress::Tetikle>();
   buildSettingsPanel(ayarlar, dil, ses, tetikle);
 
-  // The settings button that the menus will carry later; until then the persistent object
-  // has this one. It clicks like every menu action and remembers the language the panel
-  // opens with.
+  // The persistent object's own settings icon, on every screen (the menu also has a settings
+  // button of its own, BulVeAc:DonTLoad#1). It clicks like every menu action and remembers
+  // the language the panel opens with.
   engine::ObjRef panel = &ayarlar;
   addImageButton(sistem, "BulVeAc:DonTLoad", {646, 14, 60, 60}, "ui/settings", [panel, tetikle] {
     shell::Sesler::SesOynat(shell::kSoundClick);

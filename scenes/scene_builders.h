@@ -14,7 +14,5 @@ void buildSurvival(engine::Runtime& rt);
 void buildTrivia(engine::Runtime& rt);
 void buildMenu(engine::Runtime& rt);
 void buildMod(engine::Runtime& rt);
-// Screens that are not built yet show their name only.
-void buildPlaceholder(engine::Runtime& rt, const char* title);
 
 }  // namespace scenes

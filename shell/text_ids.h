@@ -8,8 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-#include <utility>
 
 namespace shell::text_id {
 
@@ -139,17 +137,5 @@ inline constexpr int32_t kLevelNames[] = {kLevel1, kLevel2, kLevel3, kLevel4,
 
 // The buttons of the first-run panel and the flags of the settings panel, by language index.
 inline constexpr int32_t kLanguageNames[] = {kNameEnglish, kNameSpanish, kNameFrench, kNameTurkish};
-
-// The title row of a scene, by the scene's name; -1 for a name that has none.
-constexpr int32_t sceneTitle(std::string_view scene) {
-  constexpr std::pair<std::string_view, int32_t> titles[] = {
-      {"Apps", kTitleApps},         {"Menu", kTitleMenu},         {"Mod", kTitleMod},
-      {"Levels", kTitleLevels},     {"Classic", kTitleClassic},   {"Survival", kTitleSurvival},
-      {"Picture", kTitlePicture},   {"Trivia", kTitleTrivia},
-  };
-  for (const auto& [name, id] : titles)
-    if (name == scene) return id;
-  return -1;
-}
 
 }  // namespace shell::text_id
