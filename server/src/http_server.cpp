@@ -41,6 +41,8 @@ struct RequestContext {
   std::string raw_uri;
   std::string method;
   std::string content_type;
+  std::string accept_encoding;
+  std::string if_none_match;
   std::string body;
   std::size_t discarded = 0;
   bool started = false;  // the access callback has seen the headers
@@ -333,6 +335,14 @@ struct HttpServer::Callbacks {
     const char* content_type =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
     if (content_type) context->content_type = content_type;
+    if (const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                        MHD_HTTP_HEADER_ACCEPT_ENCODING)) {
+      context->accept_encoding = value;
+    }
+    if (const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                        MHD_HTTP_HEADER_IF_NONE_MATCH)) {
+      context->if_none_match = value;
+    }
     // Every view points into the context, which lives until the request completes.
     const Request request{
         context->method,
@@ -340,6 +350,8 @@ struct HttpServer::Callbacks {
         question == std::string_view::npos ? std::string_view{} : uri.substr(question + 1),
         context->content_type,
         context->body,
+        context->accept_encoding,
+        context->if_none_match,
     };
     if (server.may_wait_ && server.may_wait_(request)) {
       context->waiting = true;

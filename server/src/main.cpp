@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   }
   const std::string base =
       options->public_base.value_or("127.0.0.1:" + std::to_string(http.port()));
-  auto files = StaticFiles::open(options->public_folder, base, error);
+  auto files = StaticFiles::open(options->public_folder, base, error, options->web_folder);
   if (!files) {
     log_line("quillmere-server: " + error);
     return 1;

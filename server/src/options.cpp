@@ -11,8 +11,8 @@
 namespace quillmere::server {
 
 const char* const kUsage =
-    "usage: quillmere-server --port P --db FILE|URI --public DIR [--listen ADDR]\n"
-    "                        [--public-base HOST:PORT] [--threads N]\n"
+    "usage: quillmere-server --port P --db FILE|URI --public DIR [--web DIR]\n"
+    "                        [--listen ADDR] [--public-base HOST:PORT] [--threads N]\n"
     "                        [--max-connections N] [--per-address-limit N] [--list-limit N]\n"
     "                        [--list-refresh MS] [--db-connections N]\n"
     "\n"
@@ -29,6 +29,9 @@ const char* const kUsage =
     "                       than this; rooms registered through other servers appear\n"
     "                       within it (default 1000)\n"
     "  --public DIR         folder served for /OtherGames.json and its pictures\n"
+    "  --web DIR            the built web game (its page, service worker, manifest,\n"
+    "                       scripts and data), served at \"/\" beside the endpoints;\n"
+    "                       paths the public folder holds are served from there\n"
     "  --listen ADDR        IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
     "  --public-base H:P    address written into the catalogue for {base}\n"
     "                       (default 127.0.0.1:<port>)\n"
@@ -91,6 +94,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments,
       options.list_refresh_ms = static_cast<unsigned>(*refresh);
     } else if (name == "--public") {
       options.public_folder = value;
+    } else if (name == "--web") {
+      options.web_folder = value;
     } else if (name == "--listen") {
       options.listen = value;
     } else if (name == "--public-base") {

@@ -16,6 +16,7 @@ struct Options {
   std::size_t list_limit = 1000;      // rooms in a player-list answer
   unsigned list_refresh_ms = 1000;    // age at which the kept player list is read again
   std::string public_folder;
+  std::string web_folder;  // the built web game, served at "/"; empty: none
   std::string listen = "127.0.0.1";
   std::optional<std::string> public_base;  // HOST:PORT; default 127.0.0.1:<port>
   unsigned threads = 4;

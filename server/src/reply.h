@@ -19,6 +19,8 @@ struct Request {
   std::string_view query;         // as sent, after "?", still encoded; empty when none
   std::string_view content_type;  // the Content-Type header; empty when none
   std::string_view body;
+  std::string_view accept_encoding;  // the Accept-Encoding header; empty when none
+  std::string_view if_none_match;    // the If-None-Match header; empty when none
 };
 
 struct Reply {

@@ -134,7 +134,7 @@ Reply GameService::handle(const Request& request) {
       return reply;
     }
     if (request.path == wire::paths::kLeaderboard) return read_leaderboard(request.query);
-    return files_.serve(request.path);
+    return files_.serve(request);
   } catch (const Refusal& refusal) {
     return refuse(refusal.reason);
   } catch (const StoreUnavailable& error) {
