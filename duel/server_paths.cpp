@@ -2,14 +2,12 @@
 #include "duel/server_paths.h"
 
 #include "engine/settings.h"
+#include "wire/server_address.h"
 
 namespace duel::paths {
 
 std::string url(const engine::Settings& settings, std::string_view path) {
-  std::string out = "http://";
-  out += settings.getString(kServerBaseSetting);
-  out += path;
-  return out;
+  return wire::serverRoot(settings.getString(kServerBaseSetting)) + std::string(path);
 }
 
 }  // namespace duel::paths

@@ -14,6 +14,7 @@
 #include "engine/web.h"
 #include "wire/messages.h"
 #include "wire/paths.h"
+#include "wire/server_address.h"
 #include "wire/url_encoding.h"
 #include "services/leaderboard_answer.h"
 #include "services/printable.h"
@@ -78,7 +79,7 @@ std::optional<std::string> GamesServices::serverUrl(const char* purpose) {
     runtime().log().write(std::string("games: ") + purpose + " failed: no game server address in the settings");
     return std::nullopt;
   }
-  return "http://" + base;
+  return wire::serverRoot(base);
 }
 
 void GamesServices::withKey(std::function<void(bool)> then) {

@@ -7,7 +7,7 @@
 // name (the setting "accountName") with the public key, signed; the server binds the name to
 // the first key it sees and refuses the name to any other. Each score report is signed
 // together with a counter that only grows, so the server takes it only from the key's holder
-// and only once. The server's address is the setting "serverBase" (host:port).
+// and only once. The server's address is the setting "serverBase" (host:port, or an origin).
 //
 // Results come back later, on the main loop, through the callbacks the caller passes; each
 // callback runs exactly once. They run only while the layer's object lives, so callers on

@@ -16,6 +16,7 @@
 #include "shell/persistence.h"
 #include "shell/web_address.h"
 #include "wire/paths.h"
+#include "wire/server_address.h"
 
 namespace services {
 
@@ -176,7 +177,7 @@ engine::Routine SistemS::catalogueDownload() {
     rt.log().write("SistemS: no game server address in the settings; no catalogue");
     co_return;
   }
-  engine::WebRequest request = engine::WebRequest::get("http://" + base + std::string(wire::paths::kOtherGames));
+  engine::WebRequest request = engine::WebRequest::get(wire::serverRoot(base) + std::string(wire::paths::kOtherGames));
   request.maxBodyBytes = kCatalogueMaxBytes;
   const engine::WebResponse answer = co_await engine::fetch(std::move(request));
   if (!answer.connected || answer.status >= 400) {

@@ -1,5 +1,5 @@
 // Where the game server answers: every path the game asks for and the server routes. The
-// server's host (and port) is the game's setting "serverBase".
+// server's host (and port), or its origin, is the game's setting "serverBase" (server_address.h).
 #pragma once
 
 #include <string_view>
