@@ -218,6 +218,16 @@ bool Driver::runLine(const std::string& raw) {
     if (!needArg()) return true;
     if (engine::Object* o = rt_.findByName(arg)) answer(objectJson(*o));
     else fail("get: no object named " + arg);
+  } else if (cmd == "rect") {
+    // Where the object lies on the canvas (its 720 x 1280 units, before letterboxing), so
+    // that a test outside the game, the browser test, can tap it where a player would.
+    if (!needArg()) return true;
+    if (engine::Object* o = rt_.findByName(arg)) {
+      const engine::Rect r = o->worldRect();
+      answer(json{{"name", arg}, {"rect", json::array({r.x, r.y, r.w, r.h})}});
+    } else {
+      fail("rect: no object named " + arg);
+    }
   } else if (cmd == "count-tag") {
     if (!needArg()) return true;
     answer(json{{"tag", arg}, {"count", rt_.findAllByTag(arg).size()}});
