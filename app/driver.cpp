@@ -12,7 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/headless/headless.h"
+#include "engine/frame.h"
+#include "engine/platforms/headless/headless.h"
 #include "engine/ui.h"
 
 namespace app {
@@ -120,10 +121,7 @@ void Driver::fail(const std::string& message) {
 
 // Frames in a scripted run are always 1/60 s, in both backends, so that a script repeats.
 void Driver::runFrames(long n) {
-  for (long i = 0; i < n && !rt_.quitRequested(); ++i) {
-    backend_.pollEvents(rt_);
-    rt_.tick(engine::HeadlessBackend::kFrameSeconds);
-    backend_.present(rt_);
+  for (long i = 0; i < n && engine::frame(rt_, backend_, engine::HeadlessBackend::kFrameSeconds); ++i) {
   }
 }
 

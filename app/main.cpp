@@ -11,11 +11,10 @@
 #include <string>
 
 #include "app/driver.h"
-#include "app/modules.h"
-#include "engine/desktop/desktop_platform.h"
-#include "engine/headless/headless.h"
+#include "app/recorders.h"
+#include "engine/host.h"
+#include "engine/platforms/desktop/desktop_host.h"
 #include "engine/runtime.h"
-#include "engine/sdl/window.h"
 #include "questions/set_reading.h"
 #include "scenes/layout.h"
 #include "scenes/scenes.h"
@@ -48,12 +47,6 @@ const char* kUsage =
     "  --offline           the platform reports no network connection\n"
     "  --frame-times FILE  the window writes each frame's length in ms and its parts to FILE, one a line\n"
     "  --help              this text\n";
-
-fs::path envDir(const char* var, const char* fallbackUnderHome) {
-  if (const char* v = std::getenv(var); v && *v) return v;
-  const char* home = std::getenv("HOME");
-  return fs::path(home ? home : ".") / fallbackUnderHome;
-}
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -101,25 +94,6 @@ bool parse(int argc, char** argv, Options& o) {
   return true;
 }
 
-// The folder of the running executable, whatever the working folder or the name it was
-// started by (argv[0] may be a bare name found on PATH).
-fs::path executableDir(const char* argv0) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(argv0, ec);
-  return exe.parent_path();
-}
-
-fs::path defaultAssets(const char* argv0) {
-  // An installed game finds its assets beside its bin/ folder; a game run from a build folder
-  // finds the source tree's.
-  const fs::path exeDir = executableDir(argv0);
-  for (fs::path p : {(exeDir / QUILLMERE_INSTALLED_ASSETS).lexically_normal(), fs::path(QUILLMERE_ASSETS_DIR),
-                     exeDir / "assets"})
-    if (fs::exists(p / "Data")) return p;
-  return QUILLMERE_ASSETS_DIR;
-}
-
 // Whether the build checks for leaks at exit (the address sanitizer's leak check).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kLeakCheckAtExit = true;
@@ -157,58 +131,55 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillmere: --frame-times measures the window; it does not go with --headless\n");
     return 2;
   }
+  if (opt.headless && !opt.script) {
+    std::fprintf(stderr, "quillmere: --headless needs --script\n");
+    return 2;
+  }
 
-  // Before any thread starts: the environment is not safe to change beside them.
-  if (!opt.headless) engine::preventSessionBusLaunch();
+  // 1. The platform, before any thread starts.
+  // The driver's command under way, for the window's frame-time record.
+  auto command = std::make_shared<std::string>();
+  engine::DesktopOptions desktop;
+  desktop.headless = opt.headless;
+  desktop.dataDir = opt.dataDir;
+  desktop.assets = opt.assets;
+  desktop.settingsFile = opt.settingsFile;
+  desktop.frameTimes = opt.frameTimes;
+  desktop.frameNote = [command] { return *command; };
+  desktop.aheadPictures = scenes::kInterfacePictures;
+  const std::unique_ptr<engine::Host> host = engine::makeDesktopHost(std::move(desktop), argv[0]);
 
+  // 2. The services every platform shares: the log, the random generator, the assets.
   engine::Services s;
   s.log = std::make_unique<engine::Log>(true);
   s.random = opt.seed ? std::make_unique<engine::Random>(*opt.seed) : std::make_unique<engine::Random>();
-  s.assets = std::make_unique<engine::Assets>(opt.assets.value_or(defaultAssets(argv[0])));
+  s.assets = std::make_unique<engine::Assets>(host->assetsDir());
   // A window run reads the question sets on threads of their own while the window's libraries
   // load; a headless run reads them when a question is first asked for, if ever. The question
   // bank takes them at its first use.
   if (opt.headless) questions::deferSets(*s.assets);
   else questions::prefetchSets(*s.assets);
-  s.dataDir = opt.dataDir.value_or(envDir("XDG_DATA_HOME", ".local/share") / "quillmere");
-  std::error_code ec;
-  fs::create_directories(s.dataDir, ec);
-  if (ec) {
-    std::fprintf(stderr, "quillmere: cannot create the data folder %s: %s\n", s.dataDir.c_str(),
-                 ec.message().c_str());
-    return 1;
-  }
+  s.dataDir = host->makeDataDir();
+  if (s.dataDir.empty()) return 1;
 
+  // 3. The settings: the built-in ones, then the platform's files, then the command line.
   s.settings = std::make_unique<engine::Settings>();
   s.settings->mergeFile(s.assets->root() / "settings.json", *s.log, /*optional=*/false);
-  s.settings->mergeFile(envDir("XDG_CONFIG_HOME", ".config") / "quillmere" / "settings.json", *s.log,
-                        /*optional=*/true);
-  if (opt.settingsFile) s.settings->mergeFile(*opt.settingsFile, *s.log, /*optional=*/false);
+  for (const fs::path& file : host->settingsFiles())
+    s.settings->mergeFile(file, *s.log, /*optional=*/file != opt.settingsFile);
   if (opt.server) s.settings->set("serverBase", *opt.server);
 
-  // The player's files are written durably by a writer thread: a frame never waits for the disk.
+  // 4. The player's files, written durably by a writer thread: a frame never waits for the disk.
   s.files = std::make_unique<engine::FileWriter>(engine::FileWriter::Mode::Background);
-  // The window's libraries load on a thread of their own while the rest of the game and its
-  // first scene are set up, once the threads that start early have started.
-  if (!opt.headless) app::loadWindowModule();
+  // 5. The platform's own services (web, sound, opener, installed apps), once the threads that
+  // start early have started.
+  host->provide(s);
   s.prefs = std::make_unique<engine::FilePreferences>(s.dataDir / "prefs.json", *s.log, s.files.get());
-  // The window's and the network's libraries are opened when the run first needs them.
-  s.web = app::makeLazyWebClient(*s.log);
-  app::LazySound* sound = nullptr;
-  if (opt.headless) {
-    s.audio = engine::makeSilentAudio(*s.assets);
-    s.platform = engine::makeQuietPlatform();
-  } else {
-    auto lazy = app::makeLazySound(*s.assets, *s.log);
-    sound = lazy.get();
-    s.audio = std::move(lazy);
-    s.platform = engine::makeDesktopPlatform();
-  }
-  s.apps = engine::makeDesktopApps();
   // Only a scripted run records what it opens, sends and plays, for the driver's queries.
   app::Recorders recorders;
   if (opt.script) recorders = app::wrapInRecorders(s);
 
+  // 6. The runtime, and how its frames wait in a run that must repeat.
   engine::Runtime rt(std::move(s));
   rt.setReachable(!opt.offline);
   // A scripted or headless run's frames wait for the answers of requests in flight.
@@ -217,35 +188,18 @@ int main(int argc, char** argv) {
   // (a sign-in or a report sent once what it carries is stored) comes in a repeatable frame.
   if (opt.headless) rt.setWaitForWrites(true);
 
-  // The first scene is built before the window opens: the window starts decoding the pictures
+  // 7. The first scene, built before the window opens: the window starts decoding the pictures
   // it shows while its renderer is being made.
   scenes::registerAll(rt);
   rt.loadScene(scenes::kFirstScene);
 
-  // The game's look where the drawing needs it: its navy behind the canvas and its fonts.
-  engine::DrawStyle style{scenes::kNavy, scenes::kRegularFontFile, scenes::kBoldFontFile, {}};
-  // The driver's command under way, for the window's frame-time record.
-  auto command = std::make_shared<std::string>();
-  std::unique_ptr<engine::Backend> backend;
-  if (opt.headless) {
-    backend = std::make_unique<engine::HeadlessBackend>(
-        [style](engine::Runtime& r, const fs::path& file) { return app::renderShot(r, file, style); });
-  } else {
-    engine::WindowOptions window;
-    if (opt.frameTimes) {
-      window.frameTimes = *opt.frameTimes;
-      window.frameNote = [command] { return *command; };
-    }
-    window.style = style;
-    // The pictures every screen draws from are decoded ahead of the screens that show them.
-    window.style.aheadPictures = rt.assets().picturesIn(scenes::kInterfacePictures);
-    // The sound module loads once the first frame is out (its loading would hold up the first
-    // frame's), and SDL's sound is set up after its video, not beside it.
-    window.firstPresented = [sound] { sound->start(); };
-    backend = app::openWindow(rt, window);
-    if (!backend) return endRun(rt, 1);
-  }
+  // 8. The backend, with the game's look where the drawing needs it: its navy behind the
+  // canvas and its fonts.
+  const engine::DrawStyle style{scenes::kNavy, scenes::kRegularFontFile, scenes::kBoldFontFile, {}};
+  const std::unique_ptr<engine::Backend> backend = host->openBackend(rt, style);
+  if (!backend) return endRun(rt, 1);
 
+  // 9. The frames: the driver's script, or the played loop.
   if (opt.script) {
     app::Driver driver(rt, *backend, recorders, std::cout);
     driver.onCommand([command](const std::string& line) { *command = line; });
@@ -261,17 +215,5 @@ int main(int argc, char** argv) {
     }
     return endRun(rt, driver.exitCode());
   }
-
-  if (opt.headless) {
-    std::fprintf(stderr, "quillmere: --headless needs --script\n");
-    return 2;
-  }
-  // The main loop of a played game: nobody asks for the log, so it is only echoed.
-  rt.log().keepLines(false);
-  while (!rt.quitRequested()) {
-    backend->pollEvents(rt);
-    rt.tick(backend->frameSeconds());
-    backend->present(rt);
-  }
-  return endRun(rt, 0);
+  return endRun(rt, host->run(rt, *backend));
 }

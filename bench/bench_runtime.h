@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/headless/headless.h"
+#include "engine/platforms/headless/headless.h"
 #include "engine/runtime.h"
 
 namespace bench {

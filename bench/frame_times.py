@@ -9,7 +9,7 @@ frames over 8 ms spent most of their time in SDL's present (the rasteriser) agai
 own parts (events, the tick, the drawing's preparation and queueing).
 
 Frames shown on the window's own refresh timeline (vsync on where the present does not wait,
-engine/sdl/frame_pacer.h) end at the refresh they were shown at; the thread wakes a little
+engine/platforms/desktop/window/frame_pacer.h) end at the refresh they were shown at; the thread wakes a little
 after it. For those runs the summary also gives the P99 to the thread's wake-up and the frames
 that missed their refresh (shown one or more refreshes late).
 

@@ -1,12 +1,28 @@
-// The backend interface: what differs between the window (SDL2) and headless runs.
-// The engine core never includes SDL; engine/sdl/ and engine/headless/ implement this.
+// The backend interface: the part of a platform that runs frames (engine/host.h lists the
+// rest). The engine core never includes SDL; engine/platforms/desktop/window/ and
+// engine/platforms/headless/ implement this; engine/frame.h runs one frame through it.
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/types.h"
 
 namespace engine {
 
 class Runtime;
+
+// What the drawing takes from the game: the colour behind and around the canvas, the font
+// files of its texts (a file that cannot be opened leaves its texts out, with one log line),
+// and the pictures its screens share, which the window decodes ahead of need once a screen's
+// own pictures are in (asset paths, "ui/panel").
+struct DrawStyle {
+  Color background{0, 0, 0, 1};
+  std::filesystem::path regularFont;
+  std::filesystem::path boldFont;
+  std::vector<std::string> aheadPictures;
+};
 
 class Backend {
  public:

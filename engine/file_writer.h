@@ -1,6 +1,6 @@
 // Durable whole-file writes off the main thread: the stores of the player's data (the
 // preferences, the level file, the catalogue cache) hand their content here and a writer
-// thread puts it on disk with writeFileDurably (assets.h), so that a frame never waits for the
+// thread puts it on disk with writeFileDurably (storage.h), so that a frame never waits for the
 // disk. Work that must read and write files together (the games key, the report counter)
 // runs on the same thread as a task, in order with the writes.
 //
@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/assets.h"
+#include "engine/storage.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 // The platform services every backend can have without the operating system's help: a
 // platform that opens nothing and a missing installed-apps bridge. The runtime falls back
-// on them; the desktop ones live in engine/desktop/.
+// on them; the desktop ones live in engine/platforms/desktop/.
 #include "engine/platform.h"
 
 namespace engine {

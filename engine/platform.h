@@ -31,7 +31,7 @@ class InstalledApps {
   virtual bool start(const LaunchIntent& intent) = 0;
 };
 
-// No bridge at all (the desktop one is in engine/desktop/).
+// No bridge at all (the desktop one is in engine/platforms/desktop/).
 std::unique_ptr<InstalledApps> makeNoApps();
 
 class Platform {
@@ -41,7 +41,7 @@ class Platform {
   virtual void openUrl(const std::string& url) = 0;
 };
 
-// Opens nothing (headless runs; the desktop opener is in engine/desktop/).
+// Opens nothing (headless runs; the desktop opener is in engine/platforms/desktop/).
 std::unique_ptr<Platform> makeQuietPlatform();
 
 }  // namespace engine

@@ -11,12 +11,8 @@
 // pattern ("bits": "7fc00000"). A string that is not valid UTF-8 is written as its bytes in
 // hex ("hex": "ff00") so that no value is ever altered on its way through the file.
 // Relies on: nlohmann::json (parsing without exceptions), writeFileDurably and setAside
-// (assets.h).
+// (storage.h).
 #include "engine/prefs.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cfloat>
@@ -27,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets.h"
+#include "engine/storage.h"
 #include "engine/file_writer.h"
 #include "engine/float_bits.h"
 #include "engine/json_int.h"

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/assets.h"
+#include "engine/storage.h"
 #include "engine/json_int.h"
 #include "engine/runtime.h"
 #include "keys/keys.h"

@@ -1,11 +1,9 @@
-// SigningKey and the report counter (see signing_key.h). POSIX file calls are used for the
-// key file because its permissions must be set when it is created, not afterwards.
+// SigningKey and the report counter (see signing_key.h). The key file is read into memory
+// that is wiped after use, and created owner-only, both through the storage seam
+// (engine/storage.h).
 #include "services/signing_key.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -13,7 +11,7 @@
 #include <limits>
 #include <utility>
 
-#include "engine/assets.h"
+#include "engine/storage.h"
 #include "wire/hex.h"
 
 namespace fs = std::filesystem;
@@ -28,21 +26,6 @@ bool startSodium() {
 }
 
 std::string systemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-// Reads exactly `size` bytes; false on a short file or an error.
-bool readAll(int fd, unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::read(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // What a key file holds: the seed, then the public key it gives, so that a damaged file is
 // told apart from a key. A file of the seed alone, as earlier versions wrote it, is still
@@ -68,34 +51,39 @@ void publicKeyOf(const unsigned char* seed, unsigned char* pk) {
 // Reads `file`. Failed (with `error`) only when it is there but cannot be used as a file at
 // all (not a regular file, not readable): such a file is left alone.
 void readKeyFile(const fs::path& file, KeyFile& key, std::string& error) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    key.state = errno == ENOENT ? KeyState::Missing : KeyState::Failed;
-    if (key.state == KeyState::Failed) error = systemError("cannot open the games key file");
-    return;
-  }
-  struct stat st {};
   unsigned char bytes[kFileBytes];
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "the games key file is not a regular file";
-    key.state = KeyState::Failed;
-  } else if (st.st_size != static_cast<off_t>(kFileBytes) && st.st_size != static_cast<off_t>(SigningKey::kSeedBytes)) {
-    key.state = KeyState::Damaged;
-  } else if (!readAll(fd, bytes, static_cast<size_t>(st.st_size))) {
-    error = systemError("cannot read the games key file");
-    key.state = KeyState::Failed;
-  } else {
-    std::memcpy(key.seed, bytes, SigningKey::kSeedBytes);
-    key.state = KeyState::Good;
-    if (st.st_size == static_cast<off_t>(kFileBytes)) {
-      unsigned char pk[kPublicBytes];
-      publicKeyOf(key.seed, pk);
-      key.checked = sodium_memcmp(pk, bytes + SigningKey::kSeedBytes, kPublicBytes) == 0;
-      if (!key.checked) key.state = KeyState::Damaged;
-    }
+  size_t size = 0;
+  switch (engine::readSmallFile(file, bytes, sizeof bytes, size)) {
+    case engine::SmallFile::Missing:
+      key.state = KeyState::Missing;
+      break;
+    case engine::SmallFile::Failed:
+      error = systemError(size ? "cannot read the games key file" : "cannot open the games key file");
+      key.state = KeyState::Failed;
+      break;
+    case engine::SmallFile::NotAFile:
+      error = "the games key file is not a regular file";
+      key.state = KeyState::Failed;
+      break;
+    case engine::SmallFile::TooLarge:
+      key.state = KeyState::Damaged;
+      break;
+    case engine::SmallFile::Read:
+      if (size != kFileBytes && size != SigningKey::kSeedBytes) {
+        key.state = KeyState::Damaged;
+        break;
+      }
+      std::memcpy(key.seed, bytes, SigningKey::kSeedBytes);
+      key.state = KeyState::Good;
+      if (size == kFileBytes) {
+        unsigned char pk[kPublicBytes];
+        publicKeyOf(key.seed, pk);
+        key.checked = sodium_memcmp(pk, bytes + SigningKey::kSeedBytes, kPublicBytes) == 0;
+        if (!key.checked) key.state = KeyState::Damaged;
+      }
+      break;
   }
   sodium_memzero(bytes, sizeof bytes);
-  ::close(fd);
 }
 
 // Stores `seed` with its public key, owner-only, where no file of that name is. True when the
@@ -230,8 +218,8 @@ std::optional<uint64_t> takeReportCounter(const fs::path& file, std::string& err
   } else {
     // Only a file that is not there at all starts the count; anything else that cannot be
     // read might hold a higher counter than the one we would use.
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) == 0 || errno != ENOENT) {
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
       error = "cannot read the report counter file";
       return std::nullopt;
     }

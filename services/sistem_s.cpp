@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/assets.h"
+#include "engine/storage.h"
 #include "engine/runtime.h"
 #include "engine/web.h"
 #include "progress/altin_veri.h"

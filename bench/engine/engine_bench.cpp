@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/bench_runtime.h"
-#include "engine/headless/headless.h"
+#include "engine/platforms/headless/headless.h"
 #include "engine/runtime.h"
 #include "scenes/scenes.h"
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_runtime.h"
-#include "engine/headless/headless.h"
+#include "engine/platforms/headless/headless.h"
 #include "engine/runtime.h"
 #include "questions/json_data_oku.h"
 

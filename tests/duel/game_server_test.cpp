@@ -10,7 +10,7 @@
 #include "duel/online_mod.h"
 #include "duel/protocol.h"
 #include "duel/test_login.h"
-#include "engine/desktop/web_curl.h"
+#include "engine/platforms/desktop/web_curl.h"
 #include "engine/runtime.h"
 #include "tests/duel/game_server.h"
 #include "tests/support/test_runtime.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/desktop/web_curl.h"
+#include "engine/platforms/desktop/web_curl.h"
 #include "tests/duel/trivia_fixture.h"
 #include "tests/support/hostile_server.h"
 

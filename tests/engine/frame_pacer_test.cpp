@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "engine/sdl/frame_pacer.h"
+#include "engine/platforms/desktop/window/frame_pacer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/sdl/line_breaks.h"
+#include "engine/platforms/desktop/window/line_breaks.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/desktop/desktop_platform.h"
+#include "engine/platforms/desktop/desktop_platform.h"
 #include "tests/support/no_new_threads.h"
 #include "tests/support/reaper.h"
 #include "tests/support/test_runtime.h"

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/sdl/picture_decoder.h"
+#include "engine/platforms/desktop/window/picture_decoder.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "engine/sdl/tree_drawer.h"
-#include "engine/sdl/window.h"
-#include "engine/sound/sdl_audio.h"
+#include "engine/platforms/desktop/window/tree_drawer.h"
+#include "engine/platforms/desktop/window/window.h"
+#include "engine/platforms/desktop/sound/sdl_audio.h"
 #include "engine/ui.h"
 #include "tests/support/no_new_threads.h"
 #include "tests/support/test_runtime.h"

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/desktop/web_curl.h"
+#include "engine/platforms/desktop/web_curl.h"
 #include "engine/runtime.h"
 #include "engine/web.h"
 #include "tests/support/test_runtime.h"

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/desktop/web_curl.h"
+#include "engine/platforms/desktop/web_curl.h"
 #include "engine/ui.h"
 #include "services/basit.h"
 #include "tests/game/game_run.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/desktop/web_curl.h"
+#include "engine/platforms/desktop/web_curl.h"
 #include "server_process.h"
 #include "services/signing_key.h"
 #include "wire/messages.h"

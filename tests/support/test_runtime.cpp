@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <stdexcept>
 
-#include "engine/headless/headless.h"
+#include "engine/platforms/headless/headless.h"
 
 namespace testing_support {
 

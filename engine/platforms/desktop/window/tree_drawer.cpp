@@ -2,7 +2,7 @@
 // Order: root objects by layer (equal layers keep creation order), each branch depth first,
 // parents before their children; a hidden object hides its whole branch. An object draws its
 // image (or a plain rectangle), then its text on top.
-#include "engine/sdl/tree_drawer.h"
+#include "engine/platforms/desktop/window/tree_drawer.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -24,7 +24,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
-#include "engine/sdl/line_breaks.h"
+#include "engine/platforms/desktop/window/line_breaks.h"
 #include "engine/ui.h"
 
 namespace engine {

@@ -1,5 +1,5 @@
 // The window's own refresh timeline (see frame_pacer.h).
-#include "engine/sdl/frame_pacer.h"
+#include "engine/platforms/desktop/window/frame_pacer.h"
 
 #include <thread>
 

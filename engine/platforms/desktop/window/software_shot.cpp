@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "engine/runtime.h"
-#include "engine/sdl/tree_drawer.h"
-#include "engine/sdl/window.h"
+#include "engine/platforms/desktop/window/tree_drawer.h"
+#include "engine/platforms/desktop/window/window.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // The headless backend's audio device: nothing is heard; the runtime still records every clip
 // that an audible source played, for the driver's `sounds` query.
 #include "engine/assets.h"
-#include "engine/headless/headless.h"
+#include "engine/platforms/headless/headless.h"
 
 namespace engine {
 

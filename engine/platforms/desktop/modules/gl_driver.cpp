@@ -1,5 +1,5 @@
 // Opening the GL driver ahead of the GL library (see gl_driver.h).
-#include "app/gl_driver.h"
+#include "engine/platforms/desktop/modules/gl_driver.h"
 
 #include <dlfcn.h>
 
@@ -11,7 +11,7 @@
 
 #include "engine/settings.h"
 
-namespace app {
+namespace engine {
 
 namespace {
 
@@ -75,4 +75,4 @@ void openGlDriverAhead(const fs::path& file) {
   }
 }
 
-}  // namespace app
+}  // namespace engine

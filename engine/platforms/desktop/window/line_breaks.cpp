@@ -1,5 +1,5 @@
 // Line breaks of drawn texts (see line_breaks.h).
-#include "engine/sdl/line_breaks.h"
+#include "engine/platforms/desktop/window/line_breaks.h"
 
 #include <algorithm>
 

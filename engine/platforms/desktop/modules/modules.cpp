@@ -1,6 +1,6 @@
 // Opening the game's shared modules on first use (see modules.h). A module, once open, stays
 // open for the rest of the run: objects it made may live until the very end.
-#include "app/modules.h"
+#include "engine/platforms/desktop/modules/modules.h"
 
 #include <dlfcn.h>
 
@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/gl_driver.h"
-#include "app/module_entries.h"
+#include "engine/platforms/desktop/modules/gl_driver.h"
+#include "engine/platforms/desktop/modules/module_entries.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
-namespace app {
+namespace engine {
 
 namespace {
 
@@ -221,4 +221,4 @@ bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, con
 
 std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log) { return std::make_unique<LazyWebClient>(log); }
 
-}  // namespace app
+}  // namespace engine

@@ -1,6 +1,6 @@
 // The sound device (SDL2_mixer): 16 channels, clips loaded once from the assets and kept. It
 // lives apart from the window: its library and the decoders it brings are a module of their
-// own, which the game opens off the main thread (app/modules.h).
+// own, which the game opens off the main thread (engine/platforms/desktop/modules/modules.h).
 #pragma once
 
 #include <memory>

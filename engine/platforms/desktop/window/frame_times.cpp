@@ -1,5 +1,5 @@
 // The window's frame times (see frame_times.h).
-#include "engine/sdl/frame_times.h"
+#include "engine/platforms/desktop/window/frame_times.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,7 +13,7 @@ namespace engine {
 class Settings;
 }
 
-namespace app {
+namespace engine {
 
 // The driver file to open ahead, or none. The setting "glDriver" names it (an empty value: none);
 // without it, the software driver in the first folder of LIBGL_DRIVERS_PATH, else in the
@@ -29,4 +29,4 @@ std::optional<std::filesystem::path> glDriverToOpen(const engine::Settings& sett
 // its driver itself as it always does.
 void openGlDriverAhead(const std::filesystem::path& file);
 
-}  // namespace app
+}  // namespace engine

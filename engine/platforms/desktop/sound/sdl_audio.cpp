@@ -17,7 +17,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
-#include "engine/sound/sdl_audio.h"
+#include "engine/platforms/desktop/sound/sdl_audio.h"
 
 namespace engine {
 

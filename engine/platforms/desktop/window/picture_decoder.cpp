@@ -1,7 +1,7 @@
 // The picture decoder's workers (see picture_decoder.h).
 // Relies on SDL2_image (PNG) and SDL2's surface conversion, both safe off the main thread once
 // the codec is set up; SDL's error text is kept per thread, so each worker reads its own.
-#include "engine/sdl/picture_decoder.h"
+#include "engine/platforms/desktop/window/picture_decoder.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

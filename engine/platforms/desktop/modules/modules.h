@@ -13,7 +13,7 @@
 #include "engine/audio.h"
 #include "engine/waiting_audio.h"
 #include "engine/web.h"
-#include "engine/sdl/window.h"
+#include "engine/platforms/desktop/window/window.h"
 
 namespace engine {
 class Assets;
@@ -21,7 +21,7 @@ class Log;
 class Runtime;
 }  // namespace engine
 
-namespace app {
+namespace engine {
 
 // Starts loading the window module's libraries on a thread of its own, ahead of openWindow()
 // (which waits for it), so that the game is set up meanwhile. To be called after the threads
@@ -53,4 +53,4 @@ bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, con
 // why in one line.
 std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log);
 
-}  // namespace app
+}  // namespace engine

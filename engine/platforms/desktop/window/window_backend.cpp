@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "engine/runtime.h"
-#include "engine/sdl/frame_pacer.h"
-#include "engine/sdl/frame_times.h"
-#include "engine/sdl/tree_drawer.h"
-#include "engine/sdl/window.h"
+#include "engine/platforms/desktop/window/frame_pacer.h"
+#include "engine/platforms/desktop/window/frame_times.h"
+#include "engine/platforms/desktop/window/tree_drawer.h"
+#include "engine/platforms/desktop/window/window.h"
 
 namespace engine {
 

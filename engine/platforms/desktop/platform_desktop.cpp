@@ -3,7 +3,7 @@
 // through a shell), detached from the game in a session of their own, with their standard
 // streams on /dev/null; a thread of their own waits for each to end, so none stays a zombie.
 // Relies on: POSIX process calls; the XDG base-directory and desktop-entry conventions.
-#include "engine/desktop/desktop_platform.h"
+#include "engine/platforms/desktop/desktop_platform.h"
 
 #include <fcntl.h>
 #include <signal.h>

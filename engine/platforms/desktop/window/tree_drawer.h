@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/sdl/picture_decoder.h"
-#include "engine/sdl/window.h"
+#include "engine/platforms/desktop/window/picture_decoder.h"
+#include "engine/platforms/desktop/window/window.h"
 #include "engine/types.h"
 
 struct SDL_Renderer;

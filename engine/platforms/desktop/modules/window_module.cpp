@@ -1,7 +1,7 @@
 // libquillmere_window.so: the window backend and the software-drawn screenshot, behind the C
-// entry points of app/module_entries.h.
-#include "app/module_entries.h"
-#include "engine/sdl/window.h"
+// entry points of engine/platforms/desktop/modules/module_entries.h.
+#include "engine/platforms/desktop/modules/module_entries.h"
+#include "engine/platforms/desktop/window/window.h"
 
 extern "C" {
 

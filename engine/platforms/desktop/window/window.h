@@ -2,7 +2,7 @@
 // letterboxed, turns the mouse, fingers, keys and the close box into the runtime's input, and
 // measures frames by the wall clock. Also the software renderer that draws the object tree
 // into a PNG without any window (the headless `shot`). The sound device is apart
-// (engine/sound/sdl_audio.h).
+// (engine/platforms/desktop/sound/sdl_audio.h).
 // Everything here runs on the main thread.
 #pragma once
 
@@ -20,17 +20,6 @@ namespace engine {
 class Assets;
 class Log;
 class Runtime;
-
-// What the drawing takes from the game: the colour behind and around the canvas, the font
-// files of its texts (a file that cannot be opened leaves its texts out, with one log line),
-// and the pictures its screens share, which the window decodes ahead of need once a screen's
-// own pictures are in (asset paths, "ui/panel").
-struct DrawStyle {
-  Color background{0, 0, 0, 1};
-  std::filesystem::path regularFont;
-  std::filesystem::path boldFont;
-  std::vector<std::string> aheadPictures;
-};
 
 struct WindowOptions {
   int width = 450;

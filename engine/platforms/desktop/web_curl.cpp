@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/desktop/web_curl.h"
+#include "engine/platforms/desktop/web_curl.h"
 
 namespace engine {
 
