@@ -18,6 +18,18 @@ std::size_t skip_names(const std::string& text, std::size_t names) {
   return at;
 }
 
+// Takes the first `names` names of `text` out of `listed`.
+void unlist_names(const std::string& text, std::size_t names,
+                  std::unordered_set<std::string>& listed) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < names && at < text.size(); ++i) {
+    std::size_t end = text.find(';', at);
+    if (end == std::string::npos) end = text.size();
+    listed.erase(text.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
 }  // namespace
 
 PlayerList::PlayerList(Store& store, Settings settings, Clock clock)
@@ -37,11 +49,14 @@ void PlayerList::fold_appended(Entry& entry) {
   const std::size_t drop = total > settings_.limit ? total - settings_.limit : 0;
   std::string body;
   if (drop < entry.count) {
+    unlist_names(*entry.body, drop, entry.listed);
     const std::size_t kept_from = skip_names(*entry.body, drop);
     body.reserve(entry.body->size() - kept_from + entry.appended.size());
     body.append(*entry.body, kept_from).append(entry.appended);
   } else {
+    unlist_names(*entry.body, entry.count, entry.listed);
     body = std::move(entry.appended);
+    unlist_names(body, drop - entry.count, entry.listed);
     body.erase(0, skip_names(body, drop - entry.count));
   }
   entry.body = std::make_shared<const std::string>(std::move(body));
@@ -94,16 +109,15 @@ std::shared_ptr<const std::string> PlayerList::answer(std::int32_t online) {
   entry.count = names.size();
   entry.appended.clear();
   entry.appended_count = 0;
+  entry.listed = std::unordered_set<std::string>(std::make_move_iterator(names.begin()),
+                                                 std::make_move_iterator(names.end()));
   // Rooms added here during the read may or may not be in what the store returned.
-  if (!entry.added_while_reading.empty()) {
-    const std::unordered_set<std::string_view> listed(names.begin(), names.end());
-    for (const std::string& name : entry.added_while_reading) {
-      if (listed.contains(name)) continue;
-      entry.appended.append(name).push_back(';');
-      ++entry.appended_count;
-    }
-    entry.added_while_reading.clear();
+  for (std::string& name : entry.added_while_reading) {
+    if (!entry.listed.insert(name).second) continue;
+    entry.appended.append(name).push_back(';');
+    ++entry.appended_count;
   }
+  entry.added_while_reading.clear();
   entry.read_at = now;
   entry.read_once = true;
   fold_appended(entry);
@@ -115,9 +129,11 @@ void PlayerList::add(std::int32_t online, const std::string& name) {
   const auto found = entries_.find(online);
   if (found == entries_.end()) return;  // read from the store when first asked for
   Entry& entry = found->second;
+  if (entry.reading) entry.added_while_reading.push_back(name);
+  // Already listed by a read of the store that began after the room's commit.
+  if (!entry.listed.insert(name).second) return;
   entry.appended.append(name).push_back(';');
   ++entry.appended_count;
-  if (entry.reading) entry.added_while_reading.push_back(name);
   // Without answers in between, the appended names are folded in before they outgrow
   // the answer itself.
   if (entry.appended_count > settings_.limit) fold_appended(entry);

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "store.h"
@@ -56,6 +57,9 @@ class PlayerList {
     bool read_once = false;
     bool reading = false;                        // a thread is reading the store for it
     std::vector<std::string> added_while_reading;
+    // Every name in `body` and `appended`. A registration is told to the list after its
+    // commit, so a read of the store that began after the commit has listed it already.
+    std::unordered_set<std::string> listed;
   };
 
   std::string read_store(std::int32_t online);

@@ -120,6 +120,13 @@ class RacingStore final : public server::Store {
     return names;
   }
   server::RoomInsertion create_room(const Room& room) override { return store_.create_room(room); }
+  // A room of state 1 named `name`, committed.
+  void commit(const std::string& name) {
+    Room room;
+    room.name = room.character = name;
+    room.online = 1;
+    store_.create_room(room);
+  }
   std::optional<Room> find_room(std::string_view name) override { return store_.find_room(name); }
   std::optional<server::Account> find_account(std::string_view) override { return {}; }
   void save_account(const server::Account&) override {}
@@ -144,10 +151,7 @@ TEST(PlayerListRace, RoomRegisteredDuringARefreshIsListedOnce) {
   auto now = std::chrono::steady_clock::time_point{};
   PlayerList list(store, PlayerList::Settings{1000, 1000ms}, [&] { return now; });
   const auto register_here = [&](const std::string& name) {
-    Room room;
-    room.name = room.character = name;
-    room.online = 1;
-    store.create_room(room);
+    store.commit(name);
     list.add(1, name);
   };
   EXPECT_EQ(*list.answer(1), "");
@@ -160,6 +164,33 @@ TEST(PlayerListRace, RoomRegisteredDuringARefreshIsListedOnce) {
   EXPECT_EQ(*list.answer(1), "Early;Late;");
   now += 1000ms;
   EXPECT_EQ(*list.answer(1), "Early;Late;");
+}
+
+TEST(PlayerListRace, RoomToldToTheListAfterAReadThatListedItIsListedOnce) {
+  // A registration's thread commits, another request's read of the store returns the
+  // room, and only then does the registration tell the list: the room is named once, and
+  // still once after the oldest rooms fall out at the limit.
+  TempDir dir;
+  RacingStore store((dir.path() / "rooms.db").string());
+  auto now = std::chrono::steady_clock::time_point{};
+  PlayerList list(store, PlayerList::Settings{3, 1000ms}, [&] { return now; });
+  const auto commit = [&](const std::string& name) { store.commit(name); };
+  EXPECT_EQ(*list.answer(1), "");
+  now += 1000ms;
+  store.before_read = [&] { commit("Slow"); };
+  EXPECT_EQ(*list.answer(1), "Slow;");
+  list.add(1, "Slow");
+  EXPECT_EQ(*list.answer(1), "Slow;");
+  for (const std::string name : {"A", "B", "C"}) {
+    commit(name);
+    list.add(1, name);
+  }
+  EXPECT_EQ(*list.answer(1), "A;B;C;");
+  // A name that fell out is not remembered as listed.
+  commit("D");
+  list.add(1, "D");
+  list.add(1, "Slow");
+  EXPECT_EQ(*list.answer(1), "C;D;Slow;");
 }
 
 }  // namespace
