@@ -170,8 +170,11 @@ MHD_Result queue_reply(MHD_Connection* connection, RequestContext& context, Repl
 
 // The headers that say where a request's body ends. Two of them that disagree let a
 // proxy in front and this server see different requests in the same bytes, so such a
-// request is refused and its connection closed.
+// request is refused and its connection closed. So is any header whose name ends in white
+// space: the library keeps "Content-Length " as a name of its own and ignores it, while a
+// proxy that trims it reads the length.
 struct BodyFraming {
+  bool spaced_name = false;  // white space before a colon: "Content-Length : 5"
   unsigned lengths = 0;
   std::optional<std::uint64_t> length;
   bool lengths_agree = true;
@@ -182,6 +185,7 @@ struct BodyFraming {
 MHD_Result note_framing(void* cls, MHD_ValueKind, const char* name, const char* value) {
   auto& framing = *static_cast<BodyFraming*>(cls);
   if (!name) return MHD_YES;
+  if (std::strpbrk(name, " \t")) framing.spaced_name = true;
   const char* text = value ? value : "";
   if (strcasecmp(name, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) {
     const auto size = parse_unsigned_decimal(text);
@@ -200,6 +204,7 @@ MHD_Result note_framing(void* cls, MHD_ValueKind, const char* name, const char* 
 std::optional<std::string> framing_fault(MHD_Connection* connection) {
   BodyFraming framing;
   MHD_get_connection_values(connection, MHD_HEADER_KIND, &note_framing, &framing);
+  if (framing.spaced_name) return "white space in a header name";
   if (framing.codings > 0 && framing.lengths > 0) return "Transfer-Encoding with Content-Length";
   if (framing.codings > 1) return "more than one Transfer-Encoding";
   if (!framing.chunked_only) return "unsupported Transfer-Encoding";
@@ -369,7 +374,7 @@ struct HttpServer::Callbacks {
     try {
       return server.handler_(request);
     } catch (const std::exception& error) {
-      log_line(std::string("internal error: ") + error.what());
+      log_notice(std::string("internal error: ") + error.what());
       return Reply::text(500, "internal error");
     }
   }
@@ -405,7 +410,7 @@ struct HttpServer::Callbacks {
     std::vsnprintf(buffer, sizeof buffer, format, arguments);
     std::string line = std::string("http: ") + buffer;
     while (!line.empty() && line.back() == '\n') line.pop_back();
-    log_line(line);
+    log_notice(line);
   }
 
   static Reply too_large_reply(const HttpServer& server) {

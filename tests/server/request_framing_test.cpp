@@ -1,5 +1,6 @@
 // Where a request's body ends. A request whose headers give two readings of that (two
-// lengths, a length and a coding, a coding the server does not speak) is refused with 400
+// lengths, a length and a coding, a coding the server does not speak, a header name with
+// white space before its colon, which one reader trims and another does not) is refused with 400
 // and its connection closed, so that a request hidden after the body is never answered,
 // whichever reading a proxy in front took. Sound framings are still served.
 #include <gtest/gtest.h>
@@ -45,6 +46,11 @@ TEST_F(RequestFraming, AmbiguousBodyFramingIsRefusedAndTheConnectionClosed) {
       {"a coding the server does not speak", "Transfer-Encoding: gzip\r\n", chunked_body},
       {"a list of codings", "Transfer-Encoding: gzip, chunked\r\n", chunked_body},
       {"chunked given twice", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", chunked_body},
+      // A proxy that trims the space takes the length and forwards the hidden request as
+      // a second one.
+      {"a space before a length's colon", "Content-Length : " + std::to_string(body.size()) + "\r\n", body},
+      {"a tab before a coding's colon", "Transfer-Encoding\t: chunked\r\n", chunked_body},
+      {"a space before another header's colon", "Content-Length: " + length + "\r\nX-Note : a\r\n", body},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
