@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "repeated_lines.h"
+
 namespace quillmere::server {
 
 namespace {
@@ -73,6 +75,7 @@ struct RequestLog {
   std::string pending;
   std::size_t writing = 0;  // size of the batch the writer holds
   std::size_t dropped = 0;  // lines not queued since the last report of them
+  RepeatedLines repeats;    // the notices held back, with their counts
   bool running = false;
   bool stopping = false;
   Clock::time_point give_up = Clock::time_point::max();  // set when stopping
@@ -84,6 +87,10 @@ struct RequestLog {
     while (true) {
       ready.wait_for(lock, kFlushInterval,
                      [this] { return stopping || pending.size() >= kFlushSize; });
+      // On the way out every count held back is due.
+      for (const std::string& line : repeats.due(stopping ? Clock::time_point::max() : Clock::now())) {
+        queue(line);
+      }
       if (pending.empty() && dropped == 0) {
         if (stopping) return;
         continue;
@@ -117,6 +124,17 @@ struct RequestLog {
     }
   }
 
+  // Called with the mutex held.
+  void queue(std::string_view line) {
+    // The batch being written counts too, so that the log never holds more than the bound.
+    if (writing + pending.size() + line.size() >= kLogQueueLimit) {
+      ++dropped;
+      return;
+    }
+    pending.append(line).push_back('\n');
+    if (pending.size() >= kFlushSize) ready.notify_one();
+  }
+
   bool stopping_now() {
     std::lock_guard lock(mutex);
     return stopping;
@@ -134,18 +152,17 @@ RequestLog& request_log() {
 
 }  // namespace
 
-void log_line(std::string_view line) {
+namespace {
+
+enum class Repeats { logged, held_back };
+
+void log_text(std::string_view line, Repeats repeats) {
   RequestLog& log = request_log();
   {
     std::lock_guard lock(log.mutex);
     if (log.running) {
-      // The batch being written counts too, so that the log never holds more than the bound.
-      if (log.writing + log.pending.size() + line.size() >= kLogQueueLimit) {
-        ++log.dropped;
-        return;
-      }
-      log.pending.append(line).push_back('\n');
-      if (log.pending.size() >= kFlushSize) log.ready.notify_one();
+      if (repeats == Repeats::held_back && !log.repeats.pass(line, Clock::now())) return;
+      log.queue(line);
       return;
     }
   }
@@ -154,6 +171,12 @@ void log_line(std::string_view line) {
   const Clock::time_point give_up = Clock::now() + kFinalWriteLimit;
   write_out(text, [give_up] { return give_up; });
 }
+
+}  // namespace
+
+void log_line(std::string_view line) { log_text(line, Repeats::logged); }
+
+void log_notice(std::string_view line) { log_text(line, Repeats::held_back); }
 
 void start_request_log() {
   RequestLog& log = request_log();

@@ -15,6 +15,10 @@
 namespace quillmere::server {
 
 void log_line(std::string_view line);
+// A line that may come in floods (the transport's complaints, a database that is down):
+// while the request log runs, the same text again within a second is counted instead of
+// logged, and the count logged once the second is over.
+void log_notice(std::string_view line);
 
 void start_request_log();
 // Writes out every queued line (unless the output stays blocked), then returns to direct

@@ -139,12 +139,12 @@ Reply GameService::handle(const Request& request) {
     return refuse(refusal.reason);
   } catch (const StoreUnavailable& error) {
     // Nothing was acknowledged; the client may ask again once the database is back.
-    log_line(std::string("storage unavailable: ") + error.what());
+    log_notice(std::string("storage unavailable: ") + error.what());
     Reply reply = Reply::text(503, "storage unavailable");
     reply.headers.emplace_back("Retry-After", "1");
     return reply;
   } catch (const StoreError& error) {
-    log_line(std::string("storage error: ") + error.what());
+    log_notice(std::string("storage error: ") + error.what());
     return Reply::text(500, "storage error");
   }
 }

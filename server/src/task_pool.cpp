@@ -48,7 +48,7 @@ void TaskPool::run() {
     try {
       task();
     } catch (const std::exception& error) {
-      log_line(std::string("internal error in a task: ") + error.what());
+      log_notice(std::string("internal error in a task: ") + error.what());
     }
     lock.lock();
     --running_;

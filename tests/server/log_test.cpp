@@ -1,6 +1,7 @@
 // The server's log when its output blocks (a pipe nobody reads): lines past the queue's
 // bound are dropped and counted, nothing waits on the output for long, and the server
-// still serves and stops on SIGTERM.
+// still serves and stops on SIGTERM. A line that repeats in a flood (a client reconnecting
+// at its limit) is logged once a second with a count.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,11 +9,13 @@
 #include <unistd.h>
 
 #include <future>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "fixture.h"
 #include "log.h"
+#include "repeated_lines.h"
 
 namespace quillmere::test {
 namespace {
@@ -140,6 +143,77 @@ TEST_F(BlockedLog, ServerKeepsServingAndStopsOnSigtermWhileItsOutputIsBlocked) {
     ASSERT_TRUE(answer && answer->body == "Waiting;") << "request " << i;
   }
   stop();
+}
+
+TEST(RepeatedLines, ALineRepeatedWithinASecondIsCountedAndTheCountLoggedAfterIt) {
+  using namespace std::chrono_literals;
+  using Clock = server::RepeatedLines::Clock;
+  const Clock::time_point start{};
+  server::RepeatedLines lines(1s);
+  struct Step {
+    Clock::duration at;
+    const char* line;
+    bool passes;
+  };
+  const Step steps[] = {
+      {0ms, "limit reached", true},
+      {1ms, "limit reached", false},
+      {2ms, "another complaint", true},
+      {500ms, "limit reached", false},
+      {1000ms, "limit reached", false},  // the interval's last moment
+      {1001ms, "limit reached", true},   // a new interval: logged, and the count is due
+      {1002ms, "limit reached", false},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(lines.pass(step.line, start + step.at), step.passes) << step.line << " at " << step.at.count();
+  }
+  EXPECT_EQ(lines.due(start + 1001ms), std::vector<std::string>{"limit reached (3 more like it held back)"});
+  // "another complaint" came once: nothing to count; the last interval's one repeat
+  // comes once that interval is over, and then nothing more.
+  EXPECT_EQ(lines.due(start + 2001ms), std::vector<std::string>{});
+  EXPECT_EQ(lines.due(start + 2002ms), std::vector<std::string>{"limit reached (1 more like it held back)"});
+  EXPECT_EQ(lines.due(start + 9s), std::vector<std::string>{});
+  EXPECT_TRUE(lines.pass("limit reached", start + 9s));
+}
+
+// A client at its per-address limit that reconnects as fast as it can: every refusal is
+// a complaint of the transport, logged once a second with its count.
+class RefusedFlood : public ServerTest {
+ protected:
+  void SetUp() override { start({"--per-address-limit", "2"}); }
+};
+
+TEST_F(RefusedFlood, RefusalsAtTheAddressLimitAreLoggedOnceASecondWithACount) {
+  std::vector<int> held;
+  for (int i = 0; i < 2; ++i) held.push_back(connect_loopback_from("127.0.0.2", port()));
+  constexpr int kAttempts = 2000;
+  for (int i = 0; i < kAttempts; ++i) {
+    const int fd = connect_loopback_from("127.0.0.2", port());
+    if (fd >= 0) close(fd);
+  }
+  for (const int fd : held) close(fd);
+  stop();  // writes out every count held back
+
+  std::istringstream lines(server_->log());
+  std::string line;
+  std::map<std::string, long> logged;  // text without its count: lines, and the repeats counted
+  long counted = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("http: ", 0) != 0) continue;
+    long count = 0;
+    const std::size_t note = line.find(" (");
+    if (note != std::string::npos && std::sscanf(line.c_str() + note, " (%ld more like it held back)", &count) == 1) {
+      counted += count;
+      continue;
+    }
+    ++logged[line];
+  }
+  ASSERT_FALSE(logged.empty()) << "no refusal was logged:\n" << server_->log();
+  long lines_logged = 0;
+  for (const auto& [text, count] : logged) lines_logged += count;
+  // At most one line of a kind per second of the run, and every refusal accounted for.
+  EXPECT_LT(lines_logged, 40) << server_->log();
+  EXPECT_GE(lines_logged + counted, kAttempts) << server_->log();
 }
 
 }  // namespace
