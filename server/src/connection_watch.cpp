@@ -3,6 +3,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <string>
 
 #include "log.h"
@@ -11,7 +12,8 @@ namespace quillmere::server {
 
 namespace {
 
-constexpr auto kSweepInterval = std::chrono::milliseconds(250);
+// A few sweeps within the shortest deadline, and at least four a second.
+constexpr auto kLongestSweepInterval = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -81,12 +83,15 @@ void ConnectionWatch::shut_down(Entry& entry) {
   --live_[entry.group];
 }
 
-// Called with the lock held. Only a connection waiting for a request is shed: one whose
-// request is being received or answered is doing what the server is for.
+// Called with the lock held. A connection waiting for a request or still sending its
+// body is shed, the one in that phase longest first: a client that sends its body a byte
+// a second holds its place as surely as one that sends nothing, while an ordinary body
+// arrives in milliseconds. One whose request is being answered is doing what the server
+// is for and is left alone.
 void ConnectionWatch::shed_longest_waiting(Group group) {
   Entry* longest = nullptr;
   for (auto& [id, entry] : entries_) {
-    if (entry.shut || entry.group != group || entry.phase != Phase::awaiting_headers) continue;
+    if (entry.shut || entry.group != group || entry.phase == Phase::answering) continue;
     if (!longest || entry.since < longest->since) longest = &entry;
   }
   if (!longest) return;
@@ -112,8 +117,10 @@ void ConnectionWatch::stop() {
 }
 
 void ConnectionWatch::run() {
+  const Clock::duration interval = std::min<Clock::duration>(
+      {kLongestSweepInterval, limits_.header_deadline / 4, limits_.body_deadline / 4});
   std::unique_lock lock(mutex_);
-  while (!wake_.wait_for(lock, kSweepInterval, [this] { return stopping_; })) {
+  while (!wake_.wait_for(lock, interval, [this] { return stopping_; })) {
     lock.unlock();
     const std::size_t late = sweep(Clock::now());
     lock.lock();

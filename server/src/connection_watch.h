@@ -5,7 +5,8 @@
 //   deadline after the headers; the idle time-out alone cannot see a client that sends a
 //   byte now and then;
 // - when the open connections of one group near its limit, the one of that group that
-//   has waited longest for a request is shed, so that a new client still finds a place.
+//   has waited longest for a request, or been longest sending its body, is shed, so that
+//   a new client still finds a place.
 //   A group is the set of connections that share one limit; the transport's workers
 //   share one limit, so it puts all of its connections in one group.
 // A connection is "shed" by shutting its socket down; the transport then sees the
@@ -33,7 +34,7 @@ class ConnectionWatch {
     Clock::duration header_deadline = std::chrono::seconds(10);
     Clock::duration body_deadline = std::chrono::seconds(20);
     // Above this many open connections in a group, each new one sheds the group's
-    // longest-waiting one.
+    // longest-waiting one (for a request or for the rest of its body).
     std::size_t shed_above = 240;
   };
 

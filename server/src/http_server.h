@@ -38,8 +38,8 @@ struct HttpSettings {
   unsigned idle_timeout_seconds = 10;
   // A request's headers must be in within this time of the connection's start or of the
   // end of the previous request, its body within the second after the headers.
-  std::chrono::seconds header_deadline{10};
-  std::chrono::seconds body_deadline{20};
+  std::chrono::milliseconds header_deadline{10'000};
+  std::chrono::milliseconds body_deadline{20'000};
   std::size_t body_limit = 16 * 1024;
   std::chrono::seconds drain_limit{10};  // longest wait for requests in flight on stop
   // Threads that answer the requests that may wait; as many such requests can wait for

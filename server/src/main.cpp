@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
   settings.threads = options->threads;
   settings.connection_limit = options->max_connections;
   settings.per_address_limit = options->per_address_limit;
+  settings.header_deadline = options->header_deadline;
+  settings.body_deadline = options->body_deadline;
+  settings.idle_timeout_seconds = options->idle_timeout_seconds;
   // Every connection holds a descriptor; the soft limit is raised as far as the hard one
   // allows, with room for the database and the log.
   if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0) {

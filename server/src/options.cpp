@@ -15,6 +15,7 @@ const char* const kUsage =
     "                        [--listen ADDR] [--public-base HOST:PORT] [--threads N]\n"
     "                        [--max-connections N] [--per-address-limit N] [--list-limit N]\n"
     "                        [--list-refresh MS] [--db-connections N]\n"
+    "                        [--header-deadline MS] [--body-deadline MS] [--idle-timeout S]\n"
     "\n"
     "  --port P             TCP port to listen on; 0 picks a free one\n"
     "  --db FILE            SQLite database, created on first start\n"
@@ -41,6 +42,10 @@ const char* const kUsage =
     "  --per-address-limit N\n"
     "                       connections one client address may hold (default 256; 0: no\n"
     "                       limit, e.g. behind a proxy, whose address every client has)\n"
+    "  --header-deadline MS a request's headers must arrive within this time of the\n"
+    "                       connection's start or of the previous answer (default 10000)\n"
+    "  --body-deadline MS   its body within this time after the headers (default 20000)\n"
+    "  --idle-timeout S     a connection silent this long is closed (default 10)\n"
     "  --help               show this text\n"
     "\n"
     "On start the server prints \"listening on ADDR:PORT\" to stdout; it logs one line per\n"
@@ -125,6 +130,21 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments,
         return std::nullopt;
       }
       options.per_address_limit = static_cast<unsigned>(*limit);
+    } else if (name == "--header-deadline" || name == "--body-deadline") {
+      const auto limit = parse_decimal(value, Sign::unsigned_only, 100, 3'600'000);
+      if (!limit) {
+        error = name + " must be 100 to 3600000 milliseconds";
+        return std::nullopt;
+      }
+      (name == "--header-deadline" ? options.header_deadline : options.body_deadline) =
+          std::chrono::milliseconds(*limit);
+    } else if (name == "--idle-timeout") {
+      const auto limit = parse_decimal(value, Sign::unsigned_only, 1, 3600);
+      if (!limit) {
+        error = "--idle-timeout must be 1 to 3600 seconds";
+        return std::nullopt;
+      }
+      options.idle_timeout_seconds = static_cast<unsigned>(*limit);
     } else {
       error = "unknown argument " + name;
       return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ struct Options {
   unsigned threads = 4;
   unsigned max_connections = 1024;   // open connections in all
   unsigned per_address_limit = 256;  // connections per client address; 0: no limit
+  // How long a connection may take to send a request's headers, then its body, and how
+  // long it may stay silent.
+  std::chrono::milliseconds header_deadline{10'000};
+  std::chrono::milliseconds body_deadline{20'000};
+  unsigned idle_timeout_seconds = 10;
   bool help = false;
 };
 

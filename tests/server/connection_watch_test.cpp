@@ -90,7 +90,9 @@ TEST(ConnectionWatch, EachPhaseOfARequestHasItsOwnDeadline) {
     EXPECT_EQ(pair.shut(), c.shut);
     EXPECT_EQ(watch.open_count(), c.shut ? 0u : 1u);
     // A connection already shut down is not counted again.
-    if (c.shut) EXPECT_EQ(watch.sweep(kStart + c.swept_at + 1000s), 0u);
+    if (c.shut) {
+      EXPECT_EQ(watch.sweep(kStart + c.swept_at + 1000s), 0u);
+    }
     watch.closed(id);
     EXPECT_EQ(watch.open_count(), 0u);
   }
@@ -133,6 +135,33 @@ TEST(ConnectionWatch, NearTheLimitTheGroupsLongestWaitingConnectionIsShed) {
   EXPECT_EQ(watch.open_count(), 4u);
   watch.closed(busy_id);
   EXPECT_EQ(watch.open_count(), 3u);
+}
+
+TEST(ConnectionWatch, NearTheLimitABodySentLongestIsShedBeforeNewerWaiters) {
+  // Clients that send complete headers and then their body a byte at a time hold their
+  // places as idle ones do; the one that has been sending longest goes first, and a
+  // request being answered still stays.
+  ConnectionWatch watch(limits(3));
+  Pair answered, slow_body, idle, fresh_body, newcomer;
+  const auto answered_id = watch.opened(answered.server_end(), nullptr, kStart);
+  watch.headers_received(answered_id, kStart);
+  watch.request_received(answered_id);
+  const auto slow_id = watch.opened(slow_body.server_end(), nullptr, kStart + 1s);
+  watch.headers_received(slow_id, kStart + 1s);
+  watch.opened(idle.server_end(), nullptr, kStart + 5s);
+  const auto fresh_id = watch.opened(fresh_body.server_end(), nullptr, kStart + 6s);
+  watch.headers_received(fresh_id, kStart + 6s);
+  EXPECT_TRUE(slow_body.shut());
+  EXPECT_FALSE(answered.shut());
+  EXPECT_FALSE(idle.shut());
+  EXPECT_FALSE(fresh_body.shut());
+
+  // Next the idle one, waiting since 5 s, before the body begun at 6 s.
+  watch.opened(newcomer.server_end(), nullptr, kStart + 7s);
+  EXPECT_TRUE(idle.shut());
+  EXPECT_FALSE(fresh_body.shut());
+  EXPECT_FALSE(answered.shut());
+  EXPECT_FALSE(newcomer.shut());
 }
 
 }  // namespace

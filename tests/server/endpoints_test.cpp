@@ -259,6 +259,9 @@ TEST(CommandLine, HelpAndBadArguments) {
       {"--port", "0", "--db", db, "--public", pub, "--listen", "localhost"},
       {"--port", "0", "--db", db, "--public", pub, "--public-base", "host\"x:1"},
       {"--port", "0", "--db", db, "--public", pub, "--frobnicate", "1"},
+      {"--port", "0", "--db", db, "--public", pub, "--header-deadline", "99"},
+      {"--port", "0", "--db", db, "--public", pub, "--body-deadline", "1s"},
+      {"--port", "0", "--db", db, "--public", pub, "--idle-timeout", "0"},
   };
   for (const auto& arguments : bad) {
     const RunResult run = run_server_command(arguments);

@@ -1,8 +1,10 @@
-// Slow and idle clients: connections that send their request a byte a second, or nothing,
+// Slow and idle clients: connections that send their request a byte at a time, or nothing,
 // must not hold up an ordinary request, which is answered within a second all the while.
 // One address holds only its share of the connections, a request must arrive within the
 // header deadline however busily it trickles in, and near the connection limit the
-// connections that have waited longest are shed.
+// connections that have waited longest, or been longest sending their body, are shed.
+// The servers run with deadlines of about a second (the defaults are ten and twenty), so
+// that a test sees several deadlines pass in a few seconds.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -18,11 +20,18 @@
 namespace quillmere::test {
 namespace {
 
-using SlowClients = ServerTest;
-
-// The server's defaults these tests lean on.
+// The server's default these tests lean on.
 constexpr int kPerAddressLimit = 256;
-constexpr auto kHeaderDeadline = std::chrono::seconds(10);
+constexpr auto kHeaderDeadline = std::chrono::milliseconds(1000);
+// The dripping clients send a byte this often: ten times within the deadline.
+constexpr auto kDripInterval = std::chrono::milliseconds(100);
+
+class SlowClients : public ServerTest {
+ protected:
+  void SetUp() override {
+    start({"--header-deadline", std::to_string(kHeaderDeadline.count()), "--body-deadline", "1000"});
+  }
+};
 
 // Open unless the server has closed or reset it.
 bool still_open(int fd) {
@@ -37,22 +46,23 @@ int count_open(const std::vector<int>& fds) {
   return open;
 }
 
-// Sends one more byte of an unfinished request on every connection once a second, for a
-// number of rounds, on its own thread. wait_for_round() is bounded and fails instead of
-// hanging.
+// Sends one more byte of an unfinished request on every connection each drip interval,
+// for a number of rounds, on its own thread: by default from the start of a request
+// line, or `text` from its first byte on. wait_for_round() is bounded and fails instead
+// of hanging.
 class Dripper {
  public:
-  Dripper(const std::vector<int>& fds, int rounds) {
-    thread_ = std::thread([this, &fds, rounds] {
-      static const std::string request = "GET /OtherGames.json HTTP/1.1\r\nHost: slow.example\r\n\r\n";
+  Dripper(const std::vector<int>& fds, int rounds,
+          std::string text = "GET /OtherGames.json HTTP/1.1\r\nHost: slow.example\r\n\r\n") {
+    thread_ = std::thread([this, &fds, rounds, text = std::move(text)] {
       for (int round = 0; round < rounds; ++round) {
         for (const int fd : fds) {
-          send(fd, &request[static_cast<std::size_t>(round) % 20], 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+          send(fd, &text[static_cast<std::size_t>(round) % 20], 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         }
         std::unique_lock lock(mutex_);
         ++rounds_sent_;
         wake_.notify_all();
-        if (wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) return;
+        if (wake_.wait_for(lock, kDripInterval, [this] { return stopping_; })) return;
       }
     });
   }
@@ -95,7 +105,8 @@ void expect_prompt_answers(std::uint16_t port, int count, const std::string& whe
 
 TEST_F(SlowClients, DripFeedersFromOneAddressNeitherDelayOthersNorOutstayTheHeaderDeadline) {
   constexpr int kConnections = 1100;
-  const int kRounds = static_cast<int>(kHeaderDeadline.count()) + 3;
+  // Past the deadline by three drips more than the watch's sweep needs.
+  const int kRounds = static_cast<int>(kHeaderDeadline / kDripInterval) + 6;
 
   Sockets slow;
   for (int i = 0; i < kConnections; ++i) {
@@ -111,7 +122,7 @@ TEST_F(SlowClients, DripFeedersFromOneAddressNeitherDelayOthersNorOutstayTheHead
     for (int round = 0; round < kRounds; ++round) {
       ASSERT_TRUE(dripper.wait_for_round(round)) << "drip round " << round << " did not happen";
       if (round == 1) held_at_start = count_open(slow.fds);
-      expect_prompt_answers(port(), 10, "round " + std::to_string(round));
+      expect_prompt_answers(port(), 3, "round " + std::to_string(round));
       if (HasFatalFailure()) return;
     }
   }
@@ -162,21 +173,70 @@ TEST_F(SheddingNearTheLimit, ConnectionsWaitingLongestAreShedSoThatNewClientsAre
   EXPECT_LE(count_open(idle.fds), kShedAbove);
 }
 
-TEST_F(SlowClients, SilentConnectionIsClosedByTheIdleTimeout) {
-  // The server's idle limit is about 10 s; a connection that sends nothing at all is
-  // closed by then, while one that is still talking is not.
+// Complete headers, then the body a byte at a time from eight addresses, more connections
+// than the server may hold: the ones longest at their body are shed for new clients, well
+// before their (long) body deadline.
+class SlowBodiesNearTheLimit : public ServerTest {
+ protected:
+  void SetUp() override {
+    start({"--threads", "1", "--max-connections", "128", "--per-address-limit", "64",
+           "--body-deadline", "600000"});
+  }
+};
+
+TEST_F(SlowBodiesNearTheLimit, TheyAreShedSoThatOrdinaryRequestsAreServed) {
+  constexpr int kAddresses = 8;
+  constexpr int kPerAddress = 40;  // 320 in all, against a limit of 128
+  const std::string body = "OnlineDurumu=1&" + std::string(100, 'x');
+  const std::string headers = "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: slow.example\r\n"
+                              "Content-Type: application/x-www-form-urlencoded\r\n"
+                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  Sockets slow;
+  for (int i = 0; i < kAddresses * kPerAddress; ++i) {
+    const std::string source = "127.0.0." + std::to_string(2 + i % kAddresses);
+    const int fd = connect_loopback_from(source.c_str(), port());
+    ASSERT_GE(fd, 0) << "connection " << i;
+    send(fd, headers.data(), headers.size(), MSG_NOSIGNAL);
+    slow.fds.push_back(fd);
+    // Let the server take each group before the next, so that their order is known.
+    if (i % 20 == 19) ASSERT_TRUE(get(port(), "/OtherGames.json", 1s)) << "after connection " << i;
+  }
+  register_room("Waiting");
+  {
+    Dripper dripper(slow.fds, 20, body);
+    for (int round = 0; round < 10; ++round) {
+      ASSERT_TRUE(dripper.wait_for_round(round)) << "drip round " << round << " did not happen";
+      expect_prompt_answers(port(), 3, "round " + std::to_string(round));
+      if (HasFatalFailure()) return;
+    }
+  }
+  // The first to start their bodies were the first shed; what is left fits the limit.
+  int first_closed = 0;
+  for (int i = 0; i < 100; ++i) first_closed += !still_open(slow.fds[i]);
+  EXPECT_EQ(first_closed, 100);
+  EXPECT_LE(count_open(slow.fds), 128);
+}
+
+// A connection that sends nothing at all is closed after the idle time-out (here a
+// second; the header deadline is set longer, so that it is the idle rule that closes it).
+class IdleConnections : public ServerTest {
+ protected:
+  void SetUp() override { start({"--idle-timeout", "1", "--header-deadline", "5000"}); }
+};
+
+TEST_F(IdleConnections, SilentConnectionIsClosedByTheIdleTimeout) {
   const int silent = connect_loopback(port());
   ASSERT_GE(silent, 0);
   pollfd entry{silent, POLLIN, 0};
   const auto began = std::chrono::steady_clock::now();
-  const int ready = poll(&entry, 1, 15000);
+  const int ready = poll(&entry, 1, 4000);
   const auto waited = std::chrono::steady_clock::now() - began;
   char byte;
   const ssize_t got = ready > 0 ? recv(silent, &byte, 1, 0) : -1;
   close(silent);
-  ASSERT_EQ(ready, 1) << "still open after 15 s";
+  ASSERT_EQ(ready, 1) << "still open after 4 s, past the idle time-out and before the header deadline";
   EXPECT_EQ(got, 0) << "closed without an answer";
-  EXPECT_GE(waited, std::chrono::seconds(5)) << "closed long before the idle limit";
+  EXPECT_GE(waited, std::chrono::milliseconds(500)) << "closed long before the idle limit";
 }
 
 }  // namespace
