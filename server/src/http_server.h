@@ -3,7 +3,7 @@
 // It bounds the number of connections (in all and per client address), their idle time,
 // the time a request may take to arrive and the size of request bodies, refuses requests
 // whose body framing is ambiguous, hands complete requests to a handler and logs one line
-// per request to stderr. A request that may wait (a write waiting for its commit) is
+// per request to stderr. A request that may wait (on a commit, or on the database) is
 // answered from a task pool while its connection is suspended, so that the event loops
 // go on serving the other connections.
 #pragma once

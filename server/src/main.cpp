@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   GameService service(*store, std::move(*files), list_settings);
   start_request_log();
   if (!http.start([&service](const Request& request) { return service.handle(request); }, error,
-                  &GameService::changes_data)) {
+                  [&service](const Request& request) { return service.needs_database(request); })) {
     log_line("quillmere-server: " + error);
     stop_request_log();
     return 1;

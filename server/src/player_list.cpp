@@ -124,6 +124,15 @@ std::shared_ptr<const std::string> PlayerList::answer(std::int32_t online) {
   return entry.body;
 }
 
+bool PlayerList::is_fresh(std::int32_t online) {
+  std::lock_guard lock(mutex_);
+  const auto found = entries_.find(online);
+  if (found == entries_.end()) return false;
+  const Entry& entry = found->second;
+  // While one thread reads the store, the others answer from what is kept.
+  return entry.read_once && (entry.reading || clock_() - entry.read_at < settings_.refresh);
+}
+
 void PlayerList::add(std::int32_t online, const std::string& name) {
   std::lock_guard lock(mutex_);
   const auto found = entries_.find(online);

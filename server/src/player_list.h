@@ -40,6 +40,9 @@ class PlayerList {
   // The answer for `online`. Throws what the store throws when it must be read.
   std::shared_ptr<const std::string> answer(std::int32_t online);
 
+  // True when the answer for `online` comes from what is kept, without the store.
+  bool is_fresh(std::int32_t online);
+
   // A room of state `online` named `name` was just registered through this server.
   void add(std::int32_t online, const std::string& name);
 

@@ -149,16 +149,20 @@ Reply GameService::handle(const Request& request) {
   }
 }
 
-bool GameService::changes_data(const Request& request) {
-  static constexpr std::string_view kWritingPaths[] = {
-      wire::paths::kRegisterRoom, wire::paths::kSaveAccount, wire::paths::kCreateAccount,
-      wire::paths::kSignIn,       wire::paths::kScore,
-  };
-  if (request.method != "POST") return false;
-  for (const std::string_view path : kWritingPaths) {
-    if (request.path == path) return true;
+bool GameService::needs_database(const Request& request) {
+  if (request.method == "POST") {
+    if (request.path != wire::paths::kPlayerList) return true;
+    // The kept list answers without the database until it is due to be read again. A
+    // form that does not parse is refused without the database.
+    std::string error;
+    const auto form = parse_form(request.body, error);
+    if (!form) return false;
+    const auto online = pick_fields(*form, {"OnlineDurumu"}, error);
+    if (!online) return false;
+    const auto state = parse_decimal((*online)[0], Sign::minus_allowed, kInt32Min, kInt32Max);
+    return state && !player_lists_.is_fresh(static_cast<std::int32_t>(*state));
   }
-  return false;
+  return request.path == wire::paths::kLeaderboard;
 }
 
 // ---- Online duel ----

@@ -21,9 +21,11 @@ class GameService {
 
   Reply handle(const Request& request);
 
-  // True for the requests that change stored data: they wait for their commit, so the
-  // transport answers them off its event loops.
-  static bool changes_data(const Request& request);
+  // True for the requests that may wait for the database (every form and the
+  // leaderboard, but a player list whose kept answer is fresh): the transport answers
+  // them off its event loops, so that a slow or frozen database never holds up a request
+  // that needs none (the public folder, a kept list).
+  bool needs_database(const Request& request);
 
  private:
   Reply list_players(std::string_view body);
