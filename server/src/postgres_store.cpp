@@ -5,13 +5,16 @@
 #include "postgres_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <limits>
 #include <unordered_set>
 #include <utility>
 
+#include "log.h"
 #include "text.h"
 
 namespace quillmere::server {
@@ -181,15 +184,38 @@ class Result {
   PGresult* result_;
 };
 
-// One libpq connection and the statements prepared on it.
+// Thrown when the database did not answer a statement in time. The request is not
+// tried again on another connection: a database that does not answer one will not
+// answer the next within the request's time either.
+class DatabaseSilent final : public StoreUnavailable {
+ public:
+  using StoreUnavailable::StoreUnavailable;
+};
+
+// One libpq connection and the statements prepared on it. Statements are sent and their
+// answers awaited with a deadline, so that no request waits on the database for longer
+// than the answer time-out.
 class PostgresStore::Connection {
  public:
-  explicit Connection(const std::string& conninfo) {
-    // The caller's string comes first so that it may set its own time-out and name;
-    // the encoding is fixed because every text the server stores is UTF-8.
-    const char* keywords[] = {"connect_timeout", "application_name", "dbname",
-                              "client_encoding", nullptr};
-    const char* values[] = {"3", "quillmere-server", conninfo.c_str(), "UTF8", nullptr};
+  Connection(const std::string& conninfo, const PostgresSettings& settings)
+      : answer_timeout_(settings.answer_timeout) {
+    // The settings before "dbname" are defaults that the caller's string may override; the
+    // encoding after it is fixed, because every text the server stores is UTF-8.
+    // Keepalives find a peer that went away without a reset (a partition) while the
+    // connection idles in the pool; the user time-out, data that is never acknowledged;
+    // the statement time-out stops the database's own work on an answer nobody awaits.
+    const std::string connect_timeout = std::to_string(settings.connect_timeout.count());
+    const std::string statement_timeout =
+        "-c statement_timeout=" + std::to_string(settings.answer_timeout.count());
+    const std::string user_timeout = std::to_string(settings.answer_timeout.count() * 2);
+    const char* keywords[] = {"connect_timeout",     "application_name", "keepalives",
+                              "keepalives_idle",     "keepalives_interval", "keepalives_count",
+                              "tcp_user_timeout",    "options",          "dbname",
+                              "client_encoding",     nullptr};
+    const char* values[] = {connect_timeout.c_str(), "quillmere-server", "1",
+                            "10",                    "3",                "3",
+                            user_timeout.c_str(),    statement_timeout.c_str(), conninfo.c_str(),
+                            "UTF8",                  nullptr};
     connection_ = PQconnectdbParams(keywords, values, 1);
     if (!connection_ || PQstatus(connection_) != CONNECTION_OK) {
       // The message names the host and the failure, never the password.
@@ -210,11 +236,12 @@ class PostgresStore::Connection {
            PQtransactionStatus(connection_) == PQTRANS_IDLE;
   }
   bool lost() const { return lost_; }
+  bool silent() const { return silent_; }
 
   Result run(const Statement& statement, std::initializer_list<std::string_view> parameters) {
     if (!prepared_.contains(statement.name)) {
-      Result prepared(PQprepare(connection_, statement.name, statement.sql, 0, nullptr));
-      check(prepared, statement.name);
+      sent(PQsendPrepare(connection_, statement.name, statement.sql, 0, nullptr), statement.name);
+      check(answer(statement.name), statement.name);
       prepared_.insert(statement.name);
     }
     // Text parameters must end in NUL; the views are copied once for that.
@@ -222,19 +249,62 @@ class PostgresStore::Connection {
     std::vector<const char*> pointers;
     pointers.reserve(copies.size());
     for (const std::string& copy : copies) pointers.push_back(copy.c_str());
-    Result result(PQexecPrepared(connection_, statement.name, static_cast<int>(pointers.size()),
-                                 pointers.data(), nullptr, nullptr, 0));
+    sent(PQsendQueryPrepared(connection_, statement.name, static_cast<int>(pointers.size()),
+                             pointers.data(), nullptr, nullptr, 0),
+         statement.name);
+    Result result = answer(statement.name);
     check(result, statement.name);
     return result;
   }
 
   // A fixed command without outside values: transaction control and schema steps.
   void command(const char* sql) {
-    Result result(PQexec(connection_, sql));
-    check(result, "command");
+    sent(PQsendQuery(connection_, sql), "command");
+    check(answer("command"), "command");
   }
 
  private:
+  void sent(int accepted, const char* what) {
+    if (accepted == 1) return;
+    lost_ = true;
+    throw StoreUnavailable(std::string(what) + ": " + first_line(PQerrorMessage(connection_)));
+  }
+
+  // The last result of the statement just sent (a command of several statements has one
+  // each), awaited until the answer time-out; past it the connection is lost.
+  Result answer(const char* what) {
+    const auto deadline = std::chrono::steady_clock::now() + answer_timeout_;
+    PGresult* last = nullptr;
+    while (true) {
+      while (PQisBusy(connection_)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+          PQclear(last);
+          lost_ = silent_ = true;
+          throw DatabaseSilent(std::string(what) + ": the database did not answer within " +
+                               std::to_string(answer_timeout_.count()) + " ms");
+        }
+        pollfd entry{PQsocket(connection_), POLLIN, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+          PQclear(last);
+          lost_ = true;
+          throw StoreUnavailable(std::string(what) + ": cannot wait for the database's answer");
+        }
+        // A broken connection ends the wait; PQgetResult then reports it.
+        if (ready > 0 && !PQconsumeInput(connection_)) break;
+      }
+      PGresult* next = PQgetResult(connection_);
+      if (!next) break;
+      PQclear(last);
+      last = next;
+      // A broken connection keeps reporting its failure; one is enough.
+      if (PQstatus(connection_) != CONNECTION_OK) break;
+    }
+    return Result(last);
+  }
+
   void check(const Result& result, const char* what) {
     PGresult* raw = result.get();
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
@@ -250,8 +320,10 @@ class PostgresStore::Connection {
     }
     throw StoreError(message);
   }
+  const std::chrono::milliseconds answer_timeout_;
   PGconn* connection_ = nullptr;
   bool lost_ = false;
+  bool silent_ = false;  // lost because an answer did not come in time
   std::unordered_set<std::string_view> prepared_;
 };
 
@@ -313,15 +385,30 @@ class PostgresStore::Lease {
 
 PostgresStore::PostgresStore(PostgresSettings settings) : settings_(std::move(settings)) {
   if (settings_.connections == 0) settings_.connections = 1;
-  auto first = connect();
-  migrate(*first);
-  idle_.push_back(std::move(first));
+  try {
+    auto first = connect();
+    idle_.push_back(std::move(first));
+  } catch (const StoreUnavailable& error) {
+    log_line(std::string("database unreachable at start (") + error.what() +
+             "); requests that need it are answered 503 until it answers");
+  }
 }
 
 PostgresStore::~PostgresStore() = default;
 
+// Every connection opened checks that the schema was migrated, the first one migrates it;
+// a newer schema found then (another server migrated it meanwhile) is a StoreError.
 std::unique_ptr<PostgresStore::Connection> PostgresStore::connect() {
-  return std::make_unique<Connection>(settings_.conninfo);
+  auto connection = std::make_unique<Connection>(settings_.conninfo, settings_);
+  migrate_once(*connection);
+  return connection;
+}
+
+void PostgresStore::migrate_once(Connection& connection) {
+  std::lock_guard lock(migration_mutex_);
+  if (migrated_) return;
+  migrate(connection);
+  migrated_ = true;
 }
 
 template <typename Read>
@@ -331,6 +418,8 @@ auto PostgresStore::read(Read&& query) -> std::invoke_result_t<Read, Connection&
   try {
     auto connection = lease();
     return query(*connection);
+  } catch (const DatabaseSilent&) {
+    throw;
   } catch (const StoreUnavailable&) {
     auto connection = lease();
     return query(*connection);
@@ -377,8 +466,11 @@ void PostgresStore::give_back(std::unique_ptr<Connection> connection) {
     idle_.push_back(std::move(connection));
   } else if (connection && connection->lost()) {
     // The database went away under this connection; the idle ones most likely lost it
-    // too, so they are closed now rather than failing one request each.
+    // too, so they are closed now rather than failing one request each. One that stopped
+    // answering makes requests fail at once for a moment, instead of each waiting out the
+    // time-out again.
     idle_.clear();
+    if (connection->silent()) retry_after_ = std::chrono::steady_clock::now() + settings_.retry_pause;
   }
   // Several places may have come free at once (the closed idle connections); every
   // waiter looks again.

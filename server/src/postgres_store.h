@@ -5,7 +5,8 @@
 // (unique keys, row locks), never by this process. A connection that breaks is dropped
 // and opened again on its next use; while the database cannot be reached, methods throw
 // StoreUnavailable at once instead of waiting, and the server goes on serving what needs
-// no database. The schema is the one SqliteStore writes, recorded in the same version
+// no database. Every wait on the database is bounded: opening a connection, a free
+// connection, each statement's answer; every connection has TCP keepalives on. The schema is the one SqliteStore writes, recorded in the same version
 // table and migrated forward on opening under a lock, so that servers starting together
 // migrate once.
 #pragma once
@@ -26,7 +27,14 @@ struct PostgresSettings {
   std::string conninfo;     // a libpq connection string or postgresql:// URI
   std::size_t connections = 8;
   // How long a request waits for a free connection before it is answered as unavailable.
-  std::chrono::milliseconds lease_timeout{5000};
+  std::chrono::milliseconds lease_timeout{2000};
+  // How long a statement may take to answer. Past it the connection is given up as lost
+  // (the request is answered as unavailable), whether the database is slow or does not
+  // answer at all: a database that is frozen or cut off without a reset never says so,
+  // and its own statement time-out cannot fire.
+  std::chrono::milliseconds answer_timeout{2000};
+  // How long opening a connection may take (libpq counts whole seconds, at least 2).
+  std::chrono::seconds connect_timeout{2};
   // After a failed connection attempt, requests fail at once for this long instead of
   // each trying again.
   std::chrono::milliseconds retry_pause{200};
@@ -37,7 +45,9 @@ class PostgresStore final : public Store {
   static constexpr int kSchemaVersion = 1;
 
   // Connects, checks the schema version and migrates. Throws StoreError when the
-  // database cannot be reached or holds a newer schema.
+  // database holds a newer schema. A database that cannot be reached is not an error:
+  // requests are answered as unavailable until it can, and the first connection then
+  // opened checks and migrates the schema.
   explicit PostgresStore(PostgresSettings settings);
   ~PostgresStore() override;
 
@@ -71,6 +81,7 @@ class PostgresStore final : public Store {
   void give_back(std::unique_ptr<Connection> connection);
   std::unique_ptr<Connection> connect();
   void migrate(Connection& connection);
+  void migrate_once(Connection& connection);
 
   PostgresSettings settings_;
 
@@ -79,6 +90,9 @@ class PostgresStore final : public Store {
   std::vector<std::unique_ptr<Connection>> idle_;  // open connections not in use
   std::size_t leased_ = 0;                         // connections in use or being opened
   std::chrono::steady_clock::time_point retry_after_{};
+
+  std::mutex migration_mutex_;
+  bool migrated_ = false;  // guarded by migration_mutex_
 };
 
 }  // namespace quillmere::server

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -233,13 +234,105 @@ TEST_F(PostgresServers, NewerSchemaIsRefusedAtStart) {
   EXPECT_NE(newer.log().find("schema version 99"), std::string::npos) << newer.log();
 }
 
-TEST_F(PostgresServers, UnreachableDatabaseIsRefusedAtStartWithoutThePassword) {
+// The answer to a room query on `port` and how long it took, with a bound well past the
+// server's own time-outs.
+struct TimedAnswer {
+  int status = 0;  // 0: no answer within the bound
+  Clock::duration took{};
+};
+TimedAnswer timed_room_query(std::uint16_t port, const std::string& name) {
+  const auto began = Clock::now();
+  const auto answer = post(port, "/Quillmere/OdaSorugula.php", "OdaAdi=" + name,
+                           "application/x-www-form-urlencoded", 10s);
+  return {answer ? answer->status : 0, Clock::now() - began};
+}
+
+TEST(PostgresFrozen, RequestsAre503InBoundedTimeAndThePublicFolderIsServedMeanwhile) {
+  // A cluster of this test's own, frozen whole (postmaster and backends) as a machine
+  // that stopped or a partition that drops every packet: no reset, no answer.
+  PostgresCluster cluster;
+  const std::string database = create_database(cluster.conninfo(), "frozen_test");
+  TempDir dir;
+  ServerProcess server(database, shipped_public_dir(), dir.path() / "server.log");
+  ASSERT_TRUE(server.running()) << server.log();
+  ASSERT_EQ(post_form(server.port(), "/Quillmere/OlusturData.php", registration("Before"))->status, 200);
+  ASSERT_EQ(timed_room_query(server.port(), "Before").status, 200);
+
+  ASSERT_TRUE(cluster.freeze());
+  // Clients that need the database, 32 at once, each asking twice...
+  constexpr int kClients = 32;
+  std::vector<TimedAnswer> answers(kClients * 2);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      answers[2 * i] = timed_room_query(server.port(), "Before");
+      answers[2 * i + 1] = timed_room_query(server.port(), "Before");
+    });
+  }
+  // ...while the public folder is asked for as usual: it needs no database.
+  std::vector<Clock::duration> static_times;
+  const auto static_began = Clock::now();
+  while (Clock::now() - static_began < 3s) {
+    const auto began = Clock::now();
+    const auto catalogue = get(server.port(), "/OtherGames.json", 1s);
+    ASSERT_TRUE(catalogue && catalogue->status == 200) << "the public folder waited for the database";
+    static_times.push_back(Clock::now() - began);
+  }
+  for (auto& client : clients) client.join();
+  ASSERT_TRUE(cluster.thaw());
+
+  std::sort(static_times.begin(), static_times.end());
+  EXPECT_LT(static_times[static_times.size() / 2], 100ms) << "median of " << static_times.size();
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i].status, 503) << "request " << i;
+    // The database's answer is awaited 2 s at most, a connection 2 s at most.
+    EXPECT_LT(answers[i].took, 4500ms) << "request " << i;
+  }
+  // Thawed, the server answers from the database again by itself.
+  const auto deadline = Clock::now() + 15s;
+  TimedAnswer after;
+  while ((after = timed_room_query(server.port(), "Before")).status != 200 && Clock::now() < deadline) {
+  }
+  EXPECT_EQ(after.status, 200) << server.log();
+  EXPECT_NE(server.log().find("did not answer within"), std::string::npos) << server.log();
+}
+
+TEST(PostgresDown, AServerStartedWhileTheDatabaseIsDownAnswers503AndConnectsOnceItIsUp) {
+  PostgresCluster cluster;
+  const std::string database = create_database(cluster.conninfo(), "down_at_start");
+  ASSERT_TRUE(cluster.stop());
+  TempDir dir;
+  ServerProcess server(database, shipped_public_dir(), dir.path() / "server.log");
+  ASSERT_TRUE(server.running()) << server.log();
+  EXPECT_NE(server.log().find("database unreachable at start"), std::string::npos) << server.log();
+  const auto refused = post_form(server.port(), "/Quillmere/OlusturData.php", registration("Early"));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_EQ(get(server.port(), "/OtherGames.json")->status, 200);
+
+  ASSERT_TRUE(cluster.start());
+  // The first connection made migrates the schema; the registration then goes in.
+  const auto deadline = Clock::now() + 15s;
+  std::optional<HttpResponse> created;
+  while ((!(created = post_form(server.port(), "/Quillmere/OlusturData.php", registration("Early"))) ||
+          created->status != 200) &&
+         Clock::now() < deadline) {
+  }
+  ASSERT_TRUE(created && created->status == 200) << server.log();
+  EXPECT_EQ(created->body, "created;1;");
+  Database db(database);
+  EXPECT_EQ(db.single("SELECT version FROM schema_version"), "1");
+}
+
+TEST_F(PostgresServers, UnreachableDatabaseLeavesThePasswordOutOfTheLog) {
   // A port where nothing listens, and a password that must not reach the log.
   const std::string target = "postgresql://quillmere:hunter2secret@127.0.0.1:1/none";
   ServerProcess server(target, shipped_public_dir(), dir_.path() / "down.log");
-  EXPECT_FALSE(server.running());
-  ASSERT_TRUE(server.exit_status());
-  EXPECT_TRUE(WIFEXITED(*server.exit_status()) && WEXITSTATUS(*server.exit_status()) == 1);
+  ASSERT_TRUE(server.running()) << server.log();
+  const auto refused = post_form(server.port(), "/Quillmere/OdaSorugula.php", {{"OdaAdi", "x"}});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  server.stop(SIGTERM);
   EXPECT_NE(server.log().find("cannot connect to the database"), std::string::npos)
       << server.log();
   EXPECT_EQ(server.log().find("hunter2secret"), std::string::npos);

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace quillmere::test {
 
@@ -107,6 +110,7 @@ PostgresCluster::PostgresCluster() {
 }
 
 PostgresCluster::~PostgresCluster() {
+  if (frozen_) thaw();
   cluster_command("destroy", folder_ / "cluster");
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
@@ -114,5 +118,42 @@ PostgresCluster::~PostgresCluster() {
 
 bool PostgresCluster::stop() { return cluster_command("stop", folder_ / "cluster"); }
 bool PostgresCluster::start() { return cluster_command("start", folder_ / "cluster"); }
+
+bool PostgresCluster::freeze() {
+  frozen_ = true;
+  return signal_all(SIGSTOP);
+}
+
+bool PostgresCluster::thaw() {
+  frozen_ = false;
+  return signal_all(SIGCONT);
+}
+
+// The postmaster's pid is the first line of its pid file; the backends and helpers are
+// its children.
+bool PostgresCluster::signal_all(int signal) {
+  const std::string first = read_line(folder_ / "cluster" / "data" / "postmaster.pid");
+  const pid_t postmaster = static_cast<pid_t>(std::atol(first.c_str()));
+  if (postmaster <= 0) return false;
+  // The postmaster first, so that it starts no backend after the list below is made.
+  bool all = kill(postmaster, signal) == 0;
+  std::vector<pid_t> processes;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (command) state ppid ...": the command may hold spaces and parentheses.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
+    if (parent == postmaster) processes.push_back(static_cast<pid_t>(std::atol(name.c_str())));
+  }
+  for (const pid_t pid : processes) all = kill(pid, signal) == 0 && all;
+  return all;
+}
 
 }  // namespace quillmere::test

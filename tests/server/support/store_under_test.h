@@ -47,9 +47,18 @@ class PostgresCluster {
   // Fast shutdown (clients are cut off) and start again on the same port; true on success.
   bool stop();
   bool start();
+  // Stops the postmaster and every backend with SIGSTOP, as a database whose machine
+  // froze or whose network dropped every packet: connections stay open and nothing
+  // answers. thaw() (and the destructor) lets them run again. True when every process
+  // of the cluster was signalled.
+  bool freeze();
+  bool thaw();
 
  private:
+  bool signal_all(int signal);
+
   std::filesystem::path folder_;
+  bool frozen_ = false;
   std::string conninfo_;
 };
 
