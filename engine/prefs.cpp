@@ -26,6 +26,7 @@
 #include "engine/storage.h"
 #include "engine/file_writer.h"
 #include "engine/float_bits.h"
+#include "engine/json_depth.h"
 #include "engine/json_int.h"
 #include "engine/log.h"
 #include "wire/hex.h"
@@ -183,19 +184,10 @@ std::optional<PrefValue> decodeEntry(const json& entry) {
 
 bool decodePreferences(std::string_view text, PrefMap& out) {
   out.clear();
-  // A store is two levels deep (keys, then each entry's members). The callback notes anything
-  // deeper and drops it at once, so hostile nesting never grows a large tree.
-  bool tooDeep = false;
-  json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t event, json&) {
-    if (depth >= 2 && (event == json::parse_event_t::object_start ||
-                      event == json::parse_event_t::array_start)) {
-      tooDeep = true;
-      return false;
-    }
-    return true;
-  };
-  json doc = json::parse(text.begin(), text.end(), limitDepth, /*allow_exceptions=*/false);
-  if (tooDeep || doc.is_discarded() || !doc.is_object()) return false;
+  // A store is two levels deep (keys, then each entry's members); anything deeper is refused
+  // as it starts, so hostile nesting never grows a large tree.
+  json doc = engine::parseJsonNested(text, 2);
+  if (doc.is_discarded() || !doc.is_object()) return false;
 
   PrefMap values;
   for (auto it = doc.begin(); it != doc.end(); ++it) {

@@ -1,12 +1,15 @@
 // The strict reading of the other-games catalogue (see catalogue.h).
 #include "services/catalogue.h"
 
+#include "engine/json_depth.h"
 #include "engine/json_int.h"
 #include "shell/web_address.h"
 
 namespace services {
 
 namespace {
+
+constexpr int kCatalogueLevels = 3;
 
 bool readString(const nlohmann::json& object, const char* key, std::string& out, std::string& why) {
   auto it = object.find(key);
@@ -31,7 +34,13 @@ std::optional<nlohmann::json> parseCatalogue(std::string_view text, std::string&
     why = "the catalogue is larger than " + std::to_string(kCatalogueMaxBytes) + " bytes";
     return std::nullopt;
   }
-  auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // An array of flat objects; one level more is left for fields the game does not read.
+  bool tooDeep = false;
+  auto doc = engine::parseJsonNested(text, kCatalogueLevels, &tooDeep);
+  if (tooDeep) {
+    why = "the catalogue nests deeper than " + std::to_string(kCatalogueLevels) + " levels";
+    return std::nullopt;
+  }
   if (doc.is_discarded()) {
     why = "the catalogue is not JSON";
     return std::nullopt;

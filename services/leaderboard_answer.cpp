@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_depth.h"
+
 namespace services {
 
 namespace {
@@ -17,7 +19,8 @@ bool readInt(const nlohmann::json& object, const char* key, int64_t& out) {
 }  // namespace
 
 std::optional<BoardView> parseBoard(const std::string& body, size_t maxRows) {
-  const auto doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  // An object, its list, the list's entries; one level more for fields the game does not read.
+  const auto doc = engine::parseJsonNested(body, 4);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
   const auto top = doc.find("top");
   if (top == doc.end() || !top->is_array()) return std::nullopt;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -154,6 +156,26 @@ TEST(DamagedFiles, AFirstSessionLeavesThePlayersStores) {
   for (const auto& [name, bytes] : healthyStores()) names.push_back(name);
   for (const char* expected : {"prefs.json", "Leveller.json", "games-key", "games-key.copy", "OtherGames.json"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected << " was not written";
+}
+
+// A catalogue cache nested 32,000 levels deep, within its size limit, as a hostile server's
+// answer kept by an older game would be: refused as it is read (no tree is built whose copies
+// recurse that deep), set aside with one log line, and written again from the download.
+TEST(DamagedFiles, ANestedCatalogueCacheIsSetAsideAndWrittenAgain) {
+  const std::string nested = std::string(32000, '[') + std::string(32000, ']');
+  TempDir data;
+  for (const auto& [name, bytes] : healthyStores()) writeAll(data.path() / name, name == "OtherGames.json" ? nested : bytes);
+  GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
+  answerCatalogue(run);
+  run.playEveryScene();
+  EXPECT_EQ(run.reached, everyScene());
+  const auto aside = setAside(data.path(), "OtherGames.json");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(readAll(aside[0]), nested);
+  const auto told = linesNaming(run.log, "catalogue cache");
+  ASSERT_EQ(told.size(), 1u) << joined(told);
+  EXPECT_NE(told[0].find("nests deeper than 3 levels"), std::string::npos) << told[0];
+  EXPECT_EQ(readAll(data.path() / "OtherGames.json"), nlohmann::json::parse(kCatalogue).dump());
 }
 
 // Each store is damaged on its own while the others stay as a first session left them.

@@ -16,12 +16,21 @@ TEST(Catalogue, OnlyAJsonArrayWithinTheLimitIsTaken) {
     const char* why;  // empty: taken
   } cases[] = {
       {"an array", R"([{"UygulamaID":1}])", ""},
+      {"an entry with a field of its own", R"([{"UygulamaID":1,"extra":{"a":1}}])", ""},
       {"an empty array", "[]", ""},
       {"not JSON", "<html>", "the catalogue is not JSON"},
       {"an object", R"({"UygulamaID":1})", "the catalogue is not a JSON array"},
       {"cut short", R"([{"UygulamaID":1)", "the catalogue is not JSON"},
       {"one byte over the limit", "[" + std::string(services::kCatalogueMaxBytes - 1, ' ') + "]",
        "the catalogue is larger than 65536 bytes"},
+      {"an entry with a field one level deeper", R"([{"UygulamaID":1,"extra":{"a":[]}}])",
+       "the catalogue nests deeper than 3 levels"},
+      // 32,000 levels within the size limit: refused before any of it is built, so that no
+      // later copy or dump of it recurses that deep.
+      {"nested 32,000 deep", std::string(32000, '[') + std::string(32000, ']'),
+       "the catalogue nests deeper than 3 levels"},
+      {"nested 32,000 deep inside an entry", R"([{"UygulamaID":1,"x":)" + std::string(32000, '[') + std::string(32000, ']') + "}]",
+       "the catalogue nests deeper than 3 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

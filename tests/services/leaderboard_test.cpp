@@ -78,6 +78,12 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndTheOwnRankFromTheServersAnswer) {
        "The leaderboard cannot be read right now.", rowsThen({}), ""},
       {"a score that is text", R"({"top":[{"rank":1,"name":"bob","score":"9"}],"own":null})", 200,
        "The leaderboard cannot be read right now.", rowsThen({}), ""},
+      {"a field of its own in an entry", R"({"top":[{"rank":1,"name":"bob","score":9,"x":{"y":1}}],"own":null})",
+       200, "", rowsThen({"1. bob  9"}), "You have no score on this leaderboard yet."},
+      {"an entry nested 32,000 deep",
+       R"({"top":[{"rank":1,"name":"bob","score":9,"x":)" + std::string(32000, '[') + std::string(32000, ']') +
+           R"(}],"own":null})",
+       200, "The leaderboard cannot be read right now.", rowsThen({}), ""},
       // The server takes names of 32 letters, however many bytes each: shown whole.
       {"a 32-letter name of three-byte letters",
        R"({"top":[{"rank":1,"name":")" + kLongName + R"(","score":5}],"own":null})", 200, "",
