@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/picture_size.h"
 #include "engine/storage.h"
 #include "engine/runtime.h"
 #include "engine/web.h"
@@ -253,6 +254,13 @@ engine::Routine SistemS::pictureDownload(std::string url, engine::Ref<engine::Im
   }
   if (!looksLikePicture(answer.body)) {
     rt.log().write("SistemS: the download is not a PNG or JPEG picture; the designed one stays");
+    co_return;
+  }
+  // A small download may describe a picture far larger than any screen; its header says so.
+  if (const auto size = engine::pictureSize(answer.body); size && !engine::isDecodableSize(*size)) {
+    rt.log().write("SistemS: the picture is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                   " pixels, more than " + std::to_string(engine::kPictureMaxSide) +
+                   " on a side; the designed one stays");
     co_return;
   }
   engine::Image* image = picture.get();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "services/basit.h"
 #include "tests/game/game_run.h"
 #include "tests/support/hostile_server.h"
+#include "tests/support/picture_bomb.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
@@ -110,16 +112,22 @@ bool settle(GameRun& run) {
   return idle;
 }
 
+// A game server that signs the player in and serves a catalogue whose promoted game's picture
+// is "/img/1.png" on `pictures`.
+HostileServer promotingFrom(const HostileServer& pictures) {
+  return HostileServer({HostileServer::Kind::Plain, 0, false}, {
+      {"/games/signin", "ok;sweep;"},
+      {"/OtherGames.json",
+       R"([{"UygulamaID":1,"UygulamaAdi":"Wordweave","ResimURL":"http://)" + pictures.base() +
+           R"(/img/1.png","UygulamaURL":"https://store.test/wordweave","PaketAdi":"org.quorvel.wordweave"}])"}});
+}
+
 TEST_P(HostileNetwork, ASignedInPlayersLeaderboardAndThePromotedPictureFailInTime) {
   const NetworkCase c = GetParam();
   HostileServer server(c.server);
   ASSERT_TRUE(server.up());
   // Sign-in and the catalogue are answered properly; the promoted picture is on the bad server.
-  HostileServer plain({HostileServer::Kind::Plain, 0, false}, {
-      {"/games/signin", "ok;sweep;"},
-      {"/OtherGames.json",
-       R"([{"UygulamaID":1,"UygulamaAdi":"Wordweave","ResimURL":"http://)" + server.base() +
-           R"(/img/1.png","UygulamaURL":"https://store.test/wordweave","PaketAdi":"org.quorvel.wordweave"}])"}});
+  HostileServer plain = promotingFrom(server);
   ASSERT_TRUE(plain.up());
   testing_support::TempDir data;
   auto run = gameAt(data, plain.base());
@@ -176,5 +184,50 @@ INSTANTIATE_TEST_SUITE_P(
                       NetworkCase{"Floods100MBAnnounced", {HostileServer::Kind::Flood, 100u * 1024 * 1024, true}, true},
                       NetworkCase{"AnswersGarbage", {HostileServer::Kind::Garbage}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Answers that are well-formed HTTP but hostile in what they hold: a catalogue nested 32,000
+// levels deep within its size limit (every later copy or dump of such a tree recurses once per
+// level), and a promoted picture of 16384 x 16384 pixels in a few kilobytes (a gigabyte once
+// decoded). Both are refused with a log line; every scene is played, no frame waits, and the
+// cache is not written from the nested catalogue.
+TEST(HostileAnswers, ANestedCatalogueAndAPictureBombAreRefusedAndTheGameGoesOn) {
+  const std::string nested = std::string(32000, '[') + std::string(32000, ']');
+  HostileServer nestedServer({HostileServer::Kind::Plain, 0, false},
+                             {{"/games/signin", "ok;sweep;"}, {"/OtherGames.json", nested}});
+  ASSERT_TRUE(nestedServer.up());
+  {
+    testing_support::TempDir data;
+    auto run = gameAt(data, nestedServer.base());
+    run->playEveryScene();
+    ASSERT_TRUE(settle(*run));
+    EXPECT_EQ(run->reached, everyScene());
+    EXPECT_LT(run->longestFrame, kNoWaitSeconds);
+    EXPECT_GT(nestedServer.requestsFor("/OtherGames.json"), 0);
+    EXPECT_TRUE(logged(run->log, "SistemS: catalogue not used: the catalogue nests deeper than 3 levels"));
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "OtherGames.json")) << "the nested catalogue was kept";
+    expectEndsAtOnce(run);
+  }
+
+  HostileServer pictures({HostileServer::Kind::Plain, 0, false},
+                         {{"/img/1.png", testing_support::greyPng(16384, 16384, 64)}});
+  ASSERT_TRUE(pictures.up());
+  HostileServer game = promotingFrom(pictures);
+  ASSERT_TRUE(game.up());
+  testing_support::TempDir data;
+  auto run = gameAt(data, game.base());
+  run->start();
+  ASSERT_TRUE(settle(*run));
+  run->rt().loadScene("Mod");
+  ASSERT_TRUE(settle(*run)) << "the catalogue was not answered";
+  ASSERT_TRUE(settle(*run)) << "the picture was not answered";
+  ASSERT_TRUE(run->rt().findByName("SistemObjes")->shown()) << "the catalogue's game was not promoted";
+  EXPECT_EQ(pictures.requestsFor("/img/1.png"), 1);
+  EXPECT_TRUE(logged(run->log, "SistemS: the picture is 16384 x 16384 pixels, more than 4096 on a side"));
+  EXPECT_FALSE(run->rt().findByName("UygulamaResim")->get<engine::Image>()->hasDownloaded());
+  run->playScenes();
+  EXPECT_EQ(run->reached, everyScene());
+  EXPECT_LT(run->longestFrame, kNoWaitSeconds);
+  expectEndsAtOnce(run);
+}
 
 }  // namespace

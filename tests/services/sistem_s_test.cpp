@@ -15,6 +15,7 @@
 #include "menus_fixture.h"
 #include "progress/altin_veri.h"
 #include "services/sistem_s.h"
+#include "tests/support/picture_bomb.h"
 
 using menus_test::Game;
 using menus_test::kCatalogueUrl;
@@ -81,6 +82,10 @@ TEST_F(SistemSTest, TheDownloadedPictureReplacesTheDesignedOneOnlyWhenItIsAPictu
       {"an HTTP error", "", 500, false, {"status 500"}},
       {"larger than the limit", kPng + std::string(services::kPictureMaxBytes, 'x'), 200, false,
        {"the answer is longer than the request's limit"}},
+      // A few kilobytes that a decoder would make a gigabyte of.
+      {"16384 x 16384 pixels", testing_support::greyPng(16384, 16384, 8), 200, false,
+       {"SistemS: the picture is 16384 x 16384 pixels, more than 4096 on a side; the designed one stays"}},
+      {"4096 x 16 pixels", testing_support::greyPng(4096, 16), 200, true, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

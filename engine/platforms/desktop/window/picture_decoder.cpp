@@ -3,6 +3,8 @@
 // the codec is set up; SDL's error text is kept per thread, so each worker reads its own.
 #include "engine/platforms/desktop/window/picture_decoder.h"
 
+#include "engine/picture_size.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -100,8 +102,9 @@ void PictureDecoder::decodeFile(std::string key, std::filesystem::path file, Urg
   enqueue(Job{std::move(key), std::move(file), nullptr, urgency, fit});
 }
 
-void PictureDecoder::decodeBytes(std::string key, std::shared_ptr<const std::string> bytes, Urgency urgency) {
-  enqueue(Job{std::move(key), {}, std::move(bytes), urgency, {}});
+void PictureDecoder::decodeBytes(std::string key, std::shared_ptr<const std::string> bytes, Urgency urgency,
+                                 Size fit) {
+  enqueue(Job{std::move(key), {}, std::move(bytes), urgency, fit});
 }
 
 void PictureDecoder::enqueue(Job job) {
@@ -201,8 +204,19 @@ PictureDecoder::Decoded PictureDecoder::decode(const Job& job) const {
   Decoded out{job.key, nullptr, {}, job.bytes ? job.bytes->size() : 0};
   SDL_Surface* raw = nullptr;
   if (job.bytes) {
-    // Downloaded bytes: SDL_image checks the format and rejects anything that is no picture.
+    // Downloaded bytes: their header must give a size, and one not past the limit, before
+    // anything is allocated for them; SDL_image then checks the rest.
     const std::string& b = *job.bytes;
+    const auto size = pictureSize(b);
+    if (!size) {
+      out.error = "not a PNG or JPEG picture whose size can be read";
+      return out;
+    }
+    if (!isDecodableSize(*size)) {
+      out.error = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels, more than " +
+                  std::to_string(kPictureMaxSide) + " on a side";
+      return out;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(std::min<size_t>(b.size(), INT_MAX)));
     raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
   } else {

@@ -60,7 +60,12 @@ class PictureDecoder {
   void decodeFile(std::string key, std::filesystem::path file, Urgency urgency) {
     decodeFile(std::move(key), std::move(file), urgency, Size{});
   }
-  void decodeBytes(std::string key, std::shared_ptr<const std::string> bytes, Urgency urgency);
+  // Bytes from outside: a PNG or JPEG whose header gives a size of at most kPictureMaxSide
+  // on each side (engine/picture_size.h), anything else refused before it is decoded.
+  void decodeBytes(std::string key, std::shared_ptr<const std::string> bytes, Urgency urgency, Size fit);
+  void decodeBytes(std::string key, std::shared_ptr<const std::string> bytes, Urgency urgency) {
+    decodeBytes(std::move(key), std::move(bytes), urgency, Size{});
+  }
   // Withdraws a job that has not started; true when it had not. A job already being decoded
   // finishes, and its result is handed back as usual.
   bool withdraw(const std::string& key);

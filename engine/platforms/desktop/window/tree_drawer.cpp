@@ -451,7 +451,7 @@ void TreeDrawer::drawImage(const Image& image, const Rect& rect, float pixelsPer
 
   // A download being decoded, or one that cannot be shown, leaves the sprite it replaces.
   const Cached* picture = nullptr;
-  if (image.downloadedBytes()) picture = &downloaded(image);
+  if (image.downloadedBytes()) picture = &downloaded(image, shownSize(rect, pixelsPerUnit));
   if ((!picture || !picture->texture) && !image.sprite.empty())
     picture = &sprite(image.sprite, shownSize(rect, pixelsPerUnit));
   if (picture && picture->pending) {
@@ -529,18 +529,32 @@ const TreeDrawer::Cached& TreeDrawer::sprite(const std::string& assetPath, Pictu
   return c;
 }
 
-const TreeDrawer::Cached& TreeDrawer::downloaded(const Image& image) {
+const TreeDrawer::Cached& TreeDrawer::downloaded(const Image& image, PictureDecoder::Size shown) {
   const std::string key = downloadKey(image);
   auto [it, added] = downloads_.try_emplace(key);
   Cached& c = it->second;
   c.lastPass = pass_;
-  if (added) {
-    c.pending = true;
-    ++pendingCount_;
-    // The bytes come from the network: the decoder's SDL_image checks the format and rejects
-    // anything else.
-    decoder_->decodeBytes(key, image.sharedDownloadedBytes(), PictureDecoder::Urgency::Now);
+  if (!added) {
+    if (c.pending && exceeds(shown, c.asked)) {
+      if (decoder_->enlarge(key, shown)) c.asked = larger(c.asked, shown);
+    } else if (c.texture && !c.enlarging && exceeds(shown, {c.width, c.height}) &&
+               (c.width < c.naturalWidth || c.height < c.naturalHeight)) {
+      // Shown larger than decoded (it grows in): decoded again at the size shown now, the
+      // smaller texture shown meanwhile. Never at more than the size shown, since the
+      // picture's own may be as large as the limit allows.
+      c.enlarging = true;
+      c.asked = shown;
+      decoder_->decodeBytes(key, image.sharedDownloadedBytes(), PictureDecoder::Urgency::Now, shown);
+    }
+    return c;
   }
+  c.pending = true;
+  c.asked = shown;
+  ++pendingCount_;
+  // The bytes come from the network: the decoder checks their size and format and rejects
+  // anything else, and scales the picture down to the size it is shown at on its thread, so
+  // that the upload here is of no more pixels than the screen shows.
+  decoder_->decodeBytes(key, image.sharedDownloadedBytes(), PictureDecoder::Urgency::Now, shown);
   return c;
 }
 
@@ -584,12 +598,13 @@ void TreeDrawer::upload(PictureDecoder::Decoded& d) {
     c.enlarging = false;
     Cached larger;
     if (!adopt(larger, d.surface)) return;
-    spriteBytes_ -= static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
+    // Downloads are outside the sprites' budget.
+    if (!isDownload) spriteBytes_ -= static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
     destroy(c.texture);
     c.texture = larger.texture;
     c.width = larger.width;
     c.height = larger.height;
-    spriteBytes_ += static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
+    if (!isDownload) spriteBytes_ += static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
     return;
   }
   c.pending = false;

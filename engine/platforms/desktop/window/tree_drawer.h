@@ -197,7 +197,7 @@ class TreeDrawer {
   // The sprite's entry, asking for its decoding at `shown` when it is new, and for a larger one
   // when it is shown larger than it was decoded.
   const Cached& sprite(const std::string& assetPath, PictureDecoder::Size shown);
-  const Cached& downloaded(const Image& image);
+  const Cached& downloaded(const Image& image, PictureDecoder::Size shown);
   // Uploads decoded pictures: all of them, or until the frame's upload time is spent.
   void uploadDecoded(bool all);
   void upload(PictureDecoder::Decoded& decoded);
