@@ -92,6 +92,9 @@ ordered_json openLevelFile(engine::Runtime& rt) {
     if (!doc.is_discarded() && levelsFromJson(doc)) return doc;
   }
   const bool copied = rt.prefs().getInt(keys::OrjinalVeri) != 0;
+  if (const std::size_t stale = engine::removeStaleTemporaries(file))
+    rt.log().write(std::string(kLevelFileName) + ": removed " + std::to_string(stale) +
+                   " temporary file(s) left by an interrupted write");
   std::error_code ec;
   const bool present = fs::exists(fs::symlink_status(file, ec));
   if (!present) {

@@ -137,6 +137,9 @@ std::optional<SigningKey> SigningKey::loadOrCreate(const fs::path& file, std::st
     return std::nullopt;
   }
   const fs::path copyFile = copyOf(file);
+  // A write cut short by a crash leaves its temporary file, which holds the secret.
+  engine::removeStaleTemporaries(file);
+  engine::removeStaleTemporaries(copyFile);
   KeyFile primary, copy;
   readKeyFile(file, primary, error);
   if (primary.state == KeyState::Failed) return std::nullopt;
@@ -206,6 +209,7 @@ std::string SigningKey::signHex(std::string_view message) const {
 }
 
 std::optional<uint64_t> takeReportCounter(const fs::path& file, std::string& error) {
+  engine::removeStaleTemporaries(file);  // of a write cut short by a crash
   uint64_t last = 0;
   if (auto text = engine::readFile(file)) {
     const char* begin = text->data();

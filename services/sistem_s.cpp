@@ -52,6 +52,7 @@ struct CacheRead {
 // writes a new one; a cache that cannot be opened is left alone.
 CacheRead readCache(const std::filesystem::path& file) {
   CacheRead found;
+  engine::removeStaleTemporaries(file);  // of a write cut short by a crash
   const std::string name = file.filename().string();
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {

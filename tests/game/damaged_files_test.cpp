@@ -8,6 +8,9 @@
 // on from what it recreates.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -26,6 +29,7 @@
 #include "engine/ui.h"
 #include "keys/keys.h"
 #include "scenes/scenes.h"
+#include "services/basit.h"
 #include "tests/game/game_run.h"
 #include "tests/support/test_runtime.h"
 
@@ -176,6 +180,39 @@ TEST(DamagedFiles, ANestedCatalogueCacheIsSetAsideAndWrittenAgain) {
   ASSERT_EQ(told.size(), 1u) << joined(told);
   EXPECT_NE(told[0].find("nests deeper than 3 levels"), std::string::npos) << told[0];
   EXPECT_EQ(readAll(data.path() / "OtherGames.json"), nlohmann::json::parse(kCatalogue).dump());
+}
+
+// A write cut short by a crash leaves its temporary file beside the store (".NAME.tmp-PID-N",
+// the key's holding the secret). Each store's first read removes those of a writer that no
+// longer runs, and leaves those of one that still does (here: process 1).
+TEST(DamagedFiles, EveryStoreRemovesTheTemporariesOfAWriteCutShort) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::vector<std::string> stores = {"prefs.json",     "Leveller.json",   "games-key",
+                                           "games-key.copy", "OtherGames.json", "games-counter"};
+  TempDir data;
+  for (const auto& [name, bytes] : healthyStores()) writeAll(data.path() / name, bytes);
+  for (const std::string& name : stores) {
+    writeAll(data.path() / ("." + name + ".tmp-" + std::to_string(gone) + "-0"), "cut short");
+    writeAll(data.path() / ("." + name + ".tmp-1-0"), "being written");
+  }
+  GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
+  answerCatalogue(run);
+  const std::string base = "http://" + run.rt().settings().getString("serverBase");
+  run.t.fakeWeb()->answer(base + "/games/signin", "ok;sweep;");
+  run.t.fakeWeb()->answer(base + "/games/score", "ok;");
+  run.playEveryScene();
+  // A score report reads the counter.
+  run.rt().findByTag("DonTLoad")->get<services::Basit>()->OnAddScoreToLeaderBorad(10);
+  run.rt().files().flush();
+  run.t.frames(2);
+  ASSERT_TRUE(fs::exists(data.path() / "games-counter")) << "no score was reported";
+  for (const std::string& name : stores) {
+    EXPECT_FALSE(fs::exists(data.path() / ("." + name + ".tmp-" + std::to_string(gone) + "-0"))) << name;
+    EXPECT_TRUE(fs::exists(data.path() / ("." + name + ".tmp-1-0"))) << name;
+  }
 }
 
 // Each store is damaged on its own while the others stay as a first session left them.
