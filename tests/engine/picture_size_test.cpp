@@ -13,7 +13,7 @@
 #ifdef QUILLMERE_HAVE_SDL
 #include <SDL2/SDL.h>
 
-#include "engine/sdl/picture_decoder.h"
+#include "engine/platforms/desktop/window/picture_decoder.h"
 #endif
 
 namespace {
