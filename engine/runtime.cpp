@@ -30,6 +30,26 @@ void walk(Object& o, F&& f) {
   for (const auto& ch : o.children()) walk(*ch, f);
 }
 
+// Hands every completion on as it came, after noting whether the request got through: the
+// runtime's reachability follows what the requests find.
+class ReachabilityWeb : public WebClient {
+ public:
+  ReachabilityWeb(std::unique_ptr<WebClient> inner, bool& reached) : inner_(std::move(inner)), reached_(reached) {}
+  void send(WebRequest request, Completion done) override {
+    inner_->send(std::move(request), [&reached = reached_, done = std::move(done)](WebResponse r) {
+      reached = r.reached();
+      done(std::move(r));
+    });
+  }
+  void deliverCompleted() override { inner_->deliverCompleted(); }
+  bool waitIdle(double seconds) override { return inner_->waitIdle(seconds); }
+  int inFlight() const override { return inner_->inFlight(); }
+
+ private:
+  std::unique_ptr<WebClient> inner_;
+  bool& reached_;
+};
+
 }  // namespace
 
 Runtime::Runtime(Services services) : s_(std::move(services)) {
@@ -41,6 +61,7 @@ Runtime::Runtime(Services services) : s_(std::move(services)) {
   if (!s_.platform) s_.platform = makeQuietPlatform();
   if (!s_.apps) s_.apps = makeNoApps();
   assert(s_.assets && s_.web && s_.audio && "assets, web and audio must be provided");
+  s_.web = std::make_unique<ReachabilityWeb>(std::move(s_.web), webReached_);
 }
 
 Runtime::~Runtime() {
@@ -203,7 +224,8 @@ Component* Runtime::findComponent(std::string_view typeName, size_t index) const
 // [SECTION] The frame
 
 // One frame, in this order:
-//  1. time moves on by the frame's length, at most kMaxFrameSeconds, so that everything in the
+//  1. time moves on by the frame's length, at most kMaxFrameSeconds (none while the app is
+//     paused: a phone gives a backgrounded app no frames), so that everything in the
 //     frame sees its time; the completions of the file writer's finished writes run (a
 //     headless run first waits for those asked before the frame);
 //  2. components added since the last frame get their creation and start steps;
@@ -219,7 +241,7 @@ Component* Runtime::findComponent(std::string_view typeName, size_t index) const
 //  9. a requested scene load, between frames;
 // 10. removals last, so that nothing removed mid-frame is destroyed while code may hold it.
 void Runtime::tick(double dt) {
-  dt = std::clamp(dt, 0.0, kMaxFrameSeconds);
+  dt = paused_ ? 0.0 : std::clamp(dt, 0.0, kMaxFrameSeconds);
   inFrame_ = true;
   ++frame_;
   time_ += dt;

@@ -112,14 +112,21 @@ class Runtime {
   double time() const { return time_; }
   uint64_t frameCount() const { return frame_; }
   void tick(double dt);
-  // The platform reports that the app was paused or resumed.
+  // The platform reports that the app was paused (sent to the background) or resumed. While
+  // it is paused, game time stands still: countdowns, delayed calls and fixed steps wait.
   void setPaused(bool paused);
   bool paused() const { return paused_; }
 
   // ---- platform
   void openUrl(const std::string& url) { s_.platform->openUrl(url); }
-  bool reachable() const { return reachable_; }
-  void setReachable(bool reachable) { reachable_ = reachable; }
+  // Network reachability, as a phone's game sees it: the platform reports a network
+  // (setReachable: the --offline option, the driver's "net") and the web requests find the
+  // server: not reachable after a request fails to get through, reachable again after one
+  // gets through.
+  bool reachable() const { return online_ && webReached_; }
+  // The platform's report alone: whether it is worth sending a request to find out.
+  bool online() const { return online_; }
+  void setReachable(bool reachable) { online_ = reachable; }
   void quit();
   bool quitRequested() const { return quit_; }
   // Headless runs: every frame waits (up to this many wall seconds) for requests in flight,
@@ -213,7 +220,8 @@ class Runtime {
   };
   std::vector<WakeUp> wakeUps_;
 
-  bool reachable_ = true;
+  bool online_ = true;
+  bool webReached_ = true;  // the last web request to complete got through
   bool quit_ = false;
   double webWait_ = 0.0;
   bool waitForWrites_ = false;

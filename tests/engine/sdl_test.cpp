@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/routine.h"
 #include "engine/runtime.h"
 #include "engine/platforms/desktop/window/tree_drawer.h"
 #include "engine/platforms/desktop/window/window.h"
@@ -1033,19 +1034,68 @@ TEST_F(WindowTest, TypedTextReachesTheGameInTheFrameAfterTheKeyboardMadeIt) {
   EXPECT_EQ(t->input().typed(), "");
 }
 
-TEST_F(WindowTest, LosingFocusOrMinimisingPausesOnceAndComingBackResumesOnce) {
+TEST_F(WindowTest, MinimisingOrHidingPausesOnceAndComingBackResumesOnceButFocusIsNoPause) {
   Counter& counter = t->create("Listener").add<Counter>();
   t.frames(1);
-
-  frame({window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED)});
-  EXPECT_TRUE(t->paused());
-  frame({window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED)});
-  EXPECT_FALSE(t->paused());
-  frame({window(SDL_WINDOWEVENT_MINIMIZED)});
-  EXPECT_TRUE(t->paused());
-  frame({window(SDL_WINDOWEVENT_FOCUS_GAINED)});
-  EXPECT_EQ(counter.pauses, (std::vector<bool>{true, false, true, false}));
+  struct Case {
+    const char* what;
+    std::vector<SDL_WindowEventID> events;
+    bool paused;
+  } cases[] = {
+      {"another window takes the focus", {SDL_WINDOWEVENT_FOCUS_LOST}, false},
+      {"the focus comes back", {SDL_WINDOWEVENT_FOCUS_GAINED}, false},
+      {"minimised (the focus goes with it)", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}, true},
+      {"the focus comes back while still minimised", {SDL_WINDOWEVENT_FOCUS_GAINED}, true},
+      {"restored", {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}, false},
+      {"hidden", {SDL_WINDOWEVENT_HIDDEN}, true},
+      {"minimised while hidden", {SDL_WINDOWEVENT_MINIMIZED}, true},
+      {"shown and restored", {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED}, false},
+  };
+  for (auto& c : cases) {
+    std::vector<SDL_Event> events;
+    for (auto id : c.events) events.push_back(window(id));
+    frame(events);
+    EXPECT_EQ(t->paused(), c.paused) << c.what;
+  }
+  EXPECT_EQ(counter.pauses, (std::vector<bool>{true, false, true, false})) << "each change heard once";
   EXPECT_FALSE(t->quitRequested());
+}
+
+// Counts down as a mode's countdown does: one routine step per second of game time.
+class Countdown : public engine::Component {
+ public:
+  const char* typeName() const override { return "Countdown"; }
+  int left = 30;
+
+ protected:
+  void onStart() override { startRoutine(run()); }
+
+ private:
+  engine::Routine run() {
+    while (left > 0) {
+      co_await engine::waitSeconds(1.0);
+      --left;
+    }
+  }
+};
+
+TEST_F(WindowTest, GameTimeStandsStillWhileTheWindowIsMinimised) {
+  Countdown& countdown = t->create("Countdown").add<Countdown>();
+  for (int i = 0; i < 6 * 60 + 30; ++i) frame({});
+  const int before = countdown.left;
+  ASSERT_LT(before, 30);
+  frame({window(SDL_WINDOWEVENT_MINIMIZED)});
+  const double pausedAt = t->time();
+  for (int i = 0; i < 7 * 60; ++i) frame({});
+  EXPECT_EQ(countdown.left, before) << "a minimised game's countdown waits";
+  EXPECT_EQ(t->time(), pausedAt);
+  frame({window(SDL_WINDOWEVENT_RESTORED)});
+  for (int i = 0; i < 60; ++i) frame({});
+  EXPECT_EQ(countdown.left, before - 1) << "and goes on once the window is back";
+
+  frame({window(SDL_WINDOWEVENT_FOCUS_LOST)});
+  for (int i = 0; i < 60; ++i) frame({});
+  EXPECT_EQ(countdown.left, before - 2) << "a window without the focus is still played";
 }
 
 TEST_F(WindowTest, TheCloseBoxQuits) {

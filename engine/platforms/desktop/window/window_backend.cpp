@@ -104,6 +104,9 @@ class WindowBackend : public Backend {
     if (frameTimes_) frameTimes_->frameStarts();
     if (pacer_) pacer_->frameStarts(FramePacer::Clock::now());
     SDL_Event e;
+    // In the background the game gets no frames to speak of: the loop waits for the window's
+    // events (a restore, the close box) instead of spinning, and looks again now and then.
+    if (background_ && SDL_WaitEventTimeout(&e, kBackgroundWaitMs)) handle(runtime, e);
     while (SDL_PollEvent(&e)) handle(runtime, e);
     reached(FrameTimes::Step::EventsPolled);
   }
@@ -198,6 +201,7 @@ class WindowBackend : public Backend {
   // first present there is no screen to keep: the window waits for the first one whole, up to
   // kFirstHoldSeconds.
   static constexpr double kFirstHoldSeconds = 2.0;
+  static constexpr int kBackgroundWaitMs = 100;
   bool holds(bool ready) {
     if (ready) {
       holdingSince_ = 0;
@@ -243,21 +247,26 @@ class WindowBackend : public Backend {
         switch (e.window.event) {
           // What the window shows is lost or scaled anew: the next frame draws it again.
           case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: drawer_->forgetDrawn(); break;
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_MAXIMIZED: drawer_->forgetDrawn(); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-          case SDL_WINDOWEVENT_MINIMIZED: setPaused(runtime, true); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            drawer_->forgetDrawn();
+            setBackground(runtime, false);
+            break;
+          // A minimised or hidden window is the app sent to the background, as on a phone:
+          // a pause. Focus moving to another window is not; the game goes on in view.
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: setBackground(runtime, true); break;
           case SDL_WINDOWEVENT_RESTORED:
             drawer_->forgetDrawn();
-            setPaused(runtime, false);
+            setBackground(runtime, false);
             break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: drawer_->forgetDrawn(); break;
           default: break;
         }
         break;
-      case SDL_APP_WILLENTERBACKGROUND: setPaused(runtime, true); break;
-      case SDL_APP_DIDENTERFOREGROUND: setPaused(runtime, false); break;
+      case SDL_APP_WILLENTERBACKGROUND: setBackground(runtime, true); break;
+      case SDL_APP_DIDENTERFOREGROUND: setBackground(runtime, false); break;
       default: break;
     }
   }
@@ -266,10 +275,11 @@ class WindowBackend : public Backend {
     if (frameTimes_) frameTimes_->reached(step);
   }
 
-  // Minimising also takes the focus away, and restoring gives it back: the game hears of
-  // each change once.
-  static void setPaused(Runtime& runtime, bool paused) {
-    if (runtime.paused() != paused) runtime.setPaused(paused);
+  // Minimising and hiding may both come, and restoring and showing: the game hears of each
+  // change once.
+  void setBackground(Runtime& runtime, bool background) {
+    background_ = background;
+    if (runtime.paused() != background) runtime.setPaused(background);
   }
 
   SDL_Window* window_;
@@ -280,6 +290,7 @@ class WindowBackend : public Backend {
   std::optional<FramePacer> pacer_;  // the window's own refresh timeline, when the present keeps none
   std::optional<TreeDrawer> drawer_;
   bool presented_ = false;  // a frame has been presented
+  bool background_ = false;  // minimised or hidden: the app is paused
   Uint64 lastCounter_;
   double holdSeconds_;
   Uint64 holdingSince_ = 0;  // when frames started to keep the screen before; 0: not holding
