@@ -121,10 +121,19 @@ void OnlineMod::InternetKonturol() {
 }
 
 void OnlineMod::TekrarDeneInternet() {
-  if (runtime().reachable())
+  if (runtime().reachable()) {
     runtime().loadScene("Trivia");
-  else
-    showNoConnectionPanel();
+    return;
+  }
+  showNoConnectionPanel();
+  if (runtime().online() && !retrying_) startRoutine(retryConnection());
+}
+
+engine::Routine OnlineMod::retryConnection() {
+  retrying_ = true;
+  co_await engine::fetch(playerListRequest());
+  retrying_ = false;
+  if (runtime().reachable()) runtime().loadScene("Trivia");
 }
 
 void OnlineMod::RasgeleMod() {

@@ -159,6 +159,10 @@ class OnlineMod : public engine::Component {
   void showNoConnectionPanel();  // the no-connection panel in place of every other one
   void showAvatar(int32_t avatar);
   void showOpponentObjects(bool shown);
+  // "Try again" while the platform has a network but the last request did not get through:
+  // asks the player list once more and opens the duel afresh when it gets through.
+  engine::Routine retryConnection();
+  bool retrying_ = false;  // that request is in flight
   // Duel helpers.
   void endDuel();
   void setButtonSprite(int32_t konum, const std::string& sprite);

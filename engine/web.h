@@ -46,6 +46,10 @@ struct WebResponse {
   long status = 0;         // HTTP status when connected
   std::string body;        // empty when not connected
   std::string error;       // a short text for the log when not connected or status >= 400
+  // The server was reached: connected, or its answer refused for being longer than the
+  // request's limit. False when the request could not get through (network reachability).
+  bool reached() const { return connected || tooLong; }
+  bool tooLong = false;    // not connected because the answer passed the request's limit
 };
 
 class WebClient {

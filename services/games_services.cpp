@@ -252,7 +252,9 @@ void GamesServices::showLeaderboard(const std::string& board) {
     runtime().log().write("games: leaderboard not shown: the leaderboard id is not 1 to 32 letters and digits");
     return setStatus(tid::kLeaderboardUnavailable);
   }
-  if (!runtime().reachable()) return setStatus(tid::kNoConnection);
+  // Asked whenever the platform has a network: the answer (or its failure) says more than
+  // what an earlier request found, and a server back up is found again.
+  if (!runtime().online()) return setStatus(tid::kNoConnection);
   auto base = serverUrl("leaderboard");
   if (!base) return setStatus(tid::kServerUnreachable);
   setStatus(tid::kLoading);

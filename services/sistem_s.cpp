@@ -124,7 +124,9 @@ SistemS::SistemS() {
 void SistemS::onCreate() {
   OyunModlariKilitleAc();
   readCacheLater();
-  if (!runtime().reachable()) return;
+  // Each visit asks again while the platform has a network, so that a server back up after a
+  // failed request makes the game reachable again.
+  if (!runtime().online()) return;
   startRoutine(catalogueDownload());
 }
 

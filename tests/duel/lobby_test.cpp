@@ -228,4 +228,32 @@ TEST_F(LobbyTest, ALostConnectionAtThePlayControlOrAtTheCountdownsEndStopsTheDue
   EXPECT_TRUE(shown("InternetPanel"));
 }
 
+TEST_F(LobbyTest, WithTheServerDownThePlayControlSaysNoConnectionAndTryAgainFindsItBack) {
+  const std::string list = url(duel::paths::kPlayerList);
+  t.fakeWeb()->refuse(list);
+  t.fakeWeb()->refuse(url(duel::paths::kRegisterRoom));
+  open();  // the player list and the registration fail to connect
+  EXPECT_FALSE(t->reachable());
+  press("InternetKonturol");
+  EXPECT_TRUE(shown("InternetPanel")) << "no opponent is made up while the server cannot be reached";
+  EXPECT_FALSE(shown("RasgeleKatilPanel"));
+  EXPECT_FALSE(mod().RasgeleRakip);
+
+  // "Try again" asks the server once more: still down, the panel stays.
+  const auto before = t.fakeWeb()->sent.size();
+  press("TekrarDeneInternet");
+  t.frames(2);
+  EXPECT_EQ(t.fakeWeb()->sent.size(), before + 1);
+  EXPECT_EQ(t.fakeWeb()->sent.back().url, list);
+  EXPECT_TRUE(shown("InternetPanel"));
+
+  // The server back up: the next try opens the duel afresh.
+  playerList("Bo;");
+  press("TekrarDeneInternet");
+  t.frames(2);
+  EXPECT_TRUE(t->reachable());
+  EXPECT_TRUE(shown("KarakterSecPanel"));
+  EXPECT_FALSE(shown("InternetPanel"));
+}
+
 }  // namespace

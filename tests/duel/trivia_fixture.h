@@ -19,6 +19,7 @@
 #include "scenes/scenes.h"
 #include "services/basit.h"
 #include "tests/support/test_runtime.h"
+#include "wire/paths.h"
 
 namespace duel_test {
 
@@ -32,8 +33,17 @@ struct TriviaFixture : ::testing::Test {
   TriviaFixture(testing_support::TestRuntimeOptions options, const std::string& base) : t(std::move(options)) {
     t->settings().set("serverBase", base);
     scenes::registerAll(t.rt());
+    // With the fake web, the server is up: it refuses the sign-in (so the name is the test's),
+    // takes the one-time registration (its answer is not read), lists no player until a test
+    // says otherwise and has no catalogue for "Mod".
+    if (auto* web = t.fakeWeb()) {
+      web->answer("http://" + base + std::string(wire::paths::kSignIn), "", 403);
+      web->answer(url(duel::paths::kRegisterRoom), "");
+      web->answer(url(duel::paths::kPlayerList), "");
+      web->answer(url(wire::paths::kOtherGames), "", 404);
+    }
     t->loadScene("Apps");
-    t.frames(3);  // the sign-in fails here (no server), then the name is the test's
+    t.frames(3);
     services::Basit::KullaniciAdi = kName;
   }
 

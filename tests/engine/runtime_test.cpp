@@ -504,4 +504,41 @@ TEST_F(RuntimeTest, FrameHooksReachEveryLiveComponentAndNoRemovedOne) {
   EXPECT_FALSE(noted("create child"));
 }
 
+TEST(Reachability, FollowsWhatTheRequestsFindAndThePlatformsWord) {
+  testing_support::TestRuntime t;
+  t.fakeWeb()->answer("http://up/", "hello");
+  t.fakeWeb()->answer("http://up/big", std::string(64, 'x'));
+  t.fakeWeb()->answer("http://up/missing", "", 404);
+  struct Step {
+    const char* what;
+    const char* url;  // null: no request, only the platform's word
+    bool online;
+    bool reachable;
+  } steps[] = {
+      {"a new run, before any request", nullptr, true, true},
+      {"a request that gets through", "http://up/", true, true},
+      {"a request that cannot get through", "http://down/", true, false},
+      {"the platform's network alone does not bring the server back", nullptr, true, false},
+      {"an error status is still the server answering", "http://up/missing", true, true},
+      {"nothing listening again", "http://down/", true, false},
+      {"an answer refused for its length got through", "http://up/big", true, true},
+      {"without the platform's network nothing is reachable", nullptr, false, false},
+      {"even after a request got through", "http://up/", false, false},
+      {"the network back, the server was found last", nullptr, true, true},
+  };
+  for (const Step& s : steps) {
+    t->setReachable(s.online);
+    if (s.url) {
+      engine::WebRequest r = engine::WebRequest::get(s.url);
+      r.maxBodyBytes = 16;
+      bool done = false;
+      t->web().send(r, [&done](engine::WebResponse) { done = true; });
+      t.frames(1);
+      ASSERT_TRUE(done) << s.what;
+    }
+    EXPECT_EQ(t->online(), s.online) << s.what;
+    EXPECT_EQ(t->reachable(), s.reachable) << s.what;
+  }
+}
+
 }  // namespace

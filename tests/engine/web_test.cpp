@@ -351,6 +351,7 @@ TEST_F(WebClientTest, AnAnswerPastItsRequestsLimitFailsAndIsNotKept) {
     client->deliverCompleted();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].connected, c.delivered) << got[0].error;
+    EXPECT_TRUE(got[0].reached()) << "the server was reached, whatever it sent";
     if (c.delivered) {
       EXPECT_FALSE(got[0].body.empty());
     } else {
@@ -369,6 +370,7 @@ TEST_F(WebClientTest, ARefusedConnectionCompletesEmptyAndNotConnected) {
   ASSERT_EQ(got.size(), 2u);
   for (const auto& r : got) {
     EXPECT_FALSE(r.connected);
+    EXPECT_FALSE(r.reached());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.body, "");
     EXPECT_FALSE(r.error.empty());

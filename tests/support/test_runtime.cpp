@@ -18,6 +18,7 @@ void FakeWeb::send(engine::WebRequest request, Completion done) {
   auto it = answers_.find(request.url);
   if (it != answers_.end() && request.maxBodyBytes != 0 && it->second.body.size() > request.maxBodyBytes) {
     r.error = "the answer is longer than the request's limit";  // as the real client fails it
+    r.tooLong = true;
   } else if (it != answers_.end()) {
     r.connected = true;
     r.status = it->second.status;

@@ -23,6 +23,8 @@ namespace testing_support {
 class FakeWeb : public engine::WebClient {
  public:
   void answer(const std::string& url, std::string body, long status = 200);
+  // Nothing listens there (any more): requests fail to connect.
+  void refuse(const std::string& url) { answers_.erase(url); }
   void send(engine::WebRequest request, Completion done) override;
   void deliverCompleted() override;
   bool waitIdle(double) override { return true; }

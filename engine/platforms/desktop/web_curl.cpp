@@ -257,6 +257,7 @@ class CurlWebClient final : public WebClient {
 
     if (body.tooLong || result == CURLE_FILESIZE_EXCEEDED) {
       response.error = "the answer is longer than " + std::to_string(body.limit) + " bytes";
+      response.tooLong = true;
       return response;
     }
     if (result != CURLE_OK) {
