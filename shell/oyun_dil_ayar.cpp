@@ -253,7 +253,10 @@ void OyunDilAyar::GeriSahneVeyaKapat() {
   } else if (scene == "Mod") {
     rt.loadScene("Menu");
   } else if (scene == "Levels") {
-    rt.loadScene(rt.findShownByName("Seviyeler") ? "Levels" : "Mod");
+    // The level list "Seviyeler" hides while the difficulties show: back from them is the level
+    // list again (the scene afresh); back from the list, or where there is none, is "Mod".
+    const bool difficultiesShow = rt.findByName("Seviyeler") && !rt.findShownByName("Seviyeler");
+    rt.loadScene(difficultiesShow ? "Levels" : "Mod");
   } else if (scene == "Picture" || scene == "Trivia" || scene == "Survival") {
     rt.loadScene("Mod");
   } else if (scene == "Classic") {

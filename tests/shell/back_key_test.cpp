@@ -27,9 +27,11 @@ const BackCase kCases[] = {
     {"Apps", Seviyeler::None, "Apps", false, true},
     {"Menu", Seviyeler::None, "Apps", true, false},
     {"Mod", Seviyeler::None, "Menu", true, false},
-    {"Levels", Seviyeler::Shown, "Levels", true, false},
-    {"Levels", Seviyeler::Hidden, "Mod", true, false},
-    {"Levels", Seviyeler::UnderHiddenParent, "Mod", true, false},
+    // The level list shows: back to the mode choice; the difficulties show in its place (the
+    // list hidden, itself or with its parent): back to the level list.
+    {"Levels", Seviyeler::Shown, "Mod", true, false},
+    {"Levels", Seviyeler::Hidden, "Levels", true, false},
+    {"Levels", Seviyeler::UnderHiddenParent, "Levels", true, false},
     {"Levels", Seviyeler::None, "Mod", true, false},
     {"Picture", Seviyeler::None, "Mod", true, false},
     {"Trivia", Seviyeler::None, "Mod", true, false},
