@@ -155,7 +155,9 @@ TEST_F(SheddingNearTheLimit, ConnectionsWaitingLongestAreShedSoThatNewClientsAre
     ASSERT_GE(fd, 0) << "connection " << i;
     idle.fds.push_back(fd);
     // Let the server take each connection before the next, so that their order is known.
-    if (i % 50 == 49) ASSERT_TRUE(get(port(), "/OtherGames.json", 1s)) << "after connection " << i;
+    if (i % 50 == 49) {
+      ASSERT_TRUE(get(port(), "/OtherGames.json", 1s)) << "after connection " << i;
+    }
   }
   register_room("Waiting");
   expect_prompt_answers(port(), 20, "near the limit");

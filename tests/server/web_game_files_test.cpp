@@ -210,7 +210,9 @@ TEST_F(WebGameFolder, EntityTagsAnswerNotModifiedAndChangeWithTheFile) {
     const HttpResponse answer = fetch("/sw.js", "If-None-Match: " + c.if_none_match + "\r\n");
     EXPECT_EQ(answer.status, c.status);
     EXPECT_EQ(answer.header("etag"), tag);
-    if (c.status == 304) EXPECT_EQ(answer.body, "");
+    if (c.status == 304) {
+      EXPECT_EQ(answer.body, "");
+    }
   }
 
   // A new service worker in place of the old one is served at once, with a new tag.

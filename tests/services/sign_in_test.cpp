@@ -448,8 +448,12 @@ TEST(SigningKeyFile, ADamagedKeyOrCopyIsRestoredFromTheOtherAndOnlyBothLostMakeA
     EXPECT_EQ(note, "") << "the first start made its key without a note";
     const std::string bytes = *engine::readFile(file);
     std::string damagedKey = bytes, damagedCopy = bytes;
-    if (c.damageKey) ASSERT_TRUE(engine::writeFileDurably(file, damagedKey = c.damageKey(bytes), engine::kOwnerOnlyFile));
-    if (c.damageCopy) ASSERT_TRUE(engine::writeFileDurably(copy, damagedCopy = c.damageCopy(bytes), engine::kOwnerOnlyFile));
+    if (c.damageKey) {
+      ASSERT_TRUE(engine::writeFileDurably(file, damagedKey = c.damageKey(bytes), engine::kOwnerOnlyFile));
+    }
+    if (c.damageCopy) {
+      ASSERT_TRUE(engine::writeFileDurably(copy, damagedCopy = c.damageCopy(bytes), engine::kOwnerOnlyFile));
+    }
 
     auto loaded = services::SigningKey::loadOrCreate(file, error, &note);
     ASSERT_TRUE(loaded) << error;
@@ -463,8 +467,12 @@ TEST(SigningKeyFile, ADamagedKeyOrCopyIsRestoredFromTheOtherAndOnlyBothLostMakeA
       EXPECT_EQ(engine::readFile(copy), engine::readFile(file)) << "the copy holds the new key";
     }
     // What was damaged is kept aside as it was.
-    if (c.damageKey) EXPECT_EQ(engine::readFile(fs::path(file.string() + ".bad-1")), damagedKey);
-    if (c.damageCopy) EXPECT_EQ(engine::readFile(fs::path(copy.string() + ".bad-1")), damagedCopy);
+    if (c.damageKey) {
+      EXPECT_EQ(engine::readFile(fs::path(file.string() + ".bad-1")), damagedKey);
+    }
+    if (c.damageCopy) {
+      EXPECT_EQ(engine::readFile(fs::path(copy.string() + ".bad-1")), damagedCopy);
+    }
     // A third opening finds everything in order.
     note.clear();
     auto again = services::SigningKey::loadOrCreate(file, error, &note);

@@ -179,7 +179,9 @@ TEST_F(ScenesTest, NoSceneShowsATextThatBypassesTheTable) {
         if (!text || !hasLetter(text->text)) return;
         if (auto* slot = o.get<shell::TextSlot>()) {
           const shell::Diller* row = dil->IdleBul(slot->ButtonID);
-          if (row) EXPECT_EQ(text->text, row->TextTR) << o.name();
+          if (row) {
+            EXPECT_EQ(text->text, row->TextTR) << o.name();
+          }
           return;
         }
         EXPECT_TRUE(rowsTr.count(text->text) || fromData(text->text) || oneLetter(text->text))
