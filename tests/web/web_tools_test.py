@@ -16,6 +16,7 @@ from fontTools.ttLib import TTFont
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SUBSET = os.path.join(ROOT, "tools", "web", "subset_fonts.py")
 SITE = os.path.join(ROOT, "tools", "web", "make_site.py")
+PACK = os.path.join(ROOT, "tools", "web", "pack_assets.py")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
@@ -62,6 +63,31 @@ class FontSubset(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn("U+6F22", result.stderr)
         self.assertIn("Data/Diller.json", result.stderr)
+
+
+class Assets(unittest.TestCase):
+    def test_what_no_first_screen_draws_goes_later_and_pictures_shrink(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, "packed")
+            result = run(PACK, "--out", out)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            for relative, part in [("Data/SorularTR.json", "first"), ("Data/Diller.json", "first"),
+                                   ("settings.json", "first"), ("ui/background.png", "first"),
+                                   ("Bayraklar/4.png", "first"), ("Resimler/241.png", "later"),
+                                   ("Dokumanlar/7.png", "later"), ("Sesler/2.wav", "later")]:
+                other = "later" if part == "first" else "first"
+                self.assertTrue(os.path.isfile(os.path.join(out, part, relative)), relative)
+                self.assertFalse(os.path.exists(os.path.join(out, other, relative)), relative)
+            for relative in ["Data/Diller.json", "Sesler/2.wav"]:
+                part = "later" if relative.startswith("Sesler") else "first"
+                with open(os.path.join(ROOT, "assets", relative), "rb") as a, open(os.path.join(out, part, relative), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), "only pictures are changed")
+            for relative, part in [("ui/background.png", "first"), ("Resimler/241.png", "later")]:
+                packed = os.path.join(out, part, relative)
+                with open(packed, "rb") as f:
+                    self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+                self.assertLess(os.path.getsize(packed), os.path.getsize(os.path.join(ROOT, "assets", relative)))
+            self.assertTrue(os.path.isfile(os.path.join(out, "fonts", "DejaVuSans-Bold.ttf")))
 
 
 class Site(unittest.TestCase):
@@ -112,6 +138,33 @@ class Site(unittest.TestCase):
             self.assertNotEqual(re.search(r'const BUILD = "([0-9a-f]+)"', worker).group(1), build_id)
             self.assertFalse(os.path.exists(os.path.join(out, names["quillmere.data"])))
             self.assertTrue(os.path.exists(os.path.join(out, names["quillmere.wasm"])), "unchanged name kept")
+
+    @unittest.skipUnless(os.path.exists("/usr/share/emscripten/tools/file_packager.py"),
+                         "needs emscripten's file packager (scripts/web-deps); scripts/browser-test runs it")
+    def test_the_later_package_is_hashed_and_named_for_the_page(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            build = os.path.join(tmp, "build")
+            later = os.path.join(tmp, "later", "Resimler")
+            os.makedirs(build)
+            os.makedirs(later)
+            with open(os.path.join(build, "quillmere.js"), "w") as f:
+                f.write("var Module;")
+            with open(os.path.join(later, "241.png"), "wb") as f:
+                f.write(b"picture" * 100)
+            out = os.path.join(tmp, "site")
+            result = run(SITE, "--build", build, "--out", out, "--later", os.path.join(tmp, "later"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            names = json.loads(re.search(r"const files = (\{.*?\});", text(os.path.join(out, "index.html"))).group(1))
+            self.assertRegex(names["quillmere-later.js"], r"^quillmere-later\.[0-9a-f]{10}\.js$")
+            self.assertRegex(names["quillmere-later.data"], r"^quillmere-later\.[0-9a-f]{10}\.data$")
+            loader = text(os.path.join(out, names["quillmere-later.js"]))
+            self.assertIn("/assets/Resimler", loader)
+            self.assertIn("'quillmere-later.data'", loader, "asked for by its build name, through locateFile")
+            with open(os.path.join(out, names["quillmere-later.data"]), "rb") as f:
+                self.assertIn(b"picture" * 100, f.read())
+            kept = json.loads(re.search(r"const FILES = (\[.*?\]);", text(os.path.join(out, "sw.js"))).group(1))
+            self.assertIn(names["quillmere-later.data"], kept, "kept for offline play")
+            self.assertFalse(os.path.exists(os.path.join(out, "later.tmp")))
 
     def test_a_folder_it_did_not_make_is_left_alone(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -3,6 +3,9 @@
 
 From the files the web build emitted (the game's script, its wasm, its data packages) it
 writes a folder holding:
+  - with --later, a second data package of the assets no first screen draws (made by
+    emscripten's file packager from tools/web/pack_assets.py's later/ folder), which the
+    page fetches once the first frame has shown;
   - each of those files under a content-hashed name ("quillmere.3fa9c2d1e5.wasm"), which
     the server lets browsers keep for a year, since a new build has new names;
   - the home-screen icons (tools/web/make_icons.py), hashed the same way;
@@ -14,7 +17,7 @@ writes a folder holding:
 The build id is a hash over every file of the site, so any change makes a new service
 worker, which caches the new build and drops the old one.
 
-    tools/web/make_site.py --build build-web/web --out build-web/site
+    tools/web/make_site.py --build build-web/web --out build-web/site [--later DIR]
 """
 import argparse
 import gzip
@@ -31,11 +34,14 @@ PAGE_SOURCES = os.path.join(ROOT, "web")
 MAKE_ICONS = os.path.join(ROOT, "tools", "web", "make_icons.py")
 THEME = "#141a3a"  # the navy ground of the game's art
 MAIN_SCRIPT = "quillmere.js"
+LATER_SCRIPT = "quillmere-later.js"  # the second package's loader, named for the page
+FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 # Written into the output folder so that a later run knows the folder is its own to empty.
 MARK = ".quillmere-site"
 SHRINKING = (".js", ".wasm", ".data", ".html", ".webmanifest", ".json", ".ttf", ".svg", ".txt", ".wav")
-# The first screen needs these before it shows; everything else the game loads later.
-FIRST_SCREEN = {".js": "script", ".wasm": "fetch"}
+# What the first screen needs, asked for by the page at once so that the downloads overlap:
+# the script, the wasm and the first data package, each with the kind of request that uses it.
+FIRST_SCREEN = {MAIN_SCRIPT: "script", "quillmere.wasm": "fetch", "quillmere.data": "fetch"}
 
 
 def digest(data):
@@ -80,6 +86,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", required=True, help="the files the web build emitted")
     parser.add_argument("--out", required=True, help="the site folder to write (emptied first)")
+    parser.add_argument("--later", help="assets packed into the second package, at /assets")
     args = parser.parse_args()
 
     emitted = sorted(name for name in os.listdir(args.build)
@@ -90,10 +97,22 @@ def main():
     empty_folder(args.out)
 
     names = {}  # name the game asks for -> name in the site
-    for name in emitted:
-        data = read(os.path.join(args.build, name))
+    sources = [os.path.join(args.build, name) for name in emitted]
+    if args.later:
+        packed = os.path.join(args.out, "later.tmp")
+        os.makedirs(packed)
+        subprocess.run([sys.executable, FILE_PACKAGER, os.path.join(packed, "quillmere-later.data"),
+                        "--preload", os.path.abspath(args.later) + "@/assets",
+                        "--js-output=" + os.path.join(packed, LATER_SCRIPT)],
+                       check=True, stdout=subprocess.DEVNULL)
+        sources += [os.path.join(packed, "quillmere-later.data"), os.path.join(packed, LATER_SCRIPT)]
+    for source in sources:
+        name = os.path.basename(source)
+        data = read(source)
         names[name] = hashed_name(name, data)
         write(os.path.join(args.out, names[name]), data)
+    if args.later:
+        shutil.rmtree(packed)
 
     icon_dir = os.path.join(args.out, "icons.tmp")
     subprocess.run([sys.executable, MAKE_ICONS, icon_dir], check=True)
@@ -115,10 +134,10 @@ def main():
 
     preloads = []
     for name, site_name in names.items():
-        kind = FIRST_SCREEN.get(os.path.splitext(name)[1])
+        kind = FIRST_SCREEN.get(name)
         if kind == "fetch":
             preloads.append('<link rel="preload" href="%s" as="fetch" crossorigin>' % site_name)
-        elif kind == "script" and name == MAIN_SCRIPT:
+        elif kind == "script":
             preloads.append('<link rel="preload" href="%s" as="script">' % site_name)
     page = fill(read(os.path.join(PAGE_SOURCES, "index.html")).decode(), {
         "THEME": THEME,

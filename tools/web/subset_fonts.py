@@ -18,6 +18,7 @@ the run with the characters and where they come from. Needs python3-fonttools.
 """
 import argparse
 import json
+import logging
 import os
 import re
 import sys
@@ -25,6 +26,9 @@ import tempfile
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
+
+# The subsetter names each table it drops; only its failures matter here.
+logging.getLogger("fontTools").setLevel(logging.ERROR)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 DEFAULT_FONTS = [
