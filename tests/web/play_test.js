@@ -80,6 +80,9 @@ describe("the web game on a phone", () => {
   it("goes back by the phone's back gesture", async () => {
     await game.tap("GeriSahne");
     await untilScene("Levels");
+    // With a level chosen and its difficulties showing, the level screen goes back to the modes.
+    await game.tap("LevelButans#0");
+    await untilShown("Zorluklar");
     await game.back("Mod");
   });
 
@@ -136,6 +139,7 @@ describe("the web game on a phone", () => {
     const gold = await game.pref("AltinDeger");
     await game.driver("load Levels");
     const progress = (await game.get("LevelIlerleme#0")).text;
+    assert.match(progress, /\b10\b/, "the classic game's ten right answers");
     await page.reload({ waitUntil: "load" });
     await game.started();
     assert.equal(await game.pref("AltinDeger"), gold);
@@ -143,7 +147,7 @@ describe("the web game on a phone", () => {
     assert.equal((await game.get("TekSeferSorPanel")).shown, false, "the first-run panel only once");
     await game.driver("load Levels");
     assert.equal((await game.get("LevelIlerleme#0")).text, progress);
-    assert.equal((await game.get("LevelAcik#1")).shown, false, "level 2 needs 10 right answers over the three bests");
+    assert.equal((await game.get("LevelAcik#1")).shown, true, "the ten right answers opened level 2");
   });
 
   it("reloads with the server gone and still plays from the service worker's cache", async () => {
