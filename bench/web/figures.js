@@ -85,7 +85,7 @@ async function main() {
     const { session, state } = await watchTransfer(page);
     await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
     await page.emulateNetworkConditions(PredefinedNetworkConditions["Fast 4G"]);
-    await page.goto(`${server.origin}/`, { waitUntil: "commit" });
+    await page.goto(`${server.origin}/`, { waitUntil: "domcontentloaded" });
     const firstVisit = await firstFrameMs(page);
     const beforeFirstScreen = state.bytes;
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -98,7 +98,7 @@ async function main() {
     const repeat = await again.createCDPSession();
     await repeat.send("Emulation.setCPUThrottlingRate", { rate: 4 });
     await again.emulateNetworkConditions(PredefinedNetworkConditions["Fast 4G"]);
-    await again.goto(`${server.origin}/`, { waitUntil: "commit" });
+    await again.goto(`${server.origin}/`, { waitUntil: "domcontentloaded" });
     const repeatVisit = await firstFrameMs(again);
     const fromWorker = await again.evaluate(() => !!navigator.serviceWorker.controller);
     await again.close();
@@ -132,7 +132,8 @@ async function main() {
     await play.goto(`${server.origin}/`, { waitUntil: "load" });
     const game = new Game(play);
     await game.started();
-    await game.tap("YeniDilDegis:0");
+    // The first-run panel showed on the first visit; on later ones the game starts on its first scene.
+    if ((await game.get("TekSeferSorPanel")).shown) await game.tap("YeniDilDegis:0");
     await play.evaluate(() => { window.quillmereFramesOn = true; });
     await game.startClassic(0);
     for (let question = 0; question < 10; question++) {

@@ -108,6 +108,9 @@ def cut(font_path, characters, out_path):
     options.name_languages = ["*"]
     options.notdef_outline = True
     options.glyph_names = False
+    # The faces' hinting programs are a third of their size and a phone's screen, at two or
+    # three pixels per canvas unit, draws the outlines as well without them.
+    options.hinting = False
     font = subset.load_font(font_path, options)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[ord(ch) for ch in characters])
