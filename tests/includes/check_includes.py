@@ -3,6 +3,12 @@
 target that its target links directly, and the project's targets link each other without a
 cycle.
 
+Two rules keep the platform in its folders: a file outside the folders given by --os-allowed
+(engine/platforms/, and programs that are not the game: the server, the tests, the tools)
+includes no operating-system or platform-library header (unistd.h, sys/*, dlfcn.h, SDL2,
+libcurl, ...); and a shared module given by --module carries no copy of the engine core given
+by --core, nor exports a symbol of the engine (it takes the engine from the process).
+
 It reads the target graph that the configure step writes (tests/includes/CMakeLists.txt:
 each target's folder, sources, include folders and link list) and the #include lines of the
 sources. A file belongs to the target that lists it; a header that no target lists belongs
@@ -12,6 +18,8 @@ scripts, a folder whose preset is not configured) are not checked.
 
   check_includes.py --graph build/target_graph.json --source .          # check
   check_includes.py --graph build/target_graph.json --source . --draw   # the graph, as DOT
+  check_includes.py ... --os-allowed engine/platforms server tests \
+      --core build/app/libquillmere_engine.so --module build/app/libquillmere_window.so
 
 Exit status: 0 when every include and link is in order, 1 with one line per fault.
 """
@@ -19,11 +27,18 @@ import argparse
 import json
 import os
 import re
+import subprocess
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".cpp", ".cc", ".c", ".h", ".hpp")
 GENEX = re.compile(r"^\$<(?:LINK_ONLY|BUILD_INTERFACE):(.*)>$")
+# Headers of the operating system and of the libraries a platform is made of: only the
+# platform folders (and programs that are not the game) include them.
+OS_HEADER = re.compile(r"^(?:unistd|fcntl|dlfcn|pthread|signal|spawn|dirent|poll|termios|netdb|"
+                       r"windows|jni|emscripten|link|elf)\.h$"
+                       r"|^(?:sys|netinet|arpa|linux|android|emscripten|X11|GL|EGL|SDL2|curl)/"
+                       r"|^SDL[_A-Za-z0-9]*\.h$")
 
 
 class Graph:
@@ -109,19 +124,30 @@ def project_files(root):
                 yield os.path.realpath(os.path.join(folder, f))
 
 
-def faults(graph):
+def faults(graph, os_allowed=None):
+    """The include and link faults; with `os_allowed` (folders relative to the source tree),
+    also each operating-system header included outside them."""
     out = []
+    allowed = [os.path.join(graph.root, d.strip("/")) + os.sep for d in (os_allowed or [])]
     for cycle in graph.cycles():
         out.append("link cycle: " + " -> ".join(cycle))
     for path in project_files(graph.root):
         users = graph.owners(path)
-        if not users:
+        os_checked = os_allowed is not None and not any(path.startswith(d) for d in allowed)
+        if not users and not os_checked:
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
             lines = f.readlines()
         for number, line in enumerate(lines, 1):
             m = INCLUDE.match(line)
             if not m:
+                continue
+            if os_checked and OS_HEADER.search(m.group(1)):
+                rel = os.path.relpath(path, graph.root)
+                out.append(f"{rel}:{number}: includes the platform header {m.group(1)} outside the platform "
+                           f"folders ({', '.join(os_allowed)})")
+                continue
+            if not users:
                 continue
             header = graph.resolve(path, m.group(1))
             if header is None:
@@ -139,6 +165,45 @@ def faults(graph):
                 out.append(f"{rel}:{number}: {' and '.join(failing)} include{'s' if len(failing) == 1 else ''} "
                            f"{m.group(1)} of {' or '.join(sorted(providers))}, which "
                            f"{'it does' if len(failing) == 1 else 'they do'} not link")
+    return out
+
+
+def symbols(file, dynamic):
+    """The names a shared object defines (mangled), with nm's type letter; its dynamic table
+    alone when `dynamic`."""
+    args = ["nm", "--defined-only"] + (["-D"] if dynamic else []) + [file]
+    run = subprocess.run(args, capture_output=True, text=True)
+    if run.returncode != 0:
+        raise OSError(f"nm cannot read {file}: {run.stderr.strip()}")
+    found = {}
+    for line in run.stdout.splitlines():
+        parts = line.split()
+        if len(parts) >= 3:
+            found[parts[2]] = parts[1]
+    return found
+
+
+def demangled(names):
+    run = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True, text=True, check=True)
+    return run.stdout.splitlines()
+
+
+def module_faults(core, modules):
+    """A module that exports a symbol of the engine, or that defines one of the functions or
+    variables the engine's shared library defines (a copy of the engine, with statics of its
+    own). Inline functions and vague-linkage tables (weak in the engine) may be in both."""
+    out = []
+    engine_defines = {name for name, kind in symbols(core, dynamic=True).items() if kind in "TDBR"}
+    for module in modules:
+        name = os.path.basename(module)
+        exported = sorted(symbols(module, dynamic=True))
+        engine_exports = [d for d in demangled(exported) if "engine::" in d] if exported else []
+        if engine_exports:
+            out.append(f"{name} exports {len(engine_exports)} symbol(s) of the engine, such as {engine_exports[0]}")
+        copies = sorted(engine_defines & set(symbols(module, dynamic=False)))
+        if copies:
+            out.append(f"{name} carries a copy of the engine core: {len(copies)} of its definitions, "
+                       f"such as {demangled(copies[:1])[0]}")
     return out
 
 
@@ -160,13 +225,21 @@ def main(argv=None):
     p.add_argument("--graph", required=True, help="target_graph.json from the build folder")
     p.add_argument("--source", required=True, help="the source tree")
     p.add_argument("--draw", action="store_true", help="print the target graph as DOT")
+    p.add_argument("--os-allowed", nargs="*", default=None,
+                   help="the folders that may include operating-system headers")
+    p.add_argument("--core", help="the engine's shared library")
+    p.add_argument("--module", action="append", default=[], help="a shared module the game opens")
     args = p.parse_args(argv)
     with open(args.graph, encoding="utf-8") as f:
         graph = Graph(json.load(f), args.source)
     if args.draw:
         print(draw(graph))
         return 0
-    found = faults(graph)
+    found = faults(graph, args.os_allowed)
+    if args.module:
+        if not args.core:
+            p.error("--module needs --core")
+        found += module_faults(args.core, args.module)
     for line in found:
         print(line)
     if found:

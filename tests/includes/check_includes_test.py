@@ -2,10 +2,13 @@
 """The include check on small made-up trees: a tree whose includes follow its links passes,
 and each kind of fault (a header of an unlinked target, a header reached only through a
 linked target's links, a link cycle, a header-only target included without its link) is
-reported with the file and line."""
+reported with the file and line; an operating-system header outside the platform folders
+fails it, and so does a shared module that exports engine symbols or carries its own copy of
+the engine core (small objects compiled here)."""
 import io
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -46,7 +49,7 @@ def graph_of(root, links):
 
 
 class IncludeCheck(unittest.TestCase):
-    def run_check(self, extra_files=None, links=None):
+    def run_check(self, extra_files=None, links=None, args=()):
         with tempfile.TemporaryDirectory() as root:
             root = os.path.realpath(root)
             for rel, text in {**FILES, **(extra_files or {})}.items():
@@ -58,7 +61,7 @@ class IncludeCheck(unittest.TestCase):
                 json.dump(graph_of(root, links or {}), f)
             out = io.StringIO()
             with redirect_stdout(out):
-                status = check_includes.main(["--graph", graph_file, "--source", root])
+                status = check_includes.main(["--graph", graph_file, "--source", root, *args])
             return status, out.getvalue()
 
     def test_includes_that_follow_the_links_pass(self):
@@ -88,6 +91,68 @@ class IncludeCheck(unittest.TestCase):
                 status, out = self.run_check(files, links)
                 self.assertEqual(status, 1)
                 self.assertIn(expected, out.splitlines())
+
+    def test_platform_headers_only_in_the_platform_folders(self):
+        allowed = ("--os-allowed", "platforms")
+        cases = [
+            # (what, files added or replaced, a line that must be printed, or None: passes)
+            ("the core includes a POSIX header",
+             {"core/core.cpp": '#include "core/core.h"\n#include <unistd.h>\n'},
+             "core/core.cpp:2: includes the platform header unistd.h outside the platform folders (platforms)"),
+            ("a header of the core includes a system folder's header",
+             {"core/core.h": "#pragma once\n#include <sys/stat.h>\n"},
+             "core/core.h:2: includes the platform header sys/stat.h outside the platform folders (platforms)"),
+            ("a game folder includes SDL",
+             {"top/top.cpp": '#include "mid/mid.h"\n#include <SDL2/SDL.h>\n'},
+             "top/top.cpp:2: includes the platform header SDL2/SDL.h outside the platform folders (platforms)"),
+            ("a file of no target outside the platforms opens a library",
+             {"loose/loader.cpp": "#include <dlfcn.h>\n"},
+             "loose/loader.cpp:1: includes the platform header dlfcn.h outside the platform folders (platforms)"),
+            ("a platform folder includes them", {"platforms/desktop/window.cpp":
+                                                 "#include <SDL2/SDL.h>\n#include <unistd.h>\n#include <sys/wait.h>\n"},
+             None),
+            ("standard headers anywhere", {"core/core.cpp": "#include <thread>\n#include <csignal>\n#include <filesystem>\n"},
+             None),
+        ]
+        for what, files, expected in cases:
+            with self.subTest(what):
+                status, out = self.run_check(files, args=allowed)
+                if expected is None:
+                    self.assertEqual((status, out), (0, ""))
+                else:
+                    self.assertEqual(status, 1)
+                    self.assertIn(expected, out.splitlines())
+
+    def test_a_module_takes_the_engine_from_its_library(self):
+        core_cpp = "namespace engine { int frames = 0; int tick() { return ++frames; } }\n"
+        entry = 'namespace engine { int tick(); }\nextern "C" __attribute__((visibility("default"))) int entry() { return engine::tick(); }\n'
+        exported = 'namespace engine { int draw() { return 1; } }\nextern "C" int entry() { return engine::draw(); }\n'
+        with tempfile.TemporaryDirectory() as d:
+            def build(name, sources, *flags):
+                files = []
+                for i, text in enumerate(sources):
+                    files.append(os.path.join(d, f"{name}{i}.cpp"))
+                    with open(files[-1], "w") as f:
+                        f.write(text)
+                out = os.path.join(d, f"lib{name}.so")
+                subprocess.run(["c++", "-shared", "-fPIC", "-o", out, *files, *flags], check=True)
+                return out
+            core = build("core", [core_cpp])
+            cases = [
+                # (what, the module, a fault that must be printed, or None: passes)
+                ("a module linked to the engine's library, exporting its entry only",
+                 build("linked", [entry], "-fvisibility=hidden", "-L" + d, "-lcore"), None),
+                ("a module with its own copy of the engine, hidden",
+                 build("copy", [entry, core_cpp], "-fvisibility=hidden"),
+                 "libcopy.so carries a copy of the engine core: 2 of its definitions, such as engine::tick()"),
+                ("a module that exports an engine function",
+                 build("exports", [exported]),
+                 "libexports.so exports 1 symbol(s) of the engine, such as engine::draw()"),
+            ]
+            for what, module, expected in cases:
+                with self.subTest(what):
+                    out = check_includes.module_faults(core, [module])
+                    self.assertEqual(out, [] if expected is None else [expected])
 
     def test_the_drawn_graph_has_every_link(self):
         with tempfile.TemporaryDirectory() as root:
