@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platforms/desktop/modules/gl_driver.h"
 #include "engine/platforms/desktop/modules/module_entries.h"
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -197,11 +196,6 @@ void loadWindowModule() {
 std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engine::WindowOptions& options) {
   auto* open =
       entry<decltype(quillmere_open_window)>(windowModuleOpened(), "quillmere_open_window", runtime.log());
-  // The GL driver is opened on a thread while SDL starts its video and makes the window, once
-  // the window module is in (the two openings would only wait for each other) and before SDL
-  // opens its display libraries, which are small beside it.
-  if (open)
-    if (auto driver = glDriverToOpen(runtime.settings())) openGlDriverAhead(*driver);
   return std::unique_ptr<engine::Backend>(open ? open(runtime, options) : nullptr);
 }
 
