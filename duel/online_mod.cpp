@@ -81,6 +81,7 @@ engine::WebRequest OnlineMod::roomQueryRequest(const std::string& odaAdi) const 
 }
 
 OnlineMod::OnlineMod() {
+  enableHook(Hook::FixedStep);
   expose("SiteBilgi", [this] { return SiteBilgi; });
   expose("KarakterOnlineListem", [this] { return toJson(KarakterOnlineListem); });
   expose("OyuncularListe", [this] { return OyuncularListe; });

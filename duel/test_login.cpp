@@ -12,6 +12,7 @@
 namespace duel {
 
 TestLogin::TestLogin() {
+  enableHook(Hook::Frame);
   expose("informations", [this] { return informations; });
 }
 

@@ -6,6 +6,7 @@
 namespace engine {
 
 Animator::Animator() {
+  enableHook(Hook::Frame);
   expose("playing", [this] { return playing_; });
   expose("playCount", [this] { return playCount_; });
 }

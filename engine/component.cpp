@@ -6,11 +6,11 @@
 
 namespace engine {
 
-Runtime& Component::runtime() const { return apart_->object->runtime(); }
+Runtime& Component::runtime() const { return object_->runtime(); }
 
 // The object owns its components; a reference to one shares that ownership.
 std::shared_ptr<Component> owningPointer(Component* component) {
-  const Object* object = component->apart_->object;
+  const Object* object = component->object_;
   if (!object) return nullptr;
   for (const auto& owned : object->components())
     if (owned.get() == component) return owned;
@@ -18,29 +18,30 @@ std::shared_ptr<Component> owningPointer(Component* component) {
 }
 
 void Component::expose(std::string name, std::function<nlohmann::json()> getter) {
-  apart_->fields.emplace_back(std::move(name), std::move(getter));
+  fields_.emplace_back(std::move(name), std::move(getter));
 }
 
 nlohmann::json Component::field(const std::string& name) const {
-  for (const auto& [n, getter] : apart_->fields)
+  for (const auto& [n, getter] : fields_)
     if (n == name) return getter();
   return nullptr;
 }
 
 std::vector<std::string> Component::fieldNames() const {
   std::vector<std::string> names;
-  for (const auto& f : apart_->fields) names.push_back(f.first);
+  for (const auto& f : fields_) names.push_back(f.first);
   return names;
 }
 
-void Component::onFrame(double) {
-  frameHook_ = false;
-  runtime().frameHooksDropped_ = true;
+void Component::enableHook(Hook hook) {
+  (hook == Hook::Frame ? frameHook_ : fixedStepHook_) = true;
+  // Before the component is attached, the runtime lists it when it is registered.
+  if (object_) runtime().listHooks(*this);
 }
 
-void Component::onFixedStep(double) {
-  fixedStepHook_ = false;
-  runtime().fixedStepHooksDropped_ = true;
+void Component::disableHook(Hook hook) {
+  (hook == Hook::Frame ? frameHook_ : fixedStepHook_) = false;
+  if (object_) (hook == Hook::Frame ? runtime().frameHooksDropped_ : runtime().fixedStepHooksDropped_) = true;
 }
 
 void Component::callLater(double seconds, std::function<void()> op) {

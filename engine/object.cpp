@@ -39,7 +39,7 @@ Object& Object::createChild(std::string name) {
 }
 
 void Object::attach(std::shared_ptr<Component> component) {
-  component->apart_->object = this;
+  component->object_ = this;
   component->removed_ = removed_;
   Component* raw = component.get();
   components_.push_back(std::move(component));

@@ -91,13 +91,12 @@ using ObjRef = Ref<Object>;
 }  // namespace engine
 
 #include "engine/component.h"
-#include "engine/component_memory.h"
 
 namespace engine {
 
 template <class T, class... Args>
 T& Object::add(Args&&... args) {
-  auto c = component_memory::make<T>(std::forward<Args>(args)...);
+  auto c = std::make_shared<T>(std::forward<Args>(args)...);
   T& ref = *c;
   attach(std::move(c));
   return ref;

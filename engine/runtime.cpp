@@ -145,9 +145,19 @@ void Runtime::registerComponent(Component* c) {
   if (c->removed()) removalsPending_ = true;
   inactiveListed_ = true;  // not started yet
   components_.push_back(c);
-  frameHooks_.push_back(c);
-  fixedStepHooks_.push_back(c);
+  listHooks(*c);
   pendingCreate_.push_back(c);
+}
+
+void Runtime::listHooks(Component& c) {
+  if (c.frameHook_ && !c.frameListed_) {
+    c.frameListed_ = true;
+    frameHooks_.push_back(&c);
+  }
+  if (c.fixedStepHook_ && !c.fixedStepListed_) {
+    c.fixedStepListed_ = true;
+    fixedStepHooks_.push_back(&c);
+  }
 }
 
 // Creation steps of everything built, then start steps: within one scene load every creation
@@ -298,30 +308,38 @@ void Runtime::stepFixed(double dt) {
     fixedAccumulator_ -= kFixedStep;
     ++steps;
     assert(steps <= kMaxFixedStepsPerFrame && "tick() clamps a frame to what the steps catch up");
-    runHooks(fixedStepHooks_, &Component::fixedStepHook_, fixedStepHooksDropped_, [](Component& c) { c.onFixedStep(kFixedStep); });
+    runHooks(fixedStepHooks_, &Component::fixedStepHook_, &Component::fixedStepListed_, fixedStepHooksDropped_,
+             [](Component& c) { c.onFixedStep(kFixedStep); });
   }
 }
 
 void Runtime::stepFrameHooks(double dt) {
-  runHooks(frameHooks_, &Component::frameHook_, frameHooksDropped_, [dt](Component& c) { c.onFrame(dt); });
+  runHooks(frameHooks_, &Component::frameHook_, &Component::frameListed_, frameHooksDropped_,
+           [dt](Component& c) { c.onFrame(dt); });
 }
 
-// Calls one hook of every started component in the list, in creation order, and drops from
-// the list the components that are removed or turn out to have no hook of their own.
-// Components added by a hook join the list at its end and are first called next frame.
+// Calls one hook of every started component in the list that has it switched on, in the order
+// they were listed, and drops from the list the components that are removed or switched it
+// off. Components listed by a hook join the list at its end and are first called next frame.
 // Most frames neither remove anything nor add components, and then the loop touches nothing
 // but the components it calls (see inactiveListed_).
 template <class Call>
-void Runtime::runHooks(std::vector<Component*>& list, bool Component::*hasHook, bool& dropped, Call call) {
+void Runtime::runHooks(std::vector<Component*>& list, bool Component::*hookOn, bool Component::*listed, bool& dropped,
+                       Call call) {
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (inactiveListed_ && (c->removed() || !c->started_)) continue;
+    if (dropped && !(c->*hookOn)) continue;  // switched off since it was listed
     call(*c);
   }
   if (dropped || removalsPending_) {
     dropped = false;
-    std::erase_if(list, [hasHook](Component* c) { return c->removed() || !(c->*hasHook); });
+    std::erase_if(list, [hookOn, listed](Component* c) {
+      if (!c->removed() && c->*hookOn) return false;
+      c->*listed = false;
+      return true;
+    });
   }
 }
 

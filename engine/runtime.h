@@ -153,6 +153,8 @@ class Runtime {
 
   uint64_t nextObjectId() { return ++lastObjectId_; }
   void registerComponent(Component* c);
+  // Puts the component in the lists of the hooks it has switched on and is not listed for.
+  void listHooks(Component& c);
   void createAndStartPending();
   void settleHookLists();
   void scheduleCall(Component& owner, double seconds, std::function<void()> op);
@@ -166,7 +168,8 @@ class Runtime {
   void stepFixed(double dt);
   void stepFrameHooks(double dt);
   template <class Call>
-  void runHooks(std::vector<Component*>& list, bool Component::*hasHook, bool& dropped, Call call);
+  void runHooks(std::vector<Component*>& list, bool Component::*hookOn, bool Component::*listed, bool& dropped,
+                Call call);
   void stepDelayedCalls();
   void stepRoutines();
   void stepWebCompletions();
@@ -184,8 +187,8 @@ class Runtime {
 
   std::vector<std::shared_ptr<Object>> roots_;
   std::vector<Component*> components_;        // live components, creation order
-  std::vector<Component*> frameHooks_;        // those of them that may have a frame hook
-  std::vector<Component*> fixedStepHooks_;    // those of them that may have a fixed-step hook
+  std::vector<Component*> frameHooks_;        // those of them that switched their frame hook on
+  std::vector<Component*> fixedStepHooks_;    // those of them that switched their fixed-step hook on
   std::vector<Component*> pendingCreate_;     // built this scene load, creation not yet run
   std::vector<Component*> pendingStart_;      // created, start step not yet run
   bool removalsPending_ = false;
@@ -193,7 +196,7 @@ class Runtime {
   // not started yet (until its creation and start steps): only then does the hook loop look
   // at each component's marks before calling it.
   bool inactiveListed_ = false;
-  // A component in that list turned out to have no hook of its own: the list drops it.
+  // A component in that list switched its hook off: the list drops it after its next walk.
   bool frameHooksDropped_ = false;
   bool fixedStepHooksDropped_ = false;
   uint64_t lastObjectId_ = 0;

@@ -31,6 +31,7 @@ progress::AltinVeri* wallet(const engine::ObjRef& persistent) {
 }  // namespace
 
 GameManager::GameManager() {
+  enableHook(Hook::FixedStep);
   expose("SoruIDlistem", [this] { return idList(SoruIDlistem); });
   expose("MevcutSourID", [this] { return MevcutSourID; });
   expose("OncekiSoruIDm", [this] { return OncekiSoruIDm; });

@@ -54,6 +54,7 @@ size_t characterCount(const std::vector<std::string>& karakterler) {
 }  // namespace
 
 PictureMod::PictureMod() {
+  enableHook(Hook::Frame);
   expose("SoruText", [this]() -> nlohmann::json {
     if (auto* t = SoruText.get()) return t->text;
     return nullptr;

@@ -9,6 +9,7 @@
 namespace modes {
 
 SurvivalMod::SurvivalMod() {
+  enableHook(Hook::FixedStep);
   expose("Kalp", [this] { return Kalp; });
   expose("RasgeleSoruListem", [this] { return nlohmann::json(RasgeleSoruListem); });
   expose("SoruID", [this] { return SoruID; });

@@ -40,6 +40,7 @@ inline constexpr const char* kMarkWrong = "ui/mark_wrong";
 // hides it otherwise. It reads the looks every frame: the controllers only set looks.
 class LookMarks : public engine::Component {
  public:
+  LookMarks() { enableHook(Hook::Frame); }
   const char* typeName() const override { return "LookMarks"; }
   void watch(engine::Image& look, engine::Object& mark) { marks_.push_back({&look, &mark}); }
   void update();
@@ -56,6 +57,7 @@ class LookMarks : public engine::Component {
 // its pictures and texts are drawn at part strength while it is locked.
 class LockedLook : public engine::Component {
  public:
+  LockedLook() { enableHook(Hook::Frame); }
   const char* typeName() const override { return "LockedLook"; }
   void watch(engine::Object& button) { buttons_.push_back(&button); }
   void update();
@@ -72,6 +74,7 @@ class LockedLook : public engine::Component {
 // the settings panel is open.
 class KeyShortcuts : public engine::Component {
  public:
+  KeyShortcuts() { enableHook(Hook::Frame); }
   const char* typeName() const override { return "KeyShortcuts"; }
   void bind(engine::Key key, engine::Object& button) { keys_.push_back({key, &button}); }
   engine::ObjRef modal;  // while this shows, keys press nothing

@@ -78,6 +78,7 @@ void SadeceKamera::onStart() {
 // OyunDilAyar
 
 OyunDilAyar::OyunDilAyar() {
+  enableHook(Hook::Frame);
   expose("AnaSahneObjesi", [this] { return objectName(AnaSahneObjesi); });
   expose("TekSeferSorPanel", [this] { return objectName(TekSeferSorPanel); });
   expose("Textler", [this] { return slotIds(Textler); });

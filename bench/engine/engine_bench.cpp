@@ -64,6 +64,7 @@ BENCHMARK(ClassicFrame)->Unit(benchmark::kMicrosecond);
 
 class Waiter : public engine::Component {
  public:
+  Waiter() { enableHook(Hook::Frame); }
   const char* typeName() const override { return "Waiter"; }
   engine::Routine waitLong() { co_await engine::waitSeconds(1e9); }
   void onFrame(double) override { ++frames; }

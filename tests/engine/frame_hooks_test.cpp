@@ -1,6 +1,6 @@
 // The frame and fixed-step hooks: which components a frame calls and in what order when hooks
-// remove objects, add components or turn out to have no hook of their own, and references to
-// components, which share their object's ownership.
+// remove objects, add components or switch hooks on and off, and references to components,
+// which share their object's ownership.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/component_memory.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "tests/support/test_runtime.h"
@@ -24,7 +23,10 @@ using Journal = std::vector<std::string>;
 // Notes each frame and fixed-step hook that reaches it, then runs what the test gave it.
 class Hooked : public engine::Component {
  public:
-  Hooked(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  Hooked(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {
+    enableHook(Hook::Frame);
+    enableHook(Hook::FixedStep);
+  }
   const char* typeName() const override { return "Hooked"; }
 
   std::function<void()> inFrame;
@@ -48,7 +50,9 @@ class Hooked : public engine::Component {
 // Only a frame hook; the fixed steps pass it over.
 class FrameOnly : public engine::Component {
  public:
-  FrameOnly(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  FrameOnly(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {
+    enableHook(Hook::Frame);
+  }
   const char* typeName() const override { return "FrameOnly"; }
 
  protected:
@@ -154,6 +158,79 @@ TEST_F(FrameHooksTest, ComponentsAddedByAHookJoinTheEndOfTheOrderNextFrame) {
                               "frame late 1", "frame late 2"}));
 }
 
+// A hook that calls the base first, as an override of any other hook may: the base does
+// nothing, and switches nothing off. Which hooks it has on is the test's to say.
+class CallsBase : public engine::Component {
+ public:
+  CallsBase(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  const char* typeName() const override { return "CallsBase"; }
+  using engine::Component::disableHook;
+  using engine::Component::enableHook;
+  using engine::Component::Hook;
+
+  std::function<void()> inFrame;
+
+ protected:
+  void onFrame(double dt) override {
+    engine::Component::onFrame(dt);
+    journal_->push_back("frame " + name_);
+    if (inFrame) std::exchange(inFrame, {})();
+  }
+  void onFixedStep(double dt) override {
+    engine::Component::onFixedStep(dt);
+    journal_->push_back("fixed " + name_);
+  }
+
+ private:
+  Journal* journal_;
+  std::string name_;
+};
+
+// An override that calls the base runs every frame, for as long as its hook is on; one whose
+// hook was never switched on is never called.
+TEST_F(FrameHooksTest, AnOverrideThatCallsTheBaseKeepsRunning) {
+  auto& both = t->create("both").add<CallsBase>(&journal, "both");
+  both.enableHook(CallsBase::Hook::Frame);
+  both.enableHook(CallsBase::Hook::FixedStep);
+  t->create("off").add<CallsBase>(&journal, "off");
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(frame(), (Journal{"fixed both", "frame both"})) << "frame " << i;
+}
+
+// Switching a hook on or off, from outside the frame and from inside a hook: on from inside a
+// frame, it runs from the next one; off, it is not called again from that moment, even later in
+// the same walk; on again, it runs once a frame, not twice.
+TEST_F(FrameHooksTest, HooksRunWhileSwitchedOnFromTheNextCall) {
+  using Hook = CallsBase::Hook;
+  auto& a = t->create("a").add<CallsBase>(&journal, "a");
+  auto& b = t->create("b").add<CallsBase>(&journal, "b");
+  a.enableHook(Hook::Frame);
+  EXPECT_EQ(frame(), (Journal{"frame a"}));
+
+  a.inFrame = [&] { b.enableHook(Hook::Frame); };  // b was never listed: joins at the end
+  EXPECT_EQ(frame(), (Journal{"frame a"}));
+  EXPECT_EQ(frame(), (Journal{"frame a", "frame b"}));
+
+  a.inFrame = [&] { b.disableHook(Hook::Frame); };  // b comes later in this very walk
+  EXPECT_EQ(frame(), (Journal{"frame a"}));
+  EXPECT_EQ(frame(), (Journal{"frame a"}));
+
+  b.enableHook(Hook::Frame);
+  b.disableHook(Hook::Frame);
+  b.enableHook(Hook::Frame);  // off and on before a walk dropped it: listed once
+  EXPECT_EQ(frame(), (Journal{"frame a", "frame b"}));
+
+  b.inFrame = [&] {
+    b.disableHook(Hook::Frame);
+    b.enableHook(Hook::Frame);  // off and on inside its own hook
+  };
+  EXPECT_EQ(frame(), (Journal{"frame a", "frame b"}));
+  EXPECT_EQ(frame(), (Journal{"frame a", "frame b"}));
+
+  b.enableHook(Hook::FixedStep);  // the fixed steps keep a list of their own
+  a.disableHook(Hook::Frame);
+  EXPECT_EQ(frame(), (Journal{"fixed b", "frame b"}));
+}
+
 // A reference to a component reads it while it lives, through any of its bases, and reads null
 // from its removal on, also once the runtime that owned it is gone.
 TEST(ComponentRefs, ReadTheComponentUntilItsRemovalAndNullAfter) {
@@ -176,8 +253,8 @@ TEST(ComponentRefs, ReadTheComponentUntilItsRemovalAndNullAfter) {
   EXPECT_EQ(kept.get(), nullptr);
 }
 
-// Components sit in reused room: loading the same scene again and again takes no more blocks
-// than its first load. Components of every size and alignment come out aligned and intact.
+// Components of every size and alignment come out aligned and intact, scene load after scene
+// load.
 struct alignas(64) Aligned : engine::Component {
   const char* typeName() const override { return "Aligned"; }
   char data[64] = {};
@@ -187,7 +264,7 @@ struct Large : engine::Component {
   char data[4096] = {};
 };
 
-TEST(ComponentMemory, SceneLoadsReuseTheRoomOfTheSceneBefore) {
+TEST(ComponentRoom, ComponentsOfEverySizeAreAlignedAndIntact) {
   TestRuntime t;
   t->registerScene("Many", [](engine::Runtime& rt) {
     for (int i = 0; i < 300; ++i) {
@@ -198,59 +275,13 @@ TEST(ComponentMemory, SceneLoadsReuseTheRoomOfTheSceneBefore) {
       o.add<Large>().data[4095] = 1;
     }
   });
-  t->loadScene("Many");
-  t->loadScene("Many");
-  const size_t afterTwo = engine::component_memory::stats().blockBytes;
-  for (int i = 0; i < 5; ++i) t->loadScene("Many");
-  EXPECT_EQ(engine::component_memory::stats().blockBytes, afterTwo);
+  for (int i = 0; i < 3; ++i) t->loadScene("Many");
   for (const auto& root : t->roots()) {
     auto* aligned = root->get<Aligned>();
     ASSERT_NE(aligned, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
     EXPECT_EQ(root->get<Large>()->data[4095], 1);
   }
-}
-
-// Freed room is taken again lowest address first, so that components made one after another
-// lie one after another even once removals have left gaps. Other tests of the process may have
-// left free slots of this size anywhere, so the size's blocks are filled first: then the slots
-// the test frees are the only free ones.
-TEST(ComponentMemory, FreedSlotsAreTakenLowestAddressFirst) {
-  namespace memory = engine::component_memory;
-  constexpr size_t kSize = 200, kAlign = 8;  // a size no component of the tests has
-  std::vector<void*> slots;
-  const auto take = [&] { slots.push_back(memory::allocate(kSize, kAlign)); };
-  take();
-  if (memory::stats().blockBytes == 0) {
-    for (void* p : slots) memory::release(p, kSize, kAlign);
-    GTEST_SKIP() << "components have allocations of their own in this build (address sanitizer)";
-  }
-  // Every block of the size is full once a slot has come from a new block (the older ones had
-  // no free slot left then) and the rest of that block is taken too.
-  const auto fillTheSizesBlocks = [&] {
-    size_t before = 0, after = 0;
-    do {
-      before = memory::stats().freeSlots;
-      take();
-      after = memory::stats().freeSlots;
-    } while (after < before);  // that slot was free in a block already there
-    for (size_t left = after - before; left > 0; --left) take();
-  };
-  while (slots.size() < 200) fillTheSizesBlocks();
-  std::vector<void*> sorted = slots;
-  std::sort(sorted.begin(), sorted.end());
-  memory::release(sorted[150], kSize, kAlign);
-  memory::release(sorted[3], kSize, kAlign);
-  memory::release(sorted[90], kSize, kAlign);
-  const size_t freeBefore = memory::stats().freeSlots;
-  void* a = memory::allocate(kSize, kAlign);
-  void* b = memory::allocate(kSize, kAlign);
-  void* c = memory::allocate(kSize, kAlign);
-  EXPECT_EQ(a, sorted[3]);
-  EXPECT_EQ(b, sorted[90]);
-  EXPECT_EQ(c, sorted[150]);
-  EXPECT_EQ(memory::stats().freeSlots, freeBefore - 3);
-  for (void* p : slots) memory::release(p, kSize, kAlign);
 }
 
 }  // namespace

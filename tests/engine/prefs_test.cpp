@@ -199,6 +199,7 @@ class CountingFilePreferences : public FilePreferences {
 // Stores three values when it starts, and one more in each frame.
 class StoresDefaults : public engine::Component {
  public:
+  StoresDefaults() { enableHook(Hook::Frame); }
   const char* typeName() const override { return "StoresDefaults"; }
   void onStart() override {
     auto& p = runtime().prefs();

@@ -19,7 +19,10 @@ namespace {
 class Probe : public engine::Component {
  public:
   explicit Probe(std::vector<std::string>* journal, std::string name = "probe")
-      : journal_(journal), name_(std::move(name)) {}
+      : journal_(journal), name_(std::move(name)) {
+    enableHook(Hook::Frame);
+    enableHook(Hook::FixedStep);
+  }
   const char* typeName() const override { return "Probe"; }
 
   void onCreate() override { journal_->push_back("create " + name_); }
@@ -240,7 +243,10 @@ class Doomed : public engine::Component {
 // Writes each step of a frame that reaches it into the journal, in the order they come.
 class Stepper : public engine::Component {
  public:
-  explicit Stepper(std::vector<std::string>* journal) : journal_(journal) {}
+  explicit Stepper(std::vector<std::string>* journal) : journal_(journal) {
+    enableHook(Hook::Frame);
+    enableHook(Hook::FixedStep);
+  }
   const char* typeName() const override { return "Stepper"; }
 
   void onCreate() override { journal_->push_back("creation"); }

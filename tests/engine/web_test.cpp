@@ -436,6 +436,7 @@ TEST_F(WebClientTest, DestroyingTheClientAbandonsARequestInFlight) {
 // A component that asks the network from a routine while the loop runs its frames.
 class Asker : public engine::Component {
  public:
+  Asker() { enableHook(Hook::Frame); }
   const char* typeName() const override { return "Asker"; }
   void onFrame(double) override { ++frames; }
   engine::Routine ask(std::string url) {
