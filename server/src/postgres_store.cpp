@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -82,6 +83,23 @@ constexpr Statement kInsertRoom{
     " WHERE NOT EXISTS (SELECT 1 FROM rooms WHERE name = $1::text)"
     " ON CONFLICT (name) DO NOTHING RETURNING id"};
 constexpr Statement kRoomId{"room_id", "SELECT id FROM rooms WHERE name = $1"};
+// Every registration of a batch in one statement, in the order they arrived (the identity
+// numbers follow it); names are distinct within a batch.
+constexpr Statement kInsertRooms{
+    "insert_rooms",
+    "INSERT INTO rooms (name, character_name, online_state, match_state, opponent, answer,"
+    " correct_total, question_packet, start_time)"
+    " SELECT r.name, r.character_name, r.online_state, r.match_state, r.opponent, r.answer,"
+    " r.correct_total, r.question_packet, r.start_time"
+    " FROM unnest($1::text[], $2::text[], $3::integer[], $4::integer[], $5::text[], $6::text[],"
+    " $7::integer[], $8::text[], $9::integer[]) WITH ORDINALITY"
+    " AS r(name, character_name, online_state, match_state, opponent, answer, correct_total,"
+    " question_packet, start_time, position)"
+    // Checked first so that a name already stored takes no number from the identity.
+    " WHERE NOT EXISTS (SELECT 1 FROM rooms WHERE rooms.name = r.name)"
+    " ORDER BY r.position"
+    " ON CONFLICT (name) DO NOTHING RETURNING name, id"};
+constexpr Statement kRoomIds{"room_ids", "SELECT name, id FROM rooms WHERE name = ANY($1::text[])"};
 constexpr Statement kFindRoom{
     "find_room",
     "SELECT name, character_name, online_state, match_state, opponent, answer, correct_total,"
@@ -158,6 +176,25 @@ std::int32_t to_int32(std::string_view text) {
     throw StoreError("database returned a number out of range: " + std::string(text));
   }
   return static_cast<std::int32_t>(value);
+}
+
+// An array parameter in PostgreSQL's text form: every element double-quoted, with its
+// double quotes and backslashes escaped, so that no text can end an element or the array.
+template <typename Item, typename Text>
+std::string array_literal(const std::vector<Item>& items, Text text) {
+  std::string out = "{";
+  for (const Item& item : items) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    const auto& value = text(item);  // a number's text is a temporary, kept for the loop
+    for (const char ch : std::string_view(value)) {
+      if (ch == '"' || ch == '\\') out += '\\';
+      out += ch;
+    }
+    out += '"';
+  }
+  out += '}';
+  return out;
 }
 
 }  // namespace
@@ -383,7 +420,13 @@ class PostgresStore::Lease {
   std::unique_ptr<Connection> connection_;
 };
 
-PostgresStore::PostgresStore(PostgresSettings settings) : settings_(std::move(settings)) {
+PostgresStore::PostgresStore(PostgresSettings settings)
+    : settings_(std::move(settings)),
+      // Up to every registration the server can have waiting in one batch.
+      registrations_(settings_.registration_batches ? settings_.registration_batches
+                                                     : std::max<std::size_t>(1, settings_.connections / 2),
+                     256,
+                     [this](const std::vector<RoomJob*>& batch) { insert_rooms(batch); }) {
   if (settings_.connections == 0) settings_.connections = 1;
   try {
     auto first = connect();
@@ -507,6 +550,86 @@ void PostgresStore::migrate(Connection& connection) {
 // ---- Rooms ----
 
 RoomInsertion PostgresStore::create_room(const Room& room) {
+  RoomJob job{&room, {Insertion::created, 0}, nullptr};
+  registrations_.submit(job);
+  if (job.error) std::rethrow_exception(job.error);
+  return job.result;
+}
+
+void PostgresStore::insert_rooms(const std::vector<RoomJob*>& batch) noexcept {
+  try {
+    insert_rooms_together(batch);
+    return;
+  } catch (const StoreUnavailable&) {
+    // The database went away: nothing of the batch is known to be stored.
+    for (RoomJob* job : batch) job->error = std::current_exception();
+    return;
+  } catch (...) {
+    if (batch.size() == 1) {
+      batch.front()->error = std::current_exception();
+      return;
+    }
+  }
+  // One registration that fails must not undo the others: the batch was rolled back, and
+  // each registration runs again alone.
+  for (RoomJob* job : batch) {
+    try {
+      job->result = insert_room_alone(*job->room);
+    } catch (...) {
+      job->error = std::current_exception();
+    }
+  }
+}
+
+void PostgresStore::insert_rooms_together(const std::vector<RoomJob*>& batch) {
+  // The first registration of a name in the batch inserts it; a later one finds that row.
+  std::vector<const Room*> rooms;
+  std::unordered_set<std::string_view> names;
+  for (const RoomJob* job : batch)
+    if (names.insert(job->room->name).second) rooms.push_back(job->room);
+  auto number = [](std::int32_t Room::*field) {
+    return [field](const Room* room) { return std::to_string(room->*field); };
+  };
+  auto text = [](std::string Room::*field) {
+    return [field](const Room* room) -> const std::string& { return room->*field; };
+  };
+
+  // One statement, so one transaction of its own, committed before it answers: a quiet
+  // batch costs one round trip. Rooms are never removed, so a name found stored after it
+  // stays stored.
+  auto connection = lease();
+  const Result inserted = connection->run(
+      kInsertRooms,
+      {array_literal(rooms, text(&Room::name)), array_literal(rooms, text(&Room::character)),
+       array_literal(rooms, number(&Room::online)), array_literal(rooms, number(&Room::in_match)),
+       array_literal(rooms, text(&Room::opponent)), array_literal(rooms, text(&Room::answer)),
+       array_literal(rooms, number(&Room::correct)), array_literal(rooms, text(&Room::packet)),
+       array_literal(rooms, number(&Room::start_time))});
+  std::unordered_map<std::string, std::int64_t> created, existing;
+  for (int row = 0; row < inserted.rows(); ++row) created.emplace(inserted.text(row, 0), inserted.int64(row, 1));
+  std::vector<const Room*> stored;
+  for (const Room* room : rooms)
+    if (!created.contains(room->name)) stored.push_back(room);
+  if (!stored.empty()) {
+    const Result found = connection->run(kRoomIds, {array_literal(stored, text(&Room::name))});
+    for (int row = 0; row < found.rows(); ++row) existing.emplace(found.text(row, 0), found.int64(row, 1));
+  }
+
+  std::unordered_set<std::string_view> answered;
+  for (RoomJob* job : batch) {
+    const std::string& name = job->room->name;
+    const bool first = answered.insert(name).second;
+    if (const auto made = created.find(name); made != created.end()) {
+      job->result = {first ? Insertion::created : Insertion::existed, made->second};
+    } else if (const auto found = existing.find(name); found != existing.end()) {
+      job->result = {Insertion::existed, found->second};
+    } else {
+      job->error = std::make_exception_ptr(StoreError("room vanished during registration"));
+    }
+  }
+}
+
+RoomInsertion PostgresStore::insert_room_alone(const Room& room) {
   auto connection = lease();
   // One statement, so one transaction of its own; a racing registration of the same name
   // through another server waits on the unique key and then finds the first row.

@@ -1,7 +1,8 @@
 // The PostgreSQL implementation of Store, for several stateless servers sharing one
 // database. Each server keeps a small pool of connections; every statement is prepared
 // once per connection and bound with parameters. A change is one transaction, committed
-// before the method returns, and races between servers are settled by the database
+// before the method returns; registrations that arrive together share one (group_commit.h:
+// one statement inserts them all, one commit waits for the disk for them all), and races between servers are settled by the database
 // (unique keys, row locks), never by this process. A connection that breaks is dropped
 // and opened again on its next use; while the database cannot be reached, methods throw
 // StoreUnavailable at once instead of waiting, and the server goes on serving what needs
@@ -13,12 +14,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "group_commit.h"
 #include "store.h"
 
 namespace quillmere::server {
@@ -38,6 +41,9 @@ struct PostgresSettings {
   // After a failed connection attempt, requests fail at once for this long instead of
   // each trying again.
   std::chrono::milliseconds retry_pause{200};
+  // Batches of registrations committing at once (0: half the connections); each holds one
+  // connection while it runs, the others serve reads and the other changes.
+  std::size_t registration_batches = 0;
 };
 
 class PostgresStore final : public Store {
@@ -75,6 +81,16 @@ class PostgresStore final : public Store {
   class Lease;
   friend class Lease;
 
+  // One registration waiting for its batch.
+  struct RoomJob {
+    const Room* room;
+    RoomInsertion result{Insertion::created, 0};
+    std::exception_ptr error;
+  };
+  void insert_rooms(const std::vector<RoomJob*>& batch) noexcept;
+  void insert_rooms_together(const std::vector<RoomJob*>& batch);
+  RoomInsertion insert_room_alone(const Room& room);
+
   Lease lease();
   template <typename Read>
   auto read(Read&& query) -> std::invoke_result_t<Read, Connection&>;
@@ -93,6 +109,8 @@ class PostgresStore final : public Store {
 
   std::mutex migration_mutex_;
   bool migrated_ = false;  // guarded by migration_mutex_
+
+  GroupCommit<RoomJob> registrations_;
 };
 
 }  // namespace quillmere::server

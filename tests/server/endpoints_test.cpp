@@ -63,6 +63,23 @@ TEST_F(DuelRooms, RowCarriesEveryRegisteredValue) {
                                               kPacket + ";-2147483648;1");
 }
 
+TEST_F(DuelRooms, NamesWithQuotesBackslashesAndBracesAreStoredAsSent) {
+  // Registrations travel to the database together, in one list of names; no name may end
+  // its element or the list early, or read as an empty value.
+  const std::vector<std::string> names = {"a\"b", "back\\slash", "{brace}", "x,y", "NULL", "\"", "\\",
+                                          " spaced ", "\\\"},{\""};
+  std::string expected_list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(register_room(names[i]), "created;" + std::to_string(i + 1) + ";");
+    EXPECT_EQ(query_room(names[i]), names[i] + ";" + names[i] + ";1;0;;1)0;0;" + kPacket + ";0;" +
+                                        std::to_string(i + 1));
+    expected_list += names[i] + ";";
+  }
+  EXPECT_EQ(list_players(), expected_list);
+  EXPECT_EQ(register_room("NULL"), "exists;5;");
+}
+
 TEST_F(DuelRooms, FieldOrderInTheBodyDoesNotMatter) {
   Fields reversed = registration("User12");
   std::reverse(reversed.begin(), reversed.end());
