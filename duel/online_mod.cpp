@@ -8,8 +8,11 @@
 #include "duel/server_paths.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
+#include "wire/forms.h"
 
 namespace duel {
+
+namespace fields = wire::fields;
 
 using nlohmann::json;
 
@@ -55,28 +58,28 @@ engine::WebRequest limited(engine::WebRequest request, size_t maxBytes) {
 // inside a coroutine ("array used as initializer").
 engine::WebRequest OnlineMod::playerListRequest() const {
   return limited(engine::WebRequest::post(paths::url(runtime().settings(), paths::kPlayerList),
-                                          {{"OnlineDurumu", "1"}}),
+                                          {{fields::kOnlineDurumu, "1"}}),
                  kPlayerListMaxBytes);
 }
 
 engine::WebRequest OnlineMod::registrationRequest() const {
   return limited(engine::WebRequest::post(
       paths::url(runtime().settings(), paths::kRegisterRoom),
-      {{"OdaAdi", KarakterAdi},
-       {"KarakterAdi", KarakterAdi},
-       {"OnlineDurumu", "1"},
-       {"MactaDurum", "0"},
-       {"RakipAd", ""},
-       {"Cevap", "1)0"},
-       {"ToplamDogru", "0"},
-       {"RasgeleSoruPaket", questionPacket(SorulacakIDlist, RasgeCevapID)},
-       {"StartTime", "0"}}),
+      {{fields::kOdaAdi, KarakterAdi},
+       {fields::kKarakterAdi, KarakterAdi},
+       {fields::kOnlineDurumu, "1"},
+       {fields::kMactaDurum, "0"},
+       {fields::kRakipAd, ""},
+       {fields::kCevap, "1)0"},
+       {fields::kToplamDogru, "0"},
+       {fields::kRasgeleSoruPaket, questionPacket(SorulacakIDlist, RasgeCevapID)},
+       {fields::kStartTime, "0"}}),
                  kRoomAnswerMaxBytes);
 }
 
 engine::WebRequest OnlineMod::roomQueryRequest(const std::string& odaAdi) const {
   return limited(engine::WebRequest::post(paths::url(runtime().settings(), paths::kQueryRoom),
-                                          {{"OdaAdi", odaAdi}}),
+                                          {{fields::kOdaAdi, odaAdi}}),
                  kRoomAnswerMaxBytes);
 }
 

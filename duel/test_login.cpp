@@ -8,8 +8,11 @@
 #include "duel/server_paths.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
+#include "wire/forms.h"
 
 namespace duel {
+
+namespace fields = wire::fields;
 
 TestLogin::TestLogin() {
   enableHook(Hook::Frame);
@@ -36,15 +39,15 @@ engine::WebRequest TestLogin::request(std::string_view path, engine::FormFields 
 }
 
 engine::Routine TestLogin::Get_data() {
-  return post(request(paths::kQueryAccount, {{"OdaAdi", "velto"}}));
+  return post(request(paths::kQueryAccount, {{fields::kOdaAdi, "velto"}}));
 }
 
 engine::Routine TestLogin::Set_data() {
-  return post(request(paths::kSaveAccount, {{"KullaniciAdi", "denemede"}, {"Skor", "50000"}}));
+  return post(request(paths::kSaveAccount, {{fields::kKullaniciAdi, "denemede"}, {fields::kSkor, "50000"}}));
 }
 
 engine::Routine TestLogin::Insert_data() {
-  return post(request(paths::kCreateAccount, {{"KullaniciAdi", "Velto"}, {"Skor", "0"}}));
+  return post(request(paths::kCreateAccount, {{fields::kKullaniciAdi, "Velto"}, {fields::kSkor, "0"}}));
 }
 
 }  // namespace duel

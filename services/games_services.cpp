@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "engine/web.h"
+#include "wire/forms.h"
 #include "wire/messages.h"
 #include "wire/paths.h"
 #include "wire/server_address.h"
@@ -146,9 +147,9 @@ engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base,
                                              Done done) {
   const std::string url = base + std::string(wire::paths::kSignIn);
   const std::string& publicKey = key_->publicKeyHex();
-  engine::FormFields form{{"name", name},
-                          {"key", publicKey},
-                          {"sig", key_->signHex(wire::signinMessage(name, publicKey))}};
+  engine::FormFields form{{wire::fields::kName, name},
+                          {wire::fields::kKey, publicKey},
+                          {wire::fields::kSig, key_->signHex(wire::signinMessage(name, publicKey))}};
   debug("games: sign-in as " + name + ": POST " + url);
   const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
   debug(answerLine("sign-in", answer));
@@ -158,7 +159,7 @@ engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base,
     if (done) done(false);
     co_return;
   }
-  const bool ok = answer.connected && answer.status == 200 && answer.body == "ok;" + name + ";";
+  const bool ok = answer.connected && answer.status == 200 && answer.body == wire::answers::signedIn(name);
   authenticated_ = ok;
   userName_ = ok ? name : std::string();
   if (done) done(ok);
@@ -207,11 +208,12 @@ void GamesServices::reportScore(int64_t score, const std::string& board, Done do
           return layer->finishLater(std::move(done), false);
         }
         const std::string counterText = std::to_string(*taken->counter);
-        engine::FormFields form{{"board", board},
-                                {"name", name},
-                                {"score", scoreText},
-                                {"counter", counterText},
-                                {"sig", layer->key_->signHex(wire::scoreMessage(board, name, scoreText, counterText))}};
+        engine::FormFields form{
+            {wire::fields::kBoard, board},
+            {wire::fields::kName, name},
+            {wire::fields::kScore, scoreText},
+            {wire::fields::kCounter, counterText},
+            {wire::fields::kSig, layer->key_->signHex(wire::scoreMessage(board, name, scoreText, counterText))}};
         layer->debug("games: score " + scoreText + " on " + board + " (report " + counterText + ")");
         layer->startRoutine(layer->reportRoutine(std::move(base), std::move(form), std::move(done)));
       });
@@ -222,7 +224,7 @@ engine::Routine GamesServices::reportRoutine(std::string base, engine::FormField
   debug("games: score report: POST " + url);
   const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
   debug(answerLine("score report", answer));
-  const bool ok = answer.connected && answer.status == 200 && answer.body == "ok;";
+  const bool ok = answer.connected && answer.status == 200 && answer.body == wire::answers::kScoreAccepted;
   if (done) done(ok);
 }
 

@@ -11,10 +11,14 @@
 #include "log.h"
 #include "signatures.h"
 #include "text.h"
+#include "wire/forms.h"
 #include "wire/messages.h"
 #include "wire/paths.h"
 
 namespace quillmere::server {
+
+namespace fields = wire::fields;
+namespace leaderboard = wire::leaderboard;
 
 namespace {
 
@@ -26,7 +30,7 @@ constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::size_t kLeaderboardSize = 10;
 
 Reply refuse(std::string reason) { return Reply::text(400, std::move(reason)); }
-Reply forbid(std::string_view reason) { return Reply::text(403, "refused;" + std::string(reason)); }
+Reply forbid(std::string_view reason) { return Reply::text(403, std::string(wire::answers::kRefused) + std::string(reason)); }
 
 // Thrown inside a handler for a field that fails its check; handle() turns it into 400.
 struct Refusal {
@@ -157,7 +161,7 @@ bool GameService::needs_database(const Request& request) {
     std::string error;
     const auto form = parse_form(request.body, error);
     if (!form) return false;
-    const auto online = pick_fields(*form, {"OnlineDurumu"}, error);
+    const auto online = pick_fields(*form, {fields::kOnlineDurumu}, error);
     if (!online) return false;
     const auto state = parse_decimal((*online)[0], Sign::minus_allowed, kInt32Min, kInt32Max);
     return state && !player_lists_.is_fresh(static_cast<std::int32_t>(*state));
@@ -168,45 +172,47 @@ bool GameService::needs_database(const Request& request) {
 // ---- Online duel ----
 
 Reply GameService::list_players(std::string_view body) {
-  const auto [online] = read_fields<1>(body, {"OnlineDurumu"});
+  const auto [online] = read_fields<1>(body, {fields::kOnlineDurumu});
   Reply reply;
   reply.shared_body =
-      player_lists_.answer(checked_int32(online, "OnlineDurumu", Sign::minus_allowed));
+      player_lists_.answer(checked_int32(online, fields::kOnlineDurumu, Sign::minus_allowed));
   return reply;
 }
 
 Reply GameService::register_room(std::string_view body) {
-  const auto fields =
-      read_fields<9>(body, {"OdaAdi", "KarakterAdi", "OnlineDurumu", "MactaDurum", "RakipAd",
-                            "Cevap", "ToplamDogru", "RasgeleSoruPaket", "StartTime"});
+  const auto values =
+      read_fields<9>(body, {fields::kOdaAdi, fields::kKarakterAdi, fields::kOnlineDurumu,
+                            fields::kMactaDurum, fields::kRakipAd, fields::kCevap,
+                            fields::kToplamDogru, fields::kRasgeleSoruPaket, fields::kStartTime});
   Room room;
-  room.name = checked_name(fields[0], "OdaAdi");
-  room.character = checked_name(fields[1], "KarakterAdi");
+  room.name = checked_name(values[0], fields::kOdaAdi);
+  room.character = checked_name(values[1], fields::kKarakterAdi);
   // States and the start time are the client's 32-bit integers; negative values are
   // representable there. A count of correct answers is not negative.
-  room.online = checked_int32(fields[2], "OnlineDurumu", Sign::minus_allowed);
-  room.in_match = checked_int32(fields[3], "MactaDurum", Sign::minus_allowed);
-  room.opponent = checked_text(fields[4], "RakipAd", 0, kNameMax);
-  room.answer = checked_text(fields[5], "Cevap", 0, kAnswerMax);
-  room.correct = checked_int32(fields[6], "ToplamDogru", Sign::unsigned_only);
-  if (!is_question_packet(fields[7])) {
+  room.online = checked_int32(values[2], fields::kOnlineDurumu, Sign::minus_allowed);
+  room.in_match = checked_int32(values[3], fields::kMactaDurum, Sign::minus_allowed);
+  room.opponent = checked_text(values[4], fields::kRakipAd, 0, kNameMax);
+  room.answer = checked_text(values[5], fields::kCevap, 0, kAnswerMax);
+  room.correct = checked_int32(values[6], fields::kToplamDogru, Sign::unsigned_only);
+  if (!is_question_packet(values[7])) {
     throw Refusal{
         "bad RasgeleSoruPaket: must be 20 question numbers 1..250, then 0..3, then 1,"
         " separated by '-'"};
   }
-  room.packet = fields[7];
-  room.start_time = checked_int32(fields[8], "StartTime", Sign::minus_allowed);
+  room.packet = values[7];
+  room.start_time = checked_int32(values[8], fields::kStartTime, Sign::minus_allowed);
 
   const RoomInsertion insertion = store_.create_room(room);
   if (insertion.outcome == Insertion::created) player_lists_.add(room.online, room.name);
   return Reply::text(200,
-                     std::string(insertion.outcome == Insertion::created ? "created;" : "exists;") +
+                     std::string(insertion.outcome == Insertion::created ? wire::answers::kCreated
+                                                                         : wire::answers::kExists) +
                          std::to_string(insertion.id) + ";");
 }
 
 Reply GameService::query_room(std::string_view body) {
-  const auto [name] = read_fields<1>(body, {"OdaAdi"});
-  const auto room = store_.find_room(checked_name(name, "OdaAdi"));
+  const auto [name] = read_fields<1>(body, {fields::kOdaAdi});
+  const auto room = store_.find_room(checked_name(name, fields::kOdaAdi));
   if (!room) return Reply::text(200, "");
   std::string row;
   for (const std::string& piece :
@@ -230,24 +236,24 @@ std::string account_answer(std::string_view word, const Account& account) {
 }  // namespace
 
 Reply GameService::query_account(std::string_view body) {
-  const auto [name] = read_fields<1>(body, {"OdaAdi"});
-  const auto account = store_.find_account(checked_name(name, "OdaAdi"));
+  const auto [name] = read_fields<1>(body, {fields::kOdaAdi});
+  const auto account = store_.find_account(checked_name(name, fields::kOdaAdi));
   if (!account) return Reply::text(200, "");
   return Reply::text(200, account->name + ";" + std::to_string(account->score) + ";");
 }
 
 Reply GameService::save_account(std::string_view body) {
-  const auto [name, score] = read_fields<2>(body, {"KullaniciAdi", "Skor"});
-  const Account account{checked_name(name, "KullaniciAdi"),
-                        checked_number(score, "Skor", Sign::unsigned_only, 0, kInt64Max)};
+  const auto [name, score] = read_fields<2>(body, {fields::kKullaniciAdi, fields::kSkor});
+  const Account account{checked_name(name, fields::kKullaniciAdi),
+                        checked_number(score, fields::kSkor, Sign::unsigned_only, 0, kInt64Max)};
   store_.save_account(account);
   return Reply::text(200, account_answer("saved", account));
 }
 
 Reply GameService::create_account(std::string_view body) {
-  const auto [name, score] = read_fields<2>(body, {"KullaniciAdi", "Skor"});
-  const Account account{checked_name(name, "KullaniciAdi"),
-                        checked_number(score, "Skor", Sign::unsigned_only, 0, kInt64Max)};
+  const auto [name, score] = read_fields<2>(body, {fields::kKullaniciAdi, fields::kSkor});
+  const Account account{checked_name(name, fields::kKullaniciAdi),
+                        checked_number(score, fields::kSkor, Sign::unsigned_only, 0, kInt64Max)};
   const AccountInsertion insertion = store_.create_account(account);
   return Reply::text(200,
                      account_answer(insertion.outcome == Insertion::created ? "created" : "exists",
@@ -268,31 +274,33 @@ void check_hex(const std::string& value, std::string_view field, std::size_t byt
 }  // namespace
 
 Reply GameService::sign_in(std::string_view body) {
-  const auto [name, key, signature] = read_fields<3>(body, {"name", "key", "sig"});
-  checked_name(name, "name");
-  check_hex(key, "key", 32);
-  check_hex(signature, "sig", 64);
+  const auto [name, key, signature] =
+      read_fields<3>(body, {fields::kName, fields::kKey, fields::kSig});
+  checked_name(name, fields::kName);
+  check_hex(key, fields::kKey, 32);
+  check_hex(signature, fields::kSig, 64);
   if (!verify_signature(wire::signinMessage(name, key), signature, key)) {
     return forbid("bad signature");
   }
   if (store_.bind_key(name, key) == Binding::other_key) {
     return forbid("name bound to another key");
   }
-  return Reply::text(200, "ok;" + name + ";");
+  return Reply::text(200, wire::answers::signedIn(name));
 }
 
 Reply GameService::report_score(std::string_view body) {
   const auto [board, name, score, counter, signature] =
-      read_fields<5>(body, {"board", "name", "score", "counter", "sig"});
+      read_fields<5>(body, {fields::kBoard, fields::kName, fields::kScore, fields::kCounter,
+                            fields::kSig});
   if (!is_board_name(board)) throw Refusal{"bad board: must be 1 to 32 of [A-Za-z0-9]"};
-  checked_name(name, "name");
+  checked_name(name, fields::kName);
   const std::int64_t score_value =
-      checked_number(score, "score", Sign::unsigned_only, 0, kInt64Max);
+      checked_number(score, fields::kScore, Sign::unsigned_only, 0, kInt64Max);
   const auto counter_value = parse_unsigned_decimal(counter);
   if (!counter_value || *counter_value == 0) {
     throw Refusal{"bad counter: must be a decimal number of at least 1"};
   }
-  check_hex(signature, "sig", 64);
+  check_hex(signature, fields::kSig, 64);
 
   // A name's key never changes once bound, so it may be read before the report is stored.
   const auto key = store_.find_key(name);
@@ -302,7 +310,7 @@ Reply GameService::report_score(std::string_view body) {
   }
   switch (store_.record_score(board, name, score_value, *counter_value)) {
     case ScoreOutcome::accepted:
-      return Reply::text(200, "ok;");
+      return Reply::text(200, std::string(wire::answers::kScoreAccepted));
     case ScoreOutcome::stale_counter:
       return forbid("counter not above the last accepted report");
     case ScoreOutcome::not_bound:
@@ -315,29 +323,33 @@ Reply GameService::read_leaderboard(std::string_view query) {
   std::string error;
   const auto form = parse_form(query, error);
   if (!form) return refuse(error);
-  const auto board = pick_fields(*form, {"board"}, error);
+  const auto board = pick_fields(*form, {fields::kBoard}, error);
   if (!board) return refuse(error);
   if (!is_board_name((*board)[0])) return refuse("bad board: must be 1 to 32 of [A-Za-z0-9]");
   // The name is optional: without it, "own" is null.
   std::string name;
   std::size_t name_count = 0;
   for (const FormField& field : *form) {
-    if (field.name == "name") {
+    if (field.name == fields::kName) {
       name = field.value;
       ++name_count;
     }
   }
   if (name_count > 1) return refuse("repeated field name");
-  if (name_count == 1) checked_name(name, "name");
+  if (name_count == 1) checked_name(name, fields::kName);
 
   const Leaderboard board_view = store_.read_leaderboard((*board)[0], name, kLeaderboardSize);
   nlohmann::json top = nlohmann::json::array();
   for (const LeaderboardEntry& entry : board_view.top) {
-    top.push_back({{"rank", entry.rank}, {"name", entry.name}, {"score", entry.score}});
+    top.push_back({{leaderboard::kRank, entry.rank},
+                   {leaderboard::kName, entry.name},
+                   {leaderboard::kScore, entry.score}});
   }
-  nlohmann::json document = {{"board", (*board)[0]}, {"top", std::move(top)}, {"own", nullptr}};
+  nlohmann::json document = {
+      {leaderboard::kBoard, (*board)[0]}, {leaderboard::kTop, std::move(top)}, {leaderboard::kOwn, nullptr}};
   if (name_count == 1 && board_view.own) {
-    document["own"] = {{"rank", board_view.own->rank}, {"score", board_view.own->score}};
+    document[leaderboard::kOwn] = {{leaderboard::kRank, board_view.own->rank},
+                                   {leaderboard::kScore, board_view.own->score}};
   }
   Reply reply;
   reply.content_type = std::string(kJsonType);
