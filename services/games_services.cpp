@@ -185,46 +185,63 @@ void GamesServices::reportScore(int64_t score, const std::string& board, Done do
   auto base = serverUrl("score report");
   if (!base) return fail("");  // serverUrl says why
   if (!key_) return fail("no signing key");  // never so once signed in: a sign-in needs the key
+  sendReport({std::move(*base), board, userName_, std::to_string(score)}, 0, false, std::move(done));
+}
 
-  // The counter is taken on the file writer thread, after the counters taken before it, and is
-  // on disk before the report is signed with it. The report is the one asked now: it goes
-  // out under the name signed in now, even if the player signs out meanwhile.
+// The counter is taken on the file writer thread, after the counters taken before it, and is
+// on disk before the report is signed with it. The report is the one asked now: it goes out
+// under the name signed in now, even if the player signs out meanwhile.
+void GamesServices::sendReport(Report report, uint64_t above, bool again, Done done) {
   struct Taken {
     std::optional<uint64_t> counter;
     std::string error;
+    std::string note;
   };
   auto taken = std::make_shared<Taken>();
   runtime().files().perform(
-      [taken, file = runtime().dataDir() / kCounterFile] {
-        taken->counter = takeReportCounter(file, taken->error);
+      [taken, above, file = runtime().dataDir() / kCounterFile] {
+        taken->counter = takeReportCounter(file, taken->error, above, &taken->note);
         return taken->counter.has_value();
       },
-      [self = engine::Ref<GamesServices>(this), taken, base = std::move(*base), board, name = userName_,
-       scoreText = std::to_string(score), done = std::move(done)](bool, int) mutable {
+      [self = engine::Ref<GamesServices>(this), taken, report = std::move(report), again,
+       done = std::move(done)](bool, int) mutable {
         GamesServices* layer = self.get();
         if (!layer) return;
+        if (!taken->note.empty()) layer->runtime().log().write(taken->note);
         if (!taken->counter) {
           layer->runtime().log().write("games: score not reported: " + taken->error);
           return layer->finishLater(std::move(done), false);
         }
         const std::string counterText = std::to_string(*taken->counter);
         engine::FormFields form{
-            {wire::fields::kBoard, board},
-            {wire::fields::kName, name},
-            {wire::fields::kScore, scoreText},
+            {wire::fields::kBoard, report.board},
+            {wire::fields::kName, report.name},
+            {wire::fields::kScore, report.score},
             {wire::fields::kCounter, counterText},
-            {wire::fields::kSig, layer->key_->signHex(wire::scoreMessage(board, name, scoreText, counterText))}};
-        layer->debug("games: score " + scoreText + " on " + board + " (report " + counterText + ")");
-        layer->startRoutine(layer->reportRoutine(std::move(base), std::move(form), std::move(done)));
+            {wire::fields::kSig,
+             layer->key_->signHex(wire::scoreMessage(report.board, report.name, report.score, counterText))}};
+        layer->debug("games: score " + report.score + " on " + report.board + " (report " + counterText + ")");
+        layer->startRoutine(layer->reportRoutine(std::move(report), std::move(form), again, std::move(done)));
       });
 }
 
-engine::Routine GamesServices::reportRoutine(std::string base, engine::FormFields form, Done done) {
-  const std::string url = base + std::string(wire::paths::kScore);
+engine::Routine GamesServices::reportRoutine(Report report, engine::FormFields form, bool again, Done done) {
+  const std::string url = report.base + std::string(wire::paths::kScore);
   debug("games: score report: POST " + url);
   const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
   debug(answerLine("score report", answer));
   const bool ok = answer.connected && answer.status == 200 && answer.body == wire::answers::kScoreAccepted;
+  // A counter behind the server's (the counter file was lost, damaged or older than the
+  // last report) is refused with the last one accepted; the report goes once more above it.
+  // A last counter that leaves no room would lock the player out for good, so it is not
+  // followed: the server counts one a report.
+  const auto last = answer.status == 403 ? wire::answers::lastAcceptedCounter(answer.body) : std::nullopt;
+  if (!ok && last && !again && *last < kCounterHintLimit) {
+    runtime().log().write("games: the report counter was behind the game server's (" + std::to_string(*last) +
+                          "); the score is sent again above it");
+    sendReport(std::move(report), *last, true, std::move(done));
+    co_return;
+  }
   if (done) done(ok);
 }
 

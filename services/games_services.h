@@ -41,6 +41,9 @@ class GamesServices : public engine::Component {
 
   static constexpr const char* kKeyFile = "games-key";          // in the data folder
   static constexpr const char* kCounterFile = "games-counter";  // in the data folder
+  // The highest last counter of a refusal that a report goes on from: far above any count of
+  // reports, and far below the top, so that no answer can use up the counter.
+  static constexpr uint64_t kCounterHintLimit = uint64_t{1} << 48;
   static constexpr int kRows = 10;
 
   GamesServices();
@@ -88,7 +91,13 @@ class GamesServices : public engine::Component {
 
  private:
   engine::Routine signInRoutine(uint64_t attempt, std::string base, std::string name, Done done);
-  engine::Routine reportRoutine(std::string base, engine::FormFields form, Done done);
+  // One score report. `Report` holds what is signed but the counter; `above` is the server's
+  // last accepted counter when it refused the report once already.
+  struct Report {
+    std::string base, board, name, score;
+  };
+  void sendReport(Report report, uint64_t above, bool again, Done done);
+  engine::Routine reportRoutine(Report report, engine::FormFields form, bool again, Done done);
   engine::Routine leaderboardRoutine(uint64_t view, std::string url);
 
   std::optional<std::string> serverUrl(const char* purpose);

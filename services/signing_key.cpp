@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -208,7 +209,8 @@ std::string SigningKey::signHex(std::string_view message) const {
   return wire::toHex({reinterpret_cast<const char*>(sig), sizeof sig});
 }
 
-std::optional<uint64_t> takeReportCounter(const fs::path& file, std::string& error) {
+std::optional<uint64_t> takeReportCounter(const fs::path& file, std::string& error, uint64_t above,
+                                          std::string* note) {
   engine::removeStaleTemporaries(file);  // of a write cut short by a crash
   uint64_t last = 0;
   if (auto text = engine::readFile(file)) {
@@ -216,8 +218,18 @@ std::optional<uint64_t> takeReportCounter(const fs::path& file, std::string& err
     const char* end = begin + text->size();
     auto [ptr, rc] = std::from_chars(begin, end, last);
     if (text->empty() || rc != std::errc() || ptr != end) {
-      error = "the report counter file is damaged";
-      return std::nullopt;
+      // Kept for a look, and counted again from nothing: the server's refusal of a counter not
+      // above its last gives that last, and the report goes again above it.
+      std::string why;
+      const auto aside = engine::setAside(file, why);
+      if (!aside) {
+        error = "the report counter file is damaged and cannot be moved aside: " + why;
+        return std::nullopt;
+      }
+      last = 0;
+      if (note)
+        *note = "games: the report counter file was damaged; kept as " + aside->filename().string() +
+                ", counting on from the server's last accepted report";
     }
   } else {
     // Only a file that is not there at all starts the count; anything else that cannot be
@@ -228,6 +240,7 @@ std::optional<uint64_t> takeReportCounter(const fs::path& file, std::string& err
       return std::nullopt;
     }
   }
+  last = std::max(last, above);
   if (last == std::numeric_limits<uint64_t>::max()) {
     error = "the report counter is exhausted";
     return std::nullopt;

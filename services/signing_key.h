@@ -54,8 +54,12 @@ class SigningKey {
 };
 
 // Takes the next report counter from `file`: the stored value plus one (1 when the file does
-// not exist), written durably before it is returned. None when the stored value cannot be
-// read as a counter or the new value cannot be written; no counter may be used then.
-std::optional<uint64_t> takeReportCounter(const std::filesystem::path& file, std::string& error);
+// not exist), or `above` plus one when that is more (the server's last accepted counter, when
+// it refused one as not above it), written durably before it is returned. A file that does
+// not read as a counter is set aside ("<file>.bad-<n>") and counted as 0, with a line for the
+// log in `note`. None when the file cannot be read or set aside or the new value cannot be
+// written; no counter may be used then.
+std::optional<uint64_t> takeReportCounter(const std::filesystem::path& file, std::string& error, uint64_t above = 0,
+                                          std::string* note = nullptr);
 
 }  // namespace services

@@ -4,6 +4,9 @@
 // they build a form's fields and compare with a parsed form's names alike.
 #pragma once
 
+#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +50,19 @@ inline std::string signedIn(std::string_view name) { return "ok;" + std::string(
 inline constexpr std::string_view kScoreAccepted = "ok;";
 // What a games-services refusal (403) starts with; a reason follows.
 inline constexpr std::string_view kRefused = "refused;";
+// The refusal of a report whose counter is not above the last one accepted, which it gives,
+// so that a player whose counter was lost can go on from there.
+inline constexpr std::string_view kStaleCounter = "refused;counter not above the last accepted report;";
+inline std::string staleCounter(std::uint64_t last) { return std::string(kStaleCounter) + std::to_string(last); }
+// The last accepted counter in such a refusal; nothing for any other answer.
+inline std::optional<std::uint64_t> lastAcceptedCounter(std::string_view answer) {
+  if (!answer.starts_with(kStaleCounter)) return std::nullopt;
+  const std::string_view digits = answer.substr(kStaleCounter.size());
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
 
 }  // namespace wire::answers
 

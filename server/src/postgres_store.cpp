@@ -123,6 +123,7 @@ constexpr Statement kBindKey{
     "INSERT INTO players (name, public_key) VALUES ($1, $2)"
     " ON CONFLICT (name) DO NOTHING RETURNING name"};
 constexpr Statement kFindKey{"find_key", "SELECT public_key FROM players WHERE name = $1"};
+constexpr Statement kFindCounter{"find_counter", "SELECT last_counter FROM players WHERE name = $1"};
 constexpr Statement kLockCounter{
     "lock_counter", "SELECT last_counter FROM players WHERE name = $1 FOR UPDATE"};
 constexpr Statement kSetCounter{"set_counter",
@@ -711,6 +712,15 @@ std::optional<std::string> PostgresStore::find_key(std::string_view name) {
       read([&](Connection& connection) { return connection.run(kFindKey, {name}); });
   if (result.rows() == 0) return std::nullopt;
   return result.text(0, 0);
+}
+
+std::optional<std::uint64_t> PostgresStore::find_counter(std::string_view name) {
+  const Result result =
+      read([&](Connection& connection) { return connection.run(kFindCounter, {name}); });
+  if (result.rows() == 0) return std::nullopt;
+  const auto last = parse_unsigned_decimal(result.text(0, 0));
+  if (!last) throw StoreError("stored report counter is not a number");
+  return *last;
 }
 
 ScoreOutcome PostgresStore::record_score(std::string_view board, std::string_view name,

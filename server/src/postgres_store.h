@@ -70,6 +70,7 @@ class PostgresStore final : public Store {
 
   Binding bind_key(std::string_view name, std::string_view public_key_hex) override;
   std::optional<std::string> find_key(std::string_view name) override;
+  std::optional<std::uint64_t> find_counter(std::string_view name) override;
   ScoreOutcome record_score(std::string_view board, std::string_view name, std::int64_t score,
                             std::uint64_t counter) override;
   Leaderboard read_leaderboard(std::string_view board, std::string_view name,

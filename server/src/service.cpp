@@ -312,6 +312,11 @@ Reply GameService::report_score(std::string_view body) {
     case ScoreOutcome::accepted:
       return Reply::text(200, std::string(wire::answers::kScoreAccepted));
     case ScoreOutcome::stale_counter:
+      // The last accepted counter goes with the refusal: it is the name's own (the report
+      // was signed with its key), and a player whose counter was lost goes on above it.
+      if (const auto last = store_.find_counter(name)) {
+        return Reply::text(403, wire::answers::staleCounter(*last));
+      }
       return forbid("counter not above the last accepted report");
     case ScoreOutcome::not_bound:
       break;

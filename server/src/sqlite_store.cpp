@@ -504,6 +504,16 @@ std::optional<std::string> SqliteStore::find_key(std::string_view name) {
   return query.text(0);
 }
 
+std::optional<std::uint64_t> SqliteStore::find_counter(std::string_view name) {
+  auto reader = lease_reader();
+  Query query(*reader, "SELECT last_counter FROM players WHERE name = ?1");
+  query.bind(1, name);
+  if (!query.step()) return std::nullopt;
+  const auto last = parse_unsigned_decimal(query.text(0));
+  if (!last) throw StoreError("stored report counter is not a number");
+  return *last;
+}
+
 ScoreOutcome SqliteStore::record_score(std::string_view board, std::string_view name,
                                        std::int64_t score, std::uint64_t counter) {
   return write([&](Connection& writer) {

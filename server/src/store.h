@@ -91,6 +91,9 @@ class Store {
   // Games-services. A name is bound to the first public key that signs in with it.
   virtual Binding bind_key(std::string_view name, std::string_view public_key_hex) = 0;
   virtual std::optional<std::string> find_key(std::string_view name) = 0;
+  // The counter of the last report accepted for `name` (0 before the first); nothing when
+  // the name is not bound.
+  virtual std::optional<std::uint64_t> find_counter(std::string_view name) = 0;
   // Accepts the report when `counter` exceeds the last accepted counter of `name`;
   // then keeps the best score of (board, name).
   virtual ScoreOutcome record_score(std::string_view board, std::string_view name,

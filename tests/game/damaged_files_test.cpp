@@ -1,5 +1,5 @@
-// Damaged files: each file the game reads (the player's stores and the catalogue cache in the
-// data folder, and the
+// Damaged files: each file the game reads (the player's stores, the report counter and the
+// catalogue cache in the data folder, and the
 // question sets, text table, level table and settings among the assets) is cut short at every
 // byte and has single bits flipped at random, one damage at a time. For each damaged copy the
 // whole game is started as the executable starts it and every scene is entered and played for
@@ -116,13 +116,30 @@ void answerCatalogue(GameRun& run) {
   run.t.fakeWeb()->answer("http://" + run.rt().settings().getString("serverBase") + "/OtherGames.json", kCatalogue);
 }
 
+// The game server's sign-in and score answers, so that a session signs in and a report reads
+// and writes the report counter.
+void answerGamesServices(GameRun& run) {
+  const std::string base = "http://" + run.rt().settings().getString("serverBase");
+  run.t.fakeWeb()->answer(base + "/games/signin", "ok;sweep;");
+  run.t.fakeWeb()->answer(base + "/games/score", "ok;");
+}
+
+// A score report, as a new best does, with its counter taken and its answer in.
+void reportAScore(GameRun& run) {
+  run.rt().findByTag("DonTLoad")->get<services::Basit>()->OnAddScoreToLeaderBorad(10);
+  run.rt().files().flush();
+  run.t.frames(2);
+}
+
 // The files a first session leaves in the data folder, by name.
 std::vector<std::pair<std::string, std::string>> healthyStores() {
   TempDir data;
   {
     GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
     answerCatalogue(run);
+    answerGamesServices(run);
     run.playEveryScene();
+    reportAScore(run);
   }
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& entry : fs::directory_iterator(data.path()))
@@ -158,7 +175,8 @@ std::string joined(const std::vector<std::string>& lines) {
 TEST(DamagedFiles, AFirstSessionLeavesThePlayersStores) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : healthyStores()) names.push_back(name);
-  for (const char* expected : {"prefs.json", "Leveller.json", "games-key", "games-key.copy", "OtherGames.json"})
+  for (const char* expected :
+       {"prefs.json", "Leveller.json", "games-key", "games-key.copy", "OtherGames.json", "games-counter"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected << " was not written";
 }
 
@@ -200,14 +218,9 @@ TEST(DamagedFiles, EveryStoreRemovesTheTemporariesOfAWriteCutShort) {
   }
   GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
   answerCatalogue(run);
-  const std::string base = "http://" + run.rt().settings().getString("serverBase");
-  run.t.fakeWeb()->answer(base + "/games/signin", "ok;sweep;");
-  run.t.fakeWeb()->answer(base + "/games/score", "ok;");
+  answerGamesServices(run);
   run.playEveryScene();
-  // A score report reads the counter.
-  run.rt().findByTag("DonTLoad")->get<services::Basit>()->OnAddScoreToLeaderBorad(10);
-  run.rt().files().flush();
-  run.t.frames(2);
+  reportAScore(run);  // reads the counter
   ASSERT_TRUE(fs::exists(data.path() / "games-counter")) << "no score was reported";
   for (const std::string& name : stores) {
     EXPECT_FALSE(fs::exists(data.path() / ("." + name + ".tmp-" + std::to_string(gone) + "-0"))) << name;
@@ -237,7 +250,9 @@ TEST_P(DamagedStore, RefusedIsKeptAsideWithOneLogLineAndTheGameGoesOn) {
     for (const auto& [other, bytes] : healthy) writeAll(data.path() / other, other == name ? damage.bytes : bytes);
     GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
     answerCatalogue(run);
+    answerGamesServices(run);
     run.playEveryScene();
+    reportAScore(run);
     EXPECT_EQ(run.reached, everyScene());
 
     const auto aside = setAside(data.path(), name);
@@ -262,7 +277,8 @@ TEST_P(DamagedStore, RefusedIsKeptAsideWithOneLogLineAndTheGameGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Stores, DamagedStore,
                          ::testing::Values(StoreCase{"prefs.json", "prefs.json"}, StoreCase{"Leveller.json", "Leveller.json"},
                                            StoreCase{"games-key", "games key"}, StoreCase{"games-key.copy", "games key"},
-                                           StoreCase{"OtherGames.json", "catalogue cache"}),
+                                           StoreCase{"OtherGames.json", "catalogue cache"},
+                                           StoreCase{"games-counter", "report counter"}),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

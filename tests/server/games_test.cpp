@@ -50,10 +50,14 @@ TEST_F(GamesServices, ForgedReplayedAndForeignReportsAreRefused) {
   EXPECT_EQ(forged.status, 403);
   EXPECT_EQ(forged.body, "refused;bad signature");
 
+  // A refused counter is told the last one accepted, so that a player who lost theirs can go
+  // on above it; only a report signed with the name's key learns it.
   const auto replayed = report("classic", "Ada", "50", "5", ada);
   EXPECT_EQ(replayed.status, 403);
-  EXPECT_EQ(replayed.body.rfind("refused;", 0), 0u) << replayed.body;
-  EXPECT_EQ(report("classic", "Ada", "70", "4", ada).status, 403) << "counter went back";
+  EXPECT_EQ(replayed.body, "refused;counter not above the last accepted report;5");
+  const auto behind = report("classic", "Ada", "70", "4", ada);
+  EXPECT_EQ(behind.status, 403) << "counter went back";
+  EXPECT_EQ(behind.body, "refused;counter not above the last accepted report;5");
 
   const auto taken = sign_in("Ada", mallory);
   EXPECT_EQ(taken.status, 403);

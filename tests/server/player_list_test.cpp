@@ -133,6 +133,7 @@ class RacingStore final : public server::Store {
   server::AccountInsertion create_account(const server::Account&) override { return {}; }
   server::Binding bind_key(std::string_view, std::string_view) override { return {}; }
   std::optional<std::string> find_key(std::string_view) override { return {}; }
+  std::optional<std::uint64_t> find_counter(std::string_view) override { return {}; }
   server::ScoreOutcome record_score(std::string_view, std::string_view, std::int64_t,
                                     std::uint64_t) override {
     return {};

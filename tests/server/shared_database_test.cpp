@@ -94,7 +94,7 @@ TEST_F(PostgresSeveralServers, KeyAndCounterAreSharedByAllServers) {
   EXPECT_EQ(form(0, "/games/score", score_form("classic", "Ada", "50", "5", ada)).body, "ok;");
   const auto replayed = form(1, "/games/score", score_form("classic", "Ada", "60", "5", ada));
   EXPECT_EQ(replayed.status, 403);
-  EXPECT_EQ(replayed.body, "refused;counter not above the last accepted report");
+  EXPECT_EQ(replayed.body, "refused;counter not above the last accepted report;5");
   EXPECT_EQ(form(1, "/games/score", score_form("classic", "Ada", "70", "6", ada)).body, "ok;");
   const auto board = get(port(0), "/games/leaderboard?board=classic&name=Ada");
   ASSERT_TRUE(board);

@@ -6,12 +6,14 @@
 // name already bound to another key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platforms/desktop/web_curl.h"
+#include "engine/storage.h"
 #include "server_process.h"
 #include "services/signing_key.h"
 #include "wire/messages.h"
@@ -162,6 +164,62 @@ TEST_F(RealServer, AGameThatStartsAgainKeepsItsNameAndItsCount) {
   first->b().OnAddScoreToLeaderBorad(20);
   first->t->frames(1);
   EXPECT_EQ(first->lines(), std::vector<std::string>{"Update Score Success"}) << server_->log();
+}
+
+// A report counter emptied, damaged, lost or older than the last report: the server refuses the
+// next report with the last counter it accepted, and the game sends it once more above that,
+// so the score is not lost and no later report is refused. A damaged file is set aside.
+TEST_F(RealServer, ALostOrDamagedCounterGoesOnAboveTheServersLastAcceptedReport) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> counter;  // what the file holds then; none: removed
+    bool setAside;
+  };
+  const Case cases[] = {
+      {"emptied", "", true},
+      {"damaged", "x17", true},
+      {"lost", std::nullopt, false},
+      {"older", "1", false},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Player player(port(), "dora" + std::to_string(i++));
+    ASSERT_EQ(player.lines(), std::vector<std::string>{"Login Sucess"}) << server_->log();
+    for (int score : {10, 20, 30}) {
+      player.b().OnAddScoreToLeaderBorad(score);
+      player.t->frames(1);
+      ASSERT_EQ(player.lines(), std::vector<std::string>{"Update Score Success"});
+    }
+    const auto file = player.t->dataDir() / "games-counter";
+    ASSERT_EQ(engine::readFile(file), "3");
+    if (c.counter) {
+      engine::writeFileDurably(file, *c.counter);
+    } else {
+      std::filesystem::remove(file);
+    }
+
+    player.b().OnAddScoreToLeaderBorad(40);
+    player.t->frames(4);
+    const std::vector<std::string> all = player.t->logLines();
+    EXPECT_EQ(gameLines(all), std::vector<std::string>{"Update Score Success"}) << server_->log();
+    std::vector<std::string> told;
+    for (const auto& line : all)
+      if (line.rfind("games: the report counter", 0) == 0) told.push_back(line);
+    std::vector<std::string> expected;
+    if (c.setAside) {
+      expected.push_back("games: the report counter file was damaged; kept as games-counter.bad-1, "
+                         "counting on from the server's last accepted report");
+    }
+    expected.push_back("games: the report counter was behind the game server's (3); the score is sent again above it");
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(engine::readFile(file), "4");
+    EXPECT_EQ(std::filesystem::exists(player.t->dataDir() / "games-counter.bad-1"), c.setAside);
+    // The next report goes through at once.
+    player.b().OnAddScoreToLeaderBorad(50);
+    player.t->frames(1);
+    EXPECT_EQ(player.lines(), std::vector<std::string>{"Update Score Success"});
+  }
 }
 
 }  // namespace

@@ -258,14 +258,18 @@ TEST_F(SignInTest, ReportsAreSignedAndNumberedAndTheNumberIsStoredBeforeTheyLeav
   EXPECT_GT(std::stoull(*field(scoreRequests().back(), "counter")), std::stoull(counters.back()));
 }
 
-TEST_F(SignInTest, ACounterThatCannotBeReadOrStoredStopsTheReport) {
+// A counter file that does not read as a counter is set aside byte for byte and counting
+// starts again (the server's refusal then says where to go on from); one that cannot be read
+// at all (a folder in its place) stops the report, since it might hold a higher counter.
+TEST_F(SignInTest, ADamagedCounterIsSetAsideAndOneThatCannotBeReadStopsTheReport) {
   struct Case {
     const char* what;
     void (*spoil)(const fs::path& counterFile);
+    bool sent;
   } cases[] = {
-      {"damaged counter", [](const fs::path& f) { std::ofstream(f) << "12x"; }},
-      {"empty counter", [](const fs::path& f) { std::ofstream{f}; }},
-      {"counter is a folder", [](const fs::path& f) { fs::create_directory(f); }},
+      {"damaged counter", [](const fs::path& f) { std::ofstream(f) << "12x"; }, true},
+      {"empty counter", [](const fs::path& f) { std::ofstream{f}; }, true},
+      {"counter is a folder", [](const fs::path& f) { fs::create_directory(f); }, false},
   };
   engine::Object& s = startSignedIn();
   t.fakeWeb()->answer(kScore, "ok;");
@@ -274,14 +278,24 @@ TEST_F(SignInTest, ACounterThatCannotBeReadOrStoredStopsTheReport) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(counterFile);
+    for (const auto& entry : fs::directory_iterator(t.dataDir()))
+      if (entry.path().filename().string().rfind("games-counter.bad-", 0) == 0) fs::remove(entry.path());
     c.spoil(counterFile);
     const auto before = fs::is_regular_file(counterFile) ? engine::readFile(counterFile) : std::nullopt;
+    const size_t sentBefore = scoreRequests().size();
     basit(s).OnAddScoreToLeaderBorad(777);
     t.frames(1);
-    EXPECT_TRUE(scoreRequests().empty());
-    EXPECT_EQ(gameLines(t.logLines()), std::vector<std::string>{"Update Score Fail"});
-    if (before) {
-      EXPECT_EQ(engine::readFile(counterFile), before) << "the damaged counter was overwritten";
+    const auto lines = t.logLines();
+    if (c.sent) {
+      ASSERT_EQ(scoreRequests().size(), sentBefore + 1);
+      EXPECT_EQ(field(scoreRequests().back(), "counter"), "1");
+      EXPECT_EQ(gameLines(lines), std::vector<std::string>{"Update Score Success"});
+      EXPECT_EQ(engine::readFile(t.dataDir() / "games-counter.bad-1"), before) << "not kept as it was";
+      EXPECT_EQ(engine::readFile(counterFile), "1");
+    } else {
+      EXPECT_EQ(scoreRequests().size(), sentBefore);
+      EXPECT_EQ(gameLines(lines), std::vector<std::string>{"Update Score Fail"});
+      EXPECT_TRUE(fs::is_directory(counterFile)) << "what stands in the counter's place was touched";
     }
   }
 }
