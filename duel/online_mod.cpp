@@ -41,10 +41,9 @@ json toJson(const std::optional<Karekterler>& record) {
   return record ? toJson(*record) : json(nullptr);
 }
 
-// The longest answers taken: the player list (names of up to 64 bytes, several thousand of
-// them) and every other answer, a single room row or the registration's reply. A longer
-// answer fails the request, as a failed connection does, so it is never held in memory.
-constexpr size_t kPlayerListMaxBytes = 256 * 1024;
+// The longest answer taken but the player list's (online_mod.h): a single room row or the
+// registration's reply. A longer answer fails the request, as a failed connection does, so it
+// is never held in memory.
 constexpr size_t kRoomAnswerMaxBytes = 16 * 1024;
 
 engine::WebRequest limited(engine::WebRequest request, size_t maxBytes) {

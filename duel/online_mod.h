@@ -15,6 +15,7 @@
 // the signed-in name; the scene sets every screen reference.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,12 @@ class JsonDataOku;
 }
 
 namespace duel {
+
+// The longest player-list answer read; a longer one fails as a failed connection does. The
+// server's list holds 1,000 rooms by default, whose names of up to 32 characters take at
+// most 129,000 bytes; the list is read in the frame it arrives in, and twice this (a quarter
+// of a million empty names) costs a frame of its own.
+inline constexpr size_t kPlayerListMaxBytes = 128 * 1024;
 
 class OnlineMod : public engine::Component {
  public:

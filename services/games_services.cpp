@@ -277,13 +277,16 @@ void GamesServices::showLeaderboard(const std::string& board) {
   auto base = serverUrl("leaderboard");
   if (!base) return setStatus(tid::kServerUnreachable);
   setStatus(tid::kLoading);
-  startRoutine(leaderboardRoutine(view, *base + std::string(wire::paths::kLeaderboard) + "?board=" + wire::urlEncode(board) +
-                                            "&name=" + wire::urlEncode(userName_)));
+  startRoutine(leaderboardRoutine(view, *base + std::string(wire::paths::kLeaderboard) + "?" + wire::fields::kBoard +
+                                            "=" + wire::urlEncode(board) + "&" + wire::fields::kName + "=" +
+                                            wire::urlEncode(userName_)));
 }
 
 engine::Routine GamesServices::leaderboardRoutine(uint64_t view, std::string url) {
   debug("games: leaderboard: GET " + url);
-  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::get(url));
+  // Ten rows and the player's own take a few hundred bytes; the answer is read in the frame it
+  // arrives in, so a long one is refused rather than paid for there.
+  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::get(url, kLeaderboardMaxBytes));
   if (!answer.connected)
     debug(answerLine("leaderboard", answer));
   else

@@ -44,6 +44,8 @@ class GamesServices : public engine::Component {
   // The highest last counter of a refusal that a report goes on from: far above any count of
   // reports, and far below the top, so that no answer can use up the counter.
   static constexpr uint64_t kCounterHintLimit = uint64_t{1} << 48;
+  // The longest leaderboard answer taken.
+  static constexpr size_t kLeaderboardMaxBytes = 16 * 1024;
   static constexpr int kRows = 10;
 
   GamesServices();

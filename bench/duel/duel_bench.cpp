@@ -1,14 +1,13 @@
 // Reading a player-list answer on the main thread, as the duel lobby does in the frame in
 // which the answer arrives: the split at ";" and the entries with their duplicates removed,
-// for answers as large as the web client's default body limit lets through. Each must stay
-// well inside one 60 Hz frame (16 ms).
+// for answers as large as the duel's limit lets through. Each must stay well inside one frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "duel/online_mod.h"
 #include "duel/protocol.h"
-#include "engine/web.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ enum class Names { distinct, repeated, empty };
 
 // An answer of `kind` names, filled up to the body limit.
 std::string answerOf(Names kind) {
-  const size_t limit = engine::WebRequest::kDefaultMaxBody;
+  const size_t limit = duel::kPlayerListMaxBytes;
   std::string answer;
   for (int i = 0; answer.size() < limit - 16; ++i) {
     if (kind == Names::distinct) answer += "P" + std::to_string(i);

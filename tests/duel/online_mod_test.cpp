@@ -130,6 +130,19 @@ TEST_F(OnlineModTest, PlayerListSendsTheOnlineStateAndUsesTheBodyWhateverTheStat
   EXPECT_EQ(entries(), (Entries{{"User1", 0}}));
 }
 
+TEST_F(OnlineModTest, APlayerListLongerThan128KiBIsAFailedAnswerAndOneOfThatSizeIsRead) {
+  // Empty names are the costliest to read: one piece each. 128 KiB is taken whole...
+  answer(duel::paths::kPlayerList, "User1;" + std::string(128 * 1024 - 6, ';'));
+  run(mod->Online_Ara());
+  EXPECT_EQ(entries(), (Entries{{"User1", 0}, {"", 1}}));
+  // ...a byte more is not read at all.
+  mod->SiteBilgi = {"old"};
+  answer(duel::paths::kPlayerList, "User1;" + std::string(128 * 1024 - 5, ';'));
+  run(mod->Online_Ara());
+  EXPECT_EQ(mod->SiteBilgi, Pieces{""});
+  EXPECT_TRUE(mod->KarakterOnlineListem.empty());
+}
+
 TEST_F(OnlineModTest, AFailedConnectionIsAnEmptyAnswer) {
   // No canned answer: the request completes like a refused connection.
   mod->SiteBilgi = {"old"};

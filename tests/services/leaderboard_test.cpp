@@ -80,8 +80,10 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndTheOwnRankFromTheServersAnswer) {
        "The leaderboard cannot be read right now.", rowsThen({}), ""},
       {"a field of its own in an entry", R"({"top":[{"rank":1,"name":"bob","score":9,"x":{"y":1}}],"own":null})",
        200, "", rowsThen({"1. bob  9"}), "You have no score on this leaderboard yet."},
-      {"an entry nested 32,000 deep",
-       R"({"top":[{"rank":1,"name":"bob","score":9,"x":)" + std::string(32000, '[') + std::string(32000, ']') +
+      {"longer than 16 KiB", R"({"top":[{"rank":1,"name":"bob","score":9}],"own":null,"pad":")" + std::string(16 * 1024, ' ') + R"("})",
+       200, "The game server cannot be reached.", rowsThen({}), ""},
+      {"an entry nested 4,000 deep",
+       R"({"top":[{"rank":1,"name":"bob","score":9,"x":)" + std::string(4000, '[') + std::string(4000, ']') +
            R"(}],"own":null})",
        200, "The leaderboard cannot be read right now.", rowsThen({}), ""},
       // The server takes names of 32 letters, however many bytes each: shown whole.
