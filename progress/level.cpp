@@ -9,6 +9,7 @@
 #include "engine/json_int.h"
 #include "engine/runtime.h"
 #include "keys/keys.h"
+#include "progress/tetikle.h"
 
 namespace progress {
 
@@ -39,6 +40,13 @@ ordered_json copyBuiltInTable(engine::Runtime& rt) {
     if (ok) rt.prefs().setInt(keys::OrjinalVeri, 1);
   });
   return doc;
+}
+
+// What the run holds of the level file, on the persistent object's level store; null where
+// there is none (a runtime without the game's scenes).
+std::optional<std::string>* heldLevelFile(engine::Runtime& rt) {
+  Tetikle* store = rt.find<Tetikle>();
+  return store ? &store->heldLevelFile : nullptr;
 }
 
 }  // namespace
@@ -91,12 +99,24 @@ ordered_json openLevelFile(engine::Runtime& rt) {
     ordered_json doc = ordered_json::parse(*pending, nullptr, false);
     if (!doc.is_discarded() && levelsFromJson(doc)) return doc;
   }
+  std::optional<std::string>* held = heldLevelFile(rt);
   const bool copied = rt.prefs().getInt(keys::OrjinalVeri) != 0;
   if (const std::size_t stale = engine::removeStaleTemporaries(file))
     rt.log().write(std::string(kLevelFileName) + ": removed " + std::to_string(stale) +
                    " temporary file(s) left by an interrupted write");
   std::error_code ec;
   const bool present = fs::exists(fs::symlink_status(file, ec));
+  if (!present && held && *held) {
+    // Lost while the game runs (its folder deleted, say): what this run read or wrote last is
+    // the player's, and goes back to disk, the folder made again where it is gone.
+    ordered_json doc = ordered_json::parse(**held, nullptr, false);
+    if (!doc.is_discarded() && levelsFromJson(doc)) {
+      fs::create_directories(file.parent_path(), ec);
+      rt.log().write(std::string(kLevelFileName) + " is missing: written again from the results the game holds");
+      saveLevelFile(rt, **held);
+      return doc;
+    }
+  }
   if (!present) {
     if (copied) rt.log().write(std::string(kLevelFileName) + " is missing: recreated from the built-in level table");
     return copyBuiltInTable(rt);
@@ -104,6 +124,7 @@ ordered_json openLevelFile(engine::Runtime& rt) {
   if (auto text = engine::readFile(file)) {
     ordered_json doc = ordered_json::parse(*text, nullptr, false);
     if (!doc.is_discarded() && levelsFromJson(doc)) {
+      if (held) *held = *text;
       // The flag lives in the preference file, which may have been lost on its own: a level
       // file that reads well is the player's, whatever the flag says.
       if (!copied) {
@@ -128,6 +149,7 @@ ordered_json openLevelFile(engine::Runtime& rt) {
 }
 
 void saveLevelFile(engine::Runtime& rt, std::string content, std::function<void(bool)> then) {
+  if (std::optional<std::string>* held = heldLevelFile(rt)) *held = content;
   rt.files().write(levelFilePath(rt), std::move(content), engine::kSharedFile,
                    [&rt, then = std::move(then)](bool ok, int) {
                      if (!ok) rt.log().write(std::string(kLevelFileName) + " cannot be written");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
@@ -44,6 +45,9 @@ class Tetikle : public engine::Component {
 
   // The level list of the last level click (shared with that level screen); empty until then.
   LevelList Orjinaldatabase = std::make_shared<std::vector<Level>>();
+  // The level file as this run last read or wrote it (level.cpp keeps it), so that a file lost
+  // while the game runs (its folder deleted) is written again from it rather than reset.
+  std::optional<std::string> heldLevelFile;
   int32_t BestSkor = 0;         // the stored best looked up for the game just finished
   engine::ObjRef bulunanobje;   // the level list object, once found by BulVeAc
   int32_t Oyundili = 0;         // the stored language when the settings panel last opened

@@ -276,6 +276,36 @@ TEST_F(GameResultTest, TheNextVisitOfTheScreenShowsTheSavedBest) {
   EXPECT_TRUE(shownOpen(1));
 }
 
+// The data folder deleted while the game runs: the next visit of the level screen shows what
+// the game holds (read at the first visit, or saved since), makes the folder again and writes
+// the file back, instead of starting over from the built-in table.
+TEST_F(GameResultTest, TheDataFolderDeletedWhileTheGameRunsKeepsTheResultsAndWritesThemBack) {
+  struct Case {
+    const char* what;
+    int32_t score;  // 0: no game, only the first visit's reading
+    const char* label;
+  };
+  const Case cases[] = {{"read at the first visit", 0, "(10/30)"}, {"a best saved since", 9, "(16/30)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.seedLevels(withBests({{0, Level(0, 4, 3, 3, false)}}));
+    openLevels().ButtonTikla(1);
+    if (c.score) finish(2, c.score);
+    g.rt().files().flush();
+    const std::string held = g.fileText();
+    g.rt().loadScene("Menu");
+    std::filesystem::remove_all(g.t->dataDir());
+    g.t->logLines();
+
+    openLevels();
+    EXPECT_EQ(progressLabel(0), c.label);
+    EXPECT_TRUE(shownOpen(1));
+    g.rt().files().flush();
+    EXPECT_EQ(g.fileText(), held);
+    EXPECT_EQ(g.t->logLines(), std::vector<std::string>{"Leveller.json is missing: written again from the results the game holds"});
+  }
+}
+
 TEST(SoruluGunclleTekrar, WritesBackTheListAsReadOnOpeningWithItsKeyOrder) {
   // A built-in table with its own key order, whose first level opens the second.
   progress_test::LevelTableAssets assets(
