@@ -60,6 +60,8 @@ class PostgresStore final : public Store {
   PostgresStore(const PostgresStore&) = delete;
   PostgresStore& operator=(const PostgresStore&) = delete;
 
+  bool reads_may_stall() const override { return true; }
+
   RoomInsertion create_room(const Room& room) override;
   std::optional<Room> find_room(std::string_view name) override;
   std::vector<std::string> list_room_names(std::int32_t online, std::size_t limit) override;

@@ -154,7 +154,18 @@ Reply GameService::handle(const Request& request) {
 }
 
 bool GameService::needs_database(const Request& request) {
+  static constexpr std::string_view kWritingPaths[] = {
+      wire::paths::kRegisterRoom, wire::paths::kSaveAccount, wire::paths::kCreateAccount,
+      wire::paths::kSignIn,       wire::paths::kScore,
+  };
   if (request.method == "POST") {
+    // A change waits for its commit, whatever the store.
+    for (const std::string_view path : kWritingPaths) {
+      if (request.path == path) return true;
+    }
+    // Reads of a local file are answered where they arrive: the hop to the pool would cost
+    // more than the read.
+    if (!store_.reads_may_stall()) return false;
     if (request.path != wire::paths::kPlayerList) return true;
     // The kept list answers without the database until it is due to be read again. A
     // form that does not parse is refused without the database.
@@ -166,7 +177,7 @@ bool GameService::needs_database(const Request& request) {
     const auto state = parse_decimal((*online)[0], Sign::minus_allowed, kInt32Min, kInt32Max);
     return state && !player_lists_.is_fresh(static_cast<std::int32_t>(*state));
   }
-  return request.path == wire::paths::kLeaderboard;
+  return store_.reads_may_stall() && request.path == wire::paths::kLeaderboard;
 }
 
 // ---- Online duel ----

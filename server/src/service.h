@@ -21,10 +21,11 @@ class GameService {
 
   Reply handle(const Request& request);
 
-  // True for the requests that may wait for the database (every form and the
-  // leaderboard, but a player list whose kept answer is fresh): the transport answers
-  // them off its event loops, so that a slow or frozen database never holds up a request
-  // that needs none (the public folder, a kept list).
+  // True for the requests that may wait for the database: every change (it waits for its
+  // commit), and with a store whose reads may stall (PostgreSQL) every read too (the forms
+  // and the leaderboard, but a player list whose kept answer is fresh). The transport
+  // answers them off its event loops, so that a slow or frozen database never holds up a
+  // request that needs none (the public folder, a kept list).
   bool needs_database(const Request& request);
 
  private:

@@ -77,6 +77,11 @@ class Store {
  public:
   virtual ~Store() = default;
 
+  // True when a read may wait on something outside this machine (a database across the
+  // network, which can freeze or drop packets); such reads are answered off the event
+  // loops. A local file's reads are not.
+  virtual bool reads_may_stall() const { return false; }
+
   // Rooms.
   virtual RoomInsertion create_room(const Room& room) = 0;  // `room.id` is ignored
   virtual std::optional<Room> find_room(std::string_view name) = 0;

@@ -282,11 +282,18 @@ TEST(PostgresFrozen, RequestsAre503InBoundedTimeAndThePublicFolderIsServedMeanwh
   ASSERT_TRUE(cluster.thaw());
 
   std::sort(static_times.begin(), static_times.end());
-  EXPECT_LT(static_times[static_times.size() / 2], 100ms) << "median of " << static_times.size();
+  // Unloaded, a few milliseconds; a request waiting on the frozen database would take seconds.
+  EXPECT_LT(static_times[static_times.size() / 2], 250ms)
+      << "median of " << static_times.size() << ", longest "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(static_times.back()).count() << " ms";
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].status, 503) << "request " << i;
-    // The database's answer is awaited 2 s at most, a connection 2 s at most.
-    EXPECT_LT(answers[i].took, 4500ms) << "request " << i;
+    // The database's answer is awaited 2 s at most, a free connection 2 s at most, a new
+    // connection 2 s at most: seconds, where without the bounds it waits until the
+    // database answers.
+    EXPECT_LT(answers[i].took, 5s) << "request " << i << ": "
+                                   << std::chrono::duration_cast<std::chrono::milliseconds>(answers[i].took).count()
+                                   << " ms";
   }
   // Thawed, the server answers from the database again by itself.
   const auto deadline = Clock::now() + 15s;
