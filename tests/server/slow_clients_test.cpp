@@ -201,7 +201,9 @@ TEST_F(SlowBodiesNearTheLimit, TheyAreShedSoThatOrdinaryRequestsAreServed) {
     send(fd, headers.data(), headers.size(), MSG_NOSIGNAL);
     slow.fds.push_back(fd);
     // Let the server take each group before the next, so that their order is known.
-    if (i % 20 == 19) ASSERT_TRUE(get(port(), "/OtherGames.json", 1s)) << "after connection " << i;
+    if (i % 20 == 19) {
+      ASSERT_TRUE(get(port(), "/OtherGames.json", 1s)) << "after connection " << i;
+    }
   }
   register_room("Waiting");
   {
