@@ -11,6 +11,7 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,8 @@ struct RequestContext {
   // What the queued response points into; kept until the response has been sent.
   std::string reply_body;
   std::shared_ptr<const std::string> shared_body;
+  // The place of the client a trusted proxy named, held while the request is in flight.
+  AddressLimit::Place client_place;
 };
 
 // Per connection: the request being received, so that one the library never presents to
@@ -62,7 +65,24 @@ struct RequestContext {
 struct ConnectionState {
   RequestContext* current = nullptr;
   ConnectionWatch::Id watch_id = 0;
+  // With a trusted proxy: whether this is one of the proxy's connections, or else the
+  // place its client address holds.
+  bool from_proxy = false;
+  AddressLimit::Place client_place;
 };
+
+// The last X-Forwarded-For header of a request (a proxy appends its entry to the last one).
+const char* last_forwarded_for(MHD_Connection* connection) {
+  const char* last = nullptr;
+  MHD_get_connection_values(
+      connection, MHD_HEADER_KIND,
+      [](void* cls, MHD_ValueKind, const char* name, const char* value) {
+        if (strcasecmp(name, "X-Forwarded-For") == 0) *static_cast<const char**>(cls) = value;
+        return MHD_YES;
+      },
+      &last);
+  return last;
+}
 
 ConnectionState* state_of(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info =
@@ -253,6 +273,7 @@ struct HttpServer::Callbacks {
             server.watch_.opened(socket->connect_fd, &server, std::chrono::steady_clock::now());
       }
       *socket_context = state;
+      if (!server.settings_.trusted_proxy.empty()) hold_client_place(server, connection, *state, socket);
       return;
     }
     auto* state = static_cast<ConnectionState*>(*socket_context);
@@ -263,6 +284,24 @@ struct HttpServer::Callbacks {
     }
     delete state;
     *socket_context = nullptr;
+  }
+
+  // With a trusted proxy the per-address limit is held here rather than by the library,
+  // which knows no exception: the proxy's connections hold no place, another client's
+  // connection one; a connection past its address's limit is shut down at once, which the
+  // library then sees as the client gone.
+  static void hold_client_place(HttpServer& server, MHD_Connection* connection, ConnectionState& state,
+                                const MHD_ConnectionInfo* socket) {
+    const MHD_ConnectionInfo* peer = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    const std::optional<std::string> address = peer ? address_text(peer->client_addr) : std::nullopt;
+    if (address && *address == server.settings_.trusted_proxy) {
+      state.from_proxy = true;
+    } else if (address && server.direct_clients_.take(*address)) {
+      state.client_place = AddressLimit::Place(server.direct_clients_, *address);
+    } else if (socket) {
+      log_notice("connection refused: its address holds the per-address limit");
+      shutdown(socket->connect_fd, SHUT_RDWR);
+    }
   }
 
   static void* on_uri(void*, const char* uri, MHD_Connection* connection) {
@@ -291,6 +330,17 @@ struct HttpServer::Callbacks {
       }
       if (const auto fault = framing_fault(connection)) {
         return queue_reply(connection, *context, closing(Reply::text(400, "refused: " + *fault)));
+      }
+      if (ConnectionState* state = state_of(connection); state && state->from_proxy) {
+        // A request the proxy sends without naming its client counts for the proxy.
+        const char* forwarded = last_forwarded_for(connection);
+        std::string client = server.settings_.trusted_proxy;
+        if (forwarded) client = forwarded_client(forwarded).value_or(client);
+        if (!server.proxied_clients_.take(client)) {
+          return queue_reply(connection, *context,
+                             Reply::text(429, "refused: too many requests at once from one address"));
+        }
+        context->client_place = AddressLimit::Place(server.proxied_clients_, std::move(client));
       }
       // Refuse an announced body over the limit before reading any of it.
       const char* length =
@@ -435,7 +485,11 @@ ConnectionWatch::Limits watch_limits(const HttpSettings& settings) {
 }  // namespace
 
 HttpServer::HttpServer(HttpSettings settings)
-    : settings_(settings), waiting_(settings.waiting_threads), watch_(watch_limits(settings)) {}
+    : settings_(settings),
+      waiting_(settings.waiting_threads),
+      watch_(watch_limits(settings)),
+      direct_clients_(settings.per_address_limit),
+      proxied_clients_(settings.per_address_limit) {}
 
 HttpServer::~HttpServer() {
   stop();
@@ -485,7 +539,8 @@ bool HttpServer::start(Handler handler, std::string& error, WaitTest may_wait) {
       MHD_OPTION_THREAD_POOL_SIZE, threads,
       // Each worker may take up to the whole limit; on_accept holds the total.
       MHD_OPTION_CONNECTION_LIMIT, settings_.connection_limit * threads,
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, settings_.per_address_limit,
+      // With a trusted proxy, hold_client_place keeps the limit instead.
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, settings_.trusted_proxy.empty() ? settings_.per_address_limit : 0u,
       // Each connection's buffer for a request's line and headers; the library clears
       // it between requests, so its size is paid on every request.
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,

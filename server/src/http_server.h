@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "address_limit.h"
 #include "connection_watch.h"
 #include "reply.h"
 #include "task_pool.h"
@@ -32,9 +33,12 @@ struct HttpSettings {
   // Open connections in all. Any worker thread may take a new one while the total is
   // below the limit, so a busy worker does not leave others idle at a fixed share.
   unsigned connection_limit = 1024;
-  // Connections one client address may hold; 0 for no limit (behind a proxy every
-  // client has the proxy's address).
+  // Connections one client address may hold; 0 for no limit. Behind a load balancer
+  // every client has the proxy's address: with `trusted_proxy` set (a numeric address),
+  // the proxy's connections are not limited, and the limit counts the requests in flight
+  // of the client its X-Forwarded-For header names; no other sender's header is read.
   unsigned per_address_limit = 256;
+  std::string trusted_proxy;
   unsigned idle_timeout_seconds = 10;
   // A request's headers must be in within this time of the connection's start or of the
   // end of the previous request, its body within the second after the headers.
@@ -90,6 +94,10 @@ class HttpServer {
   // False from the start of stop(): new connections are closed at once.
   std::atomic<bool> accepting_{true};
   std::atomic<unsigned> open_connections_{0};
+  // With a trusted proxy: the places of the clients that connect directly (one per
+  // connection) and of the clients the proxy names (one per request in flight).
+  AddressLimit direct_clients_;
+  AddressLimit proxied_clients_;
   // Requests between their headers and their completion; stop() waits for zero.
   std::atomic<std::size_t> in_flight_{0};
   std::mutex flight_mutex_;

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   settings.threads = options->threads;
   settings.connection_limit = options->max_connections;
   settings.per_address_limit = options->per_address_limit;
+  settings.trusted_proxy = options->trusted_proxy;
   settings.header_deadline = options->header_deadline;
   settings.body_deadline = options->body_deadline;
   settings.idle_timeout_seconds = options->idle_timeout_seconds;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "address_limit.h"
 #include "text.h"
 
 namespace quillmere::server {
@@ -13,7 +14,8 @@ namespace quillmere::server {
 const char* const kUsage =
     "usage: quillmere-server --port P --db FILE|URI --public DIR [--web DIR]\n"
     "                        [--listen ADDR] [--public-base HOST:PORT] [--threads N]\n"
-    "                        [--max-connections N] [--per-address-limit N] [--list-limit N]\n"
+    "                        [--max-connections N] [--per-address-limit N]\n"
+    "                        [--trusted-proxy ADDR] [--list-limit N]\n"
     "                        [--list-refresh MS] [--db-connections N]\n"
     "                        [--header-deadline MS] [--body-deadline MS] [--idle-timeout S]\n"
     "\n"
@@ -41,7 +43,13 @@ const char* const kUsage =
     "                       1024; the open-file limit is raised to fit)\n"
     "  --per-address-limit N\n"
     "                       connections one client address may hold (default 256; 0: no\n"
-    "                       limit, e.g. behind a proxy, whose address every client has)\n"
+    "                       limit). Behind a load balancer every client has the proxy's\n"
+    "                       address, and the limit would refuse all but 256 of them:\n"
+    "                       name the proxy with --trusted-proxy (or lift the limit)\n"
+    "  --trusted-proxy ADDR the load balancer's IPv4 or IPv6 address: its connections are\n"
+    "                       not limited, and the limit counts the requests in flight of\n"
+    "                       the client its X-Forwarded-For header names last. The header\n"
+    "                       is read from that address only, never from another sender\n"
     "  --header-deadline MS a request's headers must arrive within this time of the\n"
     "                       connection's start or of the previous answer (default 10000)\n"
     "  --body-deadline MS   its body within this time after the headers (default 20000)\n"
@@ -130,6 +138,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments,
         return std::nullopt;
       }
       options.per_address_limit = static_cast<unsigned>(*limit);
+    } else if (name == "--trusted-proxy") {
+      const auto address = normal_address(value);
+      if (!address) {
+        error = "--trusted-proxy must be an IPv4 or IPv6 address";
+        return std::nullopt;
+      }
+      options.trusted_proxy = *address;
     } else if (name == "--header-deadline" || name == "--body-deadline") {
       const auto limit = parse_decimal(value, Sign::unsigned_only, 100, 3'600'000);
       if (!limit) {

@@ -23,6 +23,8 @@ struct Options {
   unsigned threads = 4;
   unsigned max_connections = 1024;   // open connections in all
   unsigned per_address_limit = 256;  // connections per client address; 0: no limit
+  // The load balancer whose X-Forwarded-For names the client (numeric); empty: none.
+  std::string trusted_proxy;
   // How long a connection may take to send a request's headers, then its body, and how
   // long it may stay silent.
   std::chrono::milliseconds header_deadline{10'000};

@@ -33,6 +33,9 @@ class PostgresServers : public ::testing::Test {
 
   void start_servers(std::size_t count, const std::string& database,
                      std::vector<std::string> extra = {}) {
+    // Several servers stand behind a load balancer, as they are deployed: the tests'
+    // clients play its part from 127.0.0.1.
+    extra.insert(extra.end(), {"--trusted-proxy", "127.0.0.1"});
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t n = servers_.size();
       servers_.push_back(std::make_unique<ServerProcess>(
