@@ -1,6 +1,7 @@
 // The automation driver (see driver.h).
 #include "app/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -125,6 +128,182 @@ void Driver::runFrames(long n) {
   }
 }
 
+// Every command of the driver, in the order `help` lists them: its name, what it takes, what
+// it does, and how. A command that needs an argument is refused without one before it runs.
+// `help` answers this table, and the README quotes that answer.
+const std::vector<Driver::Command>& Driver::commands() {
+  using Kind = Command::Kind;
+  static const std::vector<Command> table = {
+      {"advance", "S", "runs S seconds of game time (a day at most)", Kind::Action, true,
+       [](Driver& d, const std::string& arg) {
+         double s = 0;
+         if (!parseNumber(arg, s)) return d.fail("advance: not a number of seconds: " + arg);
+         if (s > kMaxRunSeconds)
+           return d.fail("advance: more than " + std::to_string(static_cast<long>(kMaxRunSeconds)) + " seconds: " + arg);
+         d.runFrames(std::lround(s / engine::HeadlessBackend::kFrameSeconds));
+       }},
+      {"frames", "N", "runs N frames of 1/60 s (a day at most)", Kind::Action, true,
+       [](Driver& d, const std::string& arg) {
+         double n = 0;
+         if (!parseNumber(arg, n) || n != std::floor(n)) return d.fail("frames: not a whole number: " + arg);
+         if (n > kMaxRunFrames)
+           return d.fail("frames: more than " + std::to_string(static_cast<long>(kMaxRunFrames)) + " frames: " + arg);
+         d.runFrames(static_cast<long>(n));
+       }},
+      {"press", "NAME", "taps the shown, usable button NAME and runs the frame the tap lands in", Kind::Action, true,
+       [](Driver& d, const std::string& arg) {
+         engine::Object* o = d.rt_.findByName(arg);
+         if (!o) return d.fail("press: no object named " + arg);
+         if (!o->shown()) return d.fail("press: " + arg + " is not shown");
+         auto* b = o->get<engine::Button>();
+         if (!b) return d.fail("press: " + arg + " is not a button");
+         if (!b->usable) return d.fail("press: " + arg + " is not usable");
+         d.rt_.input().queuePress(o);
+         d.runFrames(1);
+       }},
+      {"key", "back|space", "queues the key for the next frame", Kind::Action, true,
+       [](Driver& d, const std::string& arg) {
+         if (arg == "back") d.rt_.input().queueKey(engine::Key::Back);
+         else if (arg == "space") d.rt_.input().queueKey(engine::Key::Space);
+         else d.fail("key: unknown key " + arg);
+       }},
+      {"pause", "", "the platform reports the app paused (game time stands still until resume)", Kind::Action, false,
+       [](Driver& d, const std::string&) { d.rt_.setPaused(true); }},
+      {"resume", "", "the platform reports the app resumed", Kind::Action, false,
+       [](Driver& d, const std::string&) { d.rt_.setPaused(false); }},
+      {"net", "on|off", "the platform's report of a network", Kind::Action, true,
+       [](Driver& d, const std::string& arg) {
+         if (arg == "on" || arg == "off") d.rt_.setReachable(arg == "on");
+         else d.fail("net: expected on or off");
+       }},
+      {"load", "SCENE", "loads the scene at once, between frames", Kind::Action, true,
+       [](Driver& d, const std::string& arg) {
+         if (!d.rt_.hasScene(arg)) return d.fail("load: no scene named " + arg);
+         d.rt_.loadScene(arg);
+       }},
+      {"shot", "FILE", "writes what the screen shows as PNG (headless: drawn in software)", Kind::Action, true,
+       [](Driver& d, const std::string& arg) {
+         if (!d.backend_.writeScreenshot(d.rt_, arg)) d.fail("shot: cannot write " + arg);
+       }},
+      {"quit", "", "ends the run", Kind::Action, false, [](Driver&, const std::string&) {}},
+      {"scene", "", "the active scene", Kind::Query, false,
+       [](Driver& d, const std::string&) { d.answer(json{{"scene", d.rt_.activeScene()}}); }},
+      {"get", "NAME", "the object NAME: shown, text, sprite, colours, usable, children", Kind::Query, true,
+       [](Driver& d, const std::string& arg) {
+         if (engine::Object* o = d.rt_.findByName(arg)) d.answer(objectJson(*o));
+         else d.fail("get: no object named " + arg);
+       }},
+      {"rect", "NAME", "where the object lies on the 720 x 1280 canvas: {\"name\":...,\"rect\":[x,y,w,h]}", Kind::Query,
+       true,
+       [](Driver& d, const std::string& arg) {
+         // Before letterboxing, so that a test outside the game, the browser test, can tap it
+         // where a player would.
+         engine::Object* o = d.rt_.findByName(arg);
+         if (!o) return d.fail("rect: no object named " + arg);
+         const engine::Rect r = o->worldRect();
+         d.answer(json{{"name", arg}, {"rect", json::array({r.x, r.y, r.w, r.h})}});
+       }},
+      {"count-tag", "TAG", "how many objects carry the tag", Kind::Query, true,
+       [](Driver& d, const std::string& arg) {
+         d.answer(json{{"tag", arg}, {"count", d.rt_.findAllByTag(arg).size()}});
+       }},
+      {"field", "COMPONENT.FIELD", "a component's field (COMPONENT#i.FIELD: the i-th of its type, depth first)",
+       Kind::Query, true, [](Driver& d, const std::string& arg) { d.answerField(arg); }},
+      {"pref", "KEY int|float|string", "a stored preference", Kind::Query, true,
+       [](Driver& d, const std::string& arg) {
+         std::istringstream a(arg);
+         std::string key, type;
+         a >> key >> type;
+         auto& prefs = d.rt_.prefs();
+         if (type == "int") d.answer(json{{"key", key}, {"value", prefs.getInt(key)}});
+         else if (type == "float") d.answer(json{{"key", key}, {"value", static_cast<double>(prefs.getFloat(key))}});
+         else if (type == "string") d.answer(json{{"key", key}, {"value", prefs.getString(key)}});
+         else d.fail("pref: expected KEY int|float|string");
+       }},
+      {"file", "NAME", "a file of the data folder: whether it exists, and its text", Kind::Query, true,
+       [](Driver& d, const std::string& arg) {
+         if (!safeDataName(arg)) return d.fail("file: not a name inside the data folder: " + arg);
+         auto text = engine::readFile(d.rt_.dataDir() / arg);
+         d.answer(json{{"file", arg}, {"exists", text.has_value()}, {"text", text.value_or("")}});
+       }},
+      {"log", "", "the log lines since the last `log`", Kind::Query, false,
+       [](Driver& d, const std::string&) { d.answer(json{{"log", d.rt_.log().takeLines()}}); }},
+      {"sounds", "", "the effects played since the last `sounds` (numbers 0 to 3)", Kind::Query, false,
+       [](Driver& d, const std::string&) { d.answerSounds(); }},
+      {"opened", "", "the addresses opened since the last `opened`", Kind::Query, false,
+       [](Driver& d, const std::string&) { d.answer(json{{"opened", d.recorders_.platform->takeOpened()}}); }},
+      {"requests", "", "the web requests sent since the last `requests`", Kind::Query, false,
+       [](Driver& d, const std::string&) { d.answerRequests(); }},
+      {"tree", "", "the whole object tree with its components", Kind::Query, false,
+       [](Driver& d, const std::string&) {
+         json roots = json::array();
+         for (const auto& r : d.rt_.roots())
+           if (!r->removed()) roots.push_back(treeJson(*r));
+         d.answer(json{{"scene", d.rt_.activeScene()}, {"roots", roots}});
+       }},
+      {"help", "", "this list, one line a command", Kind::Query, false,
+       [](Driver& d, const std::string&) { d.answer(json{{"help", helpLines()}}); }},
+  };
+  return table;
+}
+
+std::vector<std::string> Driver::helpLines() {
+  std::vector<std::string> lines;
+  for (const Command& c : commands()) {
+    std::string usage = c.name;
+    if (*c.args) usage += std::string(" ") + c.args;
+    lines.push_back((c.kind == Command::Kind::Action ? "action  " : "query   ") + usage + "  -  " + c.what);
+  }
+  return lines;
+}
+
+void Driver::answerField(const std::string& arg) {
+  auto dot = arg.find('.');
+  if (dot == std::string::npos) return fail("field: expected COMPONENT.FIELD");
+  // "ZorlukButtonDeger#2.BasLangicSoruID": the third component of that type, where a scene
+  // holds several; without "#i", the first.
+  std::string comp = arg.substr(0, dot), field = arg.substr(dot + 1);
+  const std::string asked = comp;
+  size_t index = 0;
+  if (auto hash = comp.find('#'); hash != std::string::npos) {
+    auto [end, ec] = std::from_chars(comp.data() + hash + 1, comp.data() + comp.size(), index);
+    if (ec != std::errc() || end != comp.data() + comp.size()) return fail("field: bad component index in " + comp);
+    comp.resize(hash);
+  }
+  engine::Component* c = rt_.findComponent(comp, index);
+  if (!c) return fail("field: no component " + asked);
+  auto names = c->fieldNames();
+  if (std::find(names.begin(), names.end(), field) == names.end())
+    return fail("field: " + asked + " has no field " + field);
+  answer(json{{"field", arg}, {"value", c->field(field)}});
+}
+
+void Driver::answerSounds() {
+  // Effects are numbered as the game plays them: clip "Sesler/N" is effect N-1.
+  json list = json::array();
+  for (const auto& clip : recorders_.audio->takePlayed()) {
+    const std::string prefix = "Sesler/";
+    int n = 0;
+    const char* digits = clip.c_str() + prefix.size();
+    auto [end, ec] = std::from_chars(digits, clip.c_str() + clip.size(), n);
+    if (clip.rfind(prefix, 0) == 0 && ec == std::errc() && *end == '\0') list.push_back(n - 1);
+    else list.push_back(clip);
+  }
+  answer(json{{"sounds", list}});
+}
+
+void Driver::answerRequests() {
+  json list = json::array();
+  for (const auto& r : recorders_.web->takeRequests()) {
+    json form = json::array();
+    for (const auto& [k, v] : r.form) form.push_back(json::array({k, v}));
+    list.push_back({{"method", r.method == engine::WebRequest::Method::Get ? "GET" : "POST"},
+                    {"url", r.url},
+                    {"form", form}});
+  }
+  answer(json{{"requests", list}});
+}
+
 bool Driver::runLine(const std::string& raw) {
   // "#" starts a comment at the start of a line or after white space; inside a word it is
   // part of a name ("CevapButtonlar#0").
@@ -145,169 +324,15 @@ bool Driver::runLine(const std::string& raw) {
   while (!arg.empty() && (arg.back() == ' ' || arg.back() == '\r' || arg.back() == '\t')) arg.pop_back();
   if (onCommand_) onCommand_(arg.empty() ? cmd : cmd + " " + arg);
 
-  auto needArg = [&]() {
-    if (arg.empty()) {
-      fail(cmd + ": missing argument");
-      return false;
-    }
-    return true;
-  };
-
   if (cmd == "quit") return false;
-
-  if (cmd == "advance") {
-    double s = 0;
-    if (!needArg()) return true;
-    if (!parseNumber(arg, s)) {
-      fail("advance: not a number of seconds: " + arg);
-      return true;
-    }
-    if (s > kMaxRunSeconds) {
-      fail("advance: more than " + std::to_string(static_cast<long>(kMaxRunSeconds)) + " seconds: " + arg);
-      return true;
-    }
-    runFrames(std::lround(s / engine::HeadlessBackend::kFrameSeconds));
-  } else if (cmd == "frames") {
-    double n = 0;
-    if (!needArg()) return true;
-    if (!parseNumber(arg, n) || n != std::floor(n)) {
-      fail("frames: not a whole number: " + arg);
-      return true;
-    }
-    if (n > kMaxRunFrames) {
-      fail("frames: more than " + std::to_string(static_cast<long>(kMaxRunFrames)) + " frames: " + arg);
-      return true;
-    }
-    runFrames(static_cast<long>(n));
-  } else if (cmd == "press") {
-    if (!needArg()) return true;
-    engine::Object* o = rt_.findByName(arg);
-    if (!o) {
-      fail("press: no object named " + arg);
-    } else if (!o->shown()) {
-      fail("press: " + arg + " is not shown");
-    } else if (auto* b = o->get<engine::Button>(); !b) {
-      fail("press: " + arg + " is not a button");
-    } else if (!b->usable) {
-      fail("press: " + arg + " is not usable");
-    } else {
-      rt_.input().queuePress(o);
-      runFrames(1);
-    }
-  } else if (cmd == "key") {
-    if (arg == "back") rt_.input().queueKey(engine::Key::Back);
-    else if (arg == "space") rt_.input().queueKey(engine::Key::Space);
-    else fail("key: unknown key " + arg);
-  } else if (cmd == "pause" || cmd == "resume") {
-    rt_.setPaused(cmd == "pause");
-  } else if (cmd == "net") {
-    if (arg == "on" || arg == "off") rt_.setReachable(arg == "on");
-    else fail("net: expected on or off");
-  } else if (cmd == "load") {
-    if (!needArg()) return true;
-    if (!rt_.hasScene(arg)) fail("load: no scene named " + arg);
-    else rt_.loadScene(arg);
-  } else if (cmd == "shot") {
-    if (!needArg()) return true;
-    if (!backend_.writeScreenshot(rt_, arg)) fail("shot: cannot write " + arg);
-  } else if (cmd == "scene") {
-    answer(json{{"scene", rt_.activeScene()}});
-  } else if (cmd == "get") {
-    if (!needArg()) return true;
-    if (engine::Object* o = rt_.findByName(arg)) answer(objectJson(*o));
-    else fail("get: no object named " + arg);
-  } else if (cmd == "rect") {
-    // Where the object lies on the canvas (its 720 x 1280 units, before letterboxing), so
-    // that a test outside the game, the browser test, can tap it where a player would.
-    if (!needArg()) return true;
-    if (engine::Object* o = rt_.findByName(arg)) {
-      const engine::Rect r = o->worldRect();
-      answer(json{{"name", arg}, {"rect", json::array({r.x, r.y, r.w, r.h})}});
-    } else {
-      fail("rect: no object named " + arg);
-    }
-  } else if (cmd == "count-tag") {
-    if (!needArg()) return true;
-    answer(json{{"tag", arg}, {"count", rt_.findAllByTag(arg).size()}});
-  } else if (cmd == "field") {
-    auto dot = arg.find('.');
-    if (dot == std::string::npos) {
-      fail("field: expected COMPONENT.FIELD");
-      return true;
-    }
-    // "ZorlukButtonDeger#2.BasLangicSoruID": the third component of that type, where a scene
-    // holds several; without "#i", the first.
-    std::string comp = arg.substr(0, dot), field = arg.substr(dot + 1);
-    const std::string asked = comp;
-    size_t index = 0;
-    if (auto hash = comp.find('#'); hash != std::string::npos) {
-      auto [end, ec] = std::from_chars(comp.data() + hash + 1, comp.data() + comp.size(), index);
-      if (ec != std::errc() || end != comp.data() + comp.size()) {
-        fail("field: bad component index in " + comp);
-        return true;
-      }
-      comp.resize(hash);
-    }
-    engine::Component* c = rt_.findComponent(comp, index);
-    if (!c) {
-      fail("field: no component " + asked);
-      return true;
-    }
-    auto names = c->fieldNames();
-    if (std::find(names.begin(), names.end(), field) == names.end()) {
-      fail("field: " + asked + " has no field " + field);
-      return true;
-    }
-    answer(json{{"field", arg}, {"value", c->field(field)}});
-  } else if (cmd == "pref") {
-    std::istringstream a(arg);
-    std::string key, type;
-    a >> key >> type;
-    if (type == "int") answer(json{{"key", key}, {"value", rt_.prefs().getInt(key)}});
-    else if (type == "float") answer(json{{"key", key}, {"value", static_cast<double>(rt_.prefs().getFloat(key))}});
-    else if (type == "string") answer(json{{"key", key}, {"value", rt_.prefs().getString(key)}});
-    else fail("pref: expected KEY int|float|string");
-  } else if (cmd == "file") {
-    if (!needArg()) return true;
-    if (!safeDataName(arg)) {
-      fail("file: not a name inside the data folder: " + arg);
-      return true;
-    }
-    auto text = engine::readFile(rt_.dataDir() / arg);
-    answer(json{{"file", arg}, {"exists", text.has_value()}, {"text", text.value_or("")}});
-  } else if (cmd == "log") {
-    answer(json{{"log", rt_.log().takeLines()}});
-  } else if (cmd == "sounds") {
-    // Effects are numbered as the game plays them: clip "Sesler/N" is effect N-1.
-    json list = json::array();
-    for (const auto& clip : recorders_.audio->takePlayed()) {
-      const std::string prefix = "Sesler/";
-      int n = 0;
-      const char* digits = clip.c_str() + prefix.size();
-      auto [end, ec] = std::from_chars(digits, clip.c_str() + clip.size(), n);
-      if (clip.rfind(prefix, 0) == 0 && ec == std::errc() && *end == '\0') list.push_back(n - 1);
-      else list.push_back(clip);
-    }
-    answer(json{{"sounds", list}});
-  } else if (cmd == "opened") {
-    answer(json{{"opened", recorders_.platform->takeOpened()}});
-  } else if (cmd == "requests") {
-    json list = json::array();
-    for (const auto& r : recorders_.web->takeRequests()) {
-      json form = json::array();
-      for (const auto& [k, v] : r.form) form.push_back(json::array({k, v}));
-      list.push_back({{"method", r.method == engine::WebRequest::Method::Get ? "GET" : "POST"},
-                      {"url", r.url},
-                      {"form", form}});
-    }
-    answer(json{{"requests", list}});
-  } else if (cmd == "tree") {
-    json roots = json::array();
-    for (const auto& r : rt_.roots())
-      if (!r->removed()) roots.push_back(treeJson(*r));
-    answer(json{{"scene", rt_.activeScene()}, {"roots", roots}});
-  } else {
+  const auto& table = commands();
+  const auto command = std::find_if(table.begin(), table.end(), [&](const Command& c) { return cmd == c.name; });
+  if (command == table.end()) {
     fail("unknown command: " + cmd);
+  } else if (command->needsArg && arg.empty()) {
+    fail(cmd + ": missing argument");
+  } else {
+    command->run(*this, arg);
   }
   return !rt_.quitRequested();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,24 @@ class Driver {
   void onCommand(std::function<void(const std::string&)> hook) { onCommand_ = std::move(hook); }
 
  private:
+  // One command of the driver (driver.cpp holds the table).
+  struct Command {
+    enum class Kind { Action, Query };
+    const char* name;
+    const char* args;  // what follows the name, "" for none
+    const char* what;
+    Kind kind;
+    bool needsArg;
+    void (*run)(Driver& driver, const std::string& arg);
+  };
+  static const std::vector<Command>& commands();
+  // The `help` answer's lines: each command with its arguments and what it does.
+  static std::vector<std::string> helpLines();
+
   void runFrames(long n);
+  void answerField(const std::string& arg);
+  void answerSounds();
+  void answerRequests();
   void fail(const std::string& message);
   void answer(const nlohmann::ordered_json& j);
 
