@@ -12,9 +12,9 @@ namespace questions {
 
 namespace {
 
-// The sets being read ahead, one thread a set, taken at the bank's first use; or, when left to
-// that use, nothing until then. The caller starts one thread only, which starts the others:
-// starting a thread costs the starter a good part of a millisecond on a busy machine.
+// The sets being read ahead, on one thread, one after another, taken at the bank's first use;
+// or, when left to that use, nothing until then. The four together take a few milliseconds,
+// well inside the window's start, and the bank is first used at the first question.
 class Prefetch {
  public:
   ~Prefetch() { join(); }
@@ -28,20 +28,10 @@ class Prefetch {
     readAhead_ = readAhead;
     root_ = assets.root();
     if (!readAhead) return;
-    // Each thread writes only its own set; the joins make the sets visible to the taker.
+    // Only the reader writes the sets until it is joined; the join makes them visible to the taker.
     try {
-      leader_ = std::thread([this, assets = engine::Assets(root_)] {
-        std::thread others[3];
-        for (int lang = 1; lang < 4; ++lang) {
-          try {
-            others[lang - 1] = std::thread([this, lang, &assets] { sets_[lang] = readSet(assets, lang); });
-          } catch (const std::system_error&) {
-            sets_[lang] = readSet(assets, lang);  // no thread to spare: read here
-          }
-        }
-        sets_[0] = readSet(assets, 0);
-        for (auto& t : others)
-          if (t.joinable()) t.join();
+      reader_ = std::thread([this, assets = engine::Assets(root_)] {
+        for (int lang = 0; lang < 4; ++lang) sets_[lang] = readSet(assets, lang);
       });
     } catch (const std::system_error&) {
       // No thread can be started: nothing is read ahead, and the bank reads the sets itself.
@@ -65,7 +55,7 @@ class Prefetch {
 
  private:
   void join() {
-    if (leader_.joinable()) leader_.join();
+    if (reader_.joinable()) reader_.join();
   }
 
   std::mutex mutex_;
@@ -73,7 +63,7 @@ class Prefetch {
   bool taken_ = false;
   bool readAhead_ = false;
   std::filesystem::path root_;
-  std::thread leader_;
+  std::thread reader_;
   ReadSets sets_;
 };
 

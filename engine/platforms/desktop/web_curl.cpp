@@ -25,7 +25,9 @@ namespace engine {
 
 namespace {
 
-constexpr int kWorkers = 3;
+// Requests served at once: two, so that one slow or stalled server (a picture, a leaderboard)
+// never holds up every other request; the game has never more than a few in flight.
+constexpr int kWorkers = 2;
 constexpr long kConnectTimeoutSeconds = 10;  // so that an unreachable server fails in time
 constexpr long kTotalTimeoutSeconds = 30;    // so that no request hangs for ever
 constexpr long kMaxRedirects = 5;
