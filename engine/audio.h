@@ -1,5 +1,6 @@
 // Sound: clips loaded from assets and played by an audio device, each play on top of what
-// already plays. The window backend mixes with SDL2_mixer; the headless one only records.
+// already plays. The desktop window mixes with SDL2_mixer; the headless device plays nothing.
+// What was played is recorded by a decorator of the device in scripted runs (app/recorders.h).
 #pragma once
 
 #include <string>

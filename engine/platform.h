@@ -1,5 +1,6 @@
-// Platform services other than drawing, input and sound: opening a web address, network
-// reachability, the app's package id, and the bridge to other installed apps.
+// Platform services other than drawing, input and sound: opening a web address and the bridge
+// to other installed apps. (Whether the network is reachable is the runtime's flag, set by the
+// platform and the web requests' outcomes; the app's package id is a setting.)
 #pragma once
 
 #include <memory>

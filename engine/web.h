@@ -62,7 +62,7 @@ class WebClient {
   // Runs the completions of the requests that have finished (main thread).
   virtual void deliverCompleted() = 0;
   // Blocks until no request is in flight or `seconds` of wall time passed; true when idle.
-  // The headless backend calls it each frame so that scripted runs are repeatable.
+  // A scripted or headless run's frame calls it (Runtime::setWebWait), so that such runs repeat.
   virtual bool waitIdle(double seconds) = 0;
   // Requests started and not yet delivered.
   virtual int inFlight() const = 0;

@@ -1,5 +1,5 @@
-// The headless backend's audio device: nothing is heard; the runtime still records every clip
-// that an audible source played, for the driver's `sounds` query.
+// The headless platform's audio device: nothing is heard. A scripted run wraps it in the
+// recorder of app/recorders.h, which notes each clip played for the driver's `sounds` query.
 #include "engine/assets.h"
 #include "engine/platforms/headless/headless.h"
 

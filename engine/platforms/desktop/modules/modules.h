@@ -19,9 +19,6 @@ namespace engine {
 class Assets;
 class Log;
 class Runtime;
-}  // namespace engine
-
-namespace engine {
 
 // Starts loading the window module's libraries on a thread of its own, ahead of openWindow()
 // (which waits for it), so that the game is set up meanwhile. To be called after the threads
