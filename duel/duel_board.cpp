@@ -21,6 +21,7 @@
 #include "questions/answer_layout.h"
 #include "questions/json_data_oku.h"
 #include "shell/sesler.h"
+#include "shell/scene_table.h"
 
 namespace duel {
 
@@ -247,11 +248,11 @@ void OnlineMod::setButtonAlpha(int32_t konum, float alpha) {
 void OnlineMod::GecreklamGosterildi() { reklamGosteriliyor = false; }
 
 void OnlineMod::onPause(bool /*paused*/) {
-  if (!reklamGosteriliyor) runtime().loadScene("Mod");
+  if (!reklamGosteriliyor) runtime().loadScene(shell::scene::kMod);
 }
 
-void OnlineMod::OyunGeriButton() { runtime().loadScene("Mod"); }
+void OnlineMod::OyunGeriButton() { runtime().loadScene(shell::scene::kMod); }
 
-void OnlineMod::SahneTekrarYukle() { runtime().loadScene("Trivia"); }
+void OnlineMod::SahneTekrarYukle() { runtime().loadScene(shell::scene::kTrivia); }
 
 }  // namespace duel

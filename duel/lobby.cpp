@@ -16,6 +16,7 @@
 #include "questions/json_data_oku.h"
 #include "services/basit.h"
 #include "shell/persistence.h"
+#include "shell/scene_table.h"
 
 namespace duel {
 
@@ -122,7 +123,7 @@ void OnlineMod::InternetKonturol() {
 
 void OnlineMod::TekrarDeneInternet() {
   if (runtime().reachable()) {
-    runtime().loadScene("Trivia");
+    runtime().loadScene(shell::scene::kTrivia);
     return;
   }
   showNoConnectionPanel();
@@ -133,7 +134,7 @@ engine::Routine OnlineMod::retryConnection() {
   retrying_ = true;
   co_await engine::fetch(playerListRequest());
   retrying_ = false;
-  if (runtime().reachable()) runtime().loadScene("Trivia");
+  if (runtime().reachable()) runtime().loadScene(shell::scene::kTrivia);
 }
 
 void OnlineMod::RasgeleMod() {

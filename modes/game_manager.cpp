@@ -11,6 +11,7 @@
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
 #include "shell/sesler.h"
+#include "shell/scene_table.h"
 
 namespace modes {
 
@@ -268,7 +269,7 @@ void GameManager::SkorTextGuncelle(int32_t degerl) {
   if (SkorText) SkorText->text = std::to_string(degerl);
 }
 
-void GameManager::SahneTekrar() { runtime().loadScene("Classic"); }
+void GameManager::SahneTekrar() { runtime().loadScene(shell::scene::kClassic); }
 
 void GameManager::GeriSahne() {
   if (Bulunan)

@@ -13,6 +13,7 @@
 #include "questions/upper_case.h"
 #include "shell/persistence.h"
 #include "shell/sesler.h"
+#include "shell/scene_table.h"
 
 namespace modes {
 
@@ -414,8 +415,8 @@ void PictureMod::reshowInNewLanguage() {
   SoruOlustur();
 }
 
-void PictureMod::OyunTekrarEtButton() { runtime().loadScene("Picture"); }
+void PictureMod::OyunTekrarEtButton() { runtime().loadScene(shell::scene::kPicture); }
 
-void PictureMod::OyunGeriButton() { runtime().loadScene("Mod"); }
+void PictureMod::OyunGeriButton() { runtime().loadScene(shell::scene::kMod); }
 
 }  // namespace modes

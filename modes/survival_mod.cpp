@@ -5,6 +5,7 @@
 #include "questions/answer_layout.h"
 #include "shell/persistence.h"
 #include "shell/sesler.h"
+#include "shell/scene_table.h"
 
 namespace modes {
 
@@ -135,8 +136,8 @@ void SurvivalMod::endGame() {
   if (OyunSonu) OyunSonu->show();
 }
 
-void SurvivalMod::SahneTekrar() { runtime().loadScene("Survival"); }
+void SurvivalMod::SahneTekrar() { runtime().loadScene(shell::scene::kSurvival); }
 
-void SurvivalMod::GeriSahne() { runtime().loadScene("Mod"); }
+void SurvivalMod::GeriSahne() { runtime().loadScene(shell::scene::kMod); }
 
 }  // namespace modes

@@ -8,6 +8,7 @@
 #include "shell/panels.h"
 #include "shell/sesler.h"
 #include "shell/web_address.h"
+#include "shell/scene_table.h"
 
 namespace progress {
 
@@ -112,7 +113,7 @@ void Tetikle::AyarlarPanelIlk() { Oyundili = runtime().prefs().getInt(keys::DilD
 void Tetikle::SahneDeDataDilOnay() {
   if (runtime().prefs().getInt(keys::DilDeger) == Oyundili) return;
   const std::string& scene = runtime().activeScene();
-  if (scene != "Classic" && scene != "Picture" && scene != "Survival") return;
+  if (scene != shell::scene::kClassic && scene != shell::scene::kPicture && scene != shell::scene::kSurvival) return;
   engine::Object* manager = runtime().findByName("GameManager");
   if (!manager) return;
   if (auto* mode = manager->get<QuestionReshow>()) mode->reshowInNewLanguage();

@@ -3,6 +3,7 @@
 
 #include "engine/runtime.h"
 #include "keys/keys.h"
+#include "shell/scene_table.h"
 
 namespace progress {
 
@@ -14,7 +15,7 @@ ZorlukButtonDeger::ZorlukButtonDeger() {
 void ZorlukButtonDeger::SoruGelsin(int32_t Zorluk) {
   runtime().prefs().setInt(keys::Zorluk, Zorluk);
   SoruBaslangicDeger = BasLangicSoruID;
-  runtime().loadScene("Classic");
+  runtime().loadScene(shell::scene::kClassic);
 }
 
 }  // namespace progress

@@ -22,6 +22,7 @@
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
 #include "shell/text_ids.h"
+#include "shell/scene_table.h"
 
 namespace scenes {
 
@@ -111,7 +112,7 @@ void buildApps(engine::Runtime& rt) {
   engine::Ref<shell::MenuKonturol> menu = &main.add<shell::MenuKonturol>();
   engine::Object& play = addSlotButton(kamera.Textler, main, "SahneAc:Menu", {120, 520, 480, 150}, "ui/button_menu",
                                        shell::text_id::kPlay, [menu] {
-                                         if (auto* m = menu.get()) m->SahneAc("Menu");
+                                         if (auto* m = menu.get()) m->SahneAc(shell::scene::kMenu);
                                        }, 56);
   play.child(0)->get<engine::Text>()->bold = true;
   buildOtherGames(main, kamera);

@@ -40,6 +40,7 @@
 #include "shell/persistence.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
+#include "shell/scene_table.h"
 
 namespace scenes {
 
@@ -152,7 +153,7 @@ void buildLevels(engine::Runtime& rt) {
       difficulties->hide();
       list->show();
     } else {
-      rt.loadScene("Mod");
+      rt.loadScene(shell::scene::kMod);
     }
   });
   addImage(geri, "GeriResim", {24, 25, 60, 60}, "ui/back");

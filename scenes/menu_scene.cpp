@@ -24,6 +24,7 @@
 #include "shell/menu_konturol.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/text_ids.h"
+#include "shell/scene_table.h"
 
 namespace scenes {
 
@@ -49,7 +50,7 @@ void buildMenu(engine::Runtime& rt) {
     std::function<void(shell::MenuKonturol&)> op;
   };
   const Entry entries[] = {
-      {"SahneAc:Mod", tid::kPlay, [](shell::MenuKonturol& m) { m.SahneAc("Mod"); }},
+      {"SahneAc:Mod", tid::kPlay, [](shell::MenuKonturol& m) { m.SahneAc(shell::scene::kMod); }},
       {"LeaderBoardShow", tid::kLeaderboard, [](shell::MenuKonturol& m) { m.LeaderBoardShow(); }},
       {"BulVeAc:DonTLoad#1", tid::kSettingsTitle, [](shell::MenuKonturol& m) { m.BulVeAc("DonTLoad"); }},
       {"UrLac:1", tid::kDeveloperPage, [](shell::MenuKonturol& m) { m.UrLac(1); }},
@@ -63,7 +64,7 @@ void buildMenu(engine::Runtime& rt) {
     b.child(0)->get<engine::Text>()->bold = true;
     y += 160;
   }
-  addBackButton(kamera.Textler, menuler, "SahneAc:Apps", bind([](shell::MenuKonturol& m) { m.SahneAc("Apps"); }));
+  addBackButton(kamera.Textler, menuler, "SahneAc:Apps", bind([](shell::MenuKonturol& m) { m.SahneAc(shell::scene::kApps); }));
 }
 
 }  // namespace scenes

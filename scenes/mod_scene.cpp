@@ -43,6 +43,7 @@
 #include "shell/menu_konturol.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/text_ids.h"
+#include "shell/scene_table.h"
 
 namespace scenes {
 
@@ -62,7 +63,7 @@ std::function<void()> bindMenu(engine::Ref<shell::MenuKonturol> menu, MenuOp op)
 void buildDuelButton(engine::Object& modlar, shell::SadeceKamera& kamera, engine::Ref<shell::MenuKonturol> menu,
                      services::SistemS& sistem) {
   engine::Object& trivia = addSlotButton(kamera.Textler, modlar, "TriviaButon", {120, 650, 480, 130}, "ui/button_menu",
-                                         tid::kTitleTrivia, bindMenu(menu, [](auto& m) { m.SahneAc("Trivia"); }), 38);
+                                         tid::kTitleTrivia, bindMenu(menu, [](auto& m) { m.SahneAc(shell::scene::kTrivia); }), 38);
   // The caption leaves room on the left for the lock or the trophy and a margin on the right
   // ("Çevrimiçi Düello" at 40 points touched the button's edge).
   place(*trivia.child(0), {82, 0, 378, 130}).get<engine::Text>()->bold = true;
@@ -151,7 +152,7 @@ void buildMod(engine::Runtime& rt) {
     const char* scene;
     int32_t caption;
   };
-  const Mode modes[] = {{"Levels", tid::kTitleClassic}, {"Survival", tid::kTitleSurvival}, {"Picture", tid::kTitlePicture}};
+  const Mode modes[] = {{shell::scene::kLevels, tid::kTitleClassic}, {shell::scene::kSurvival, tid::kTitleSurvival}, {shell::scene::kPicture, tid::kTitlePicture}};
   float y = 230;
   for (const Mode& mode : modes) {
     const std::string scene = mode.scene;
@@ -167,7 +168,7 @@ void buildMod(engine::Runtime& rt) {
   buildPromotion(rt, kamera, sistem);
   buildRatingPanel(rt, kamera, menu, sistem);
 
-  addBackButton(kamera.Textler, modlar, "SahneAc:Menu", bindMenu(menu, [](auto& m) { m.SahneAc("Menu"); }));
+  addBackButton(kamera.Textler, modlar, "SahneAc:Menu", bindMenu(menu, [](auto& m) { m.SahneAc(shell::scene::kMenu); }));
 }
 
 }  // namespace scenes

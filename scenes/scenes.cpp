@@ -2,6 +2,7 @@
 #include "scenes/scenes.h"
 
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "engine/runtime.h"
@@ -12,13 +13,22 @@ namespace scenes {
 
 namespace {
 
-// Each scene's builder; every name of kSceneNames has one.
+namespace scene = shell::scene;
+
+// Each scene's builder, row for row with the scene table (shell/scene_table.h).
 constexpr std::pair<const char*, void (*)(engine::Runtime&)> kBuilders[] = {
-    {"Apps", buildApps},         {"Menu", buildMenu},         {"Mod", buildMod},
-    {"Levels", buildLevels},     {"Classic", buildClassic},   {"Survival", buildSurvival},
-    {"Picture", buildPicture},   {"Trivia", buildTrivia},
+    {scene::kApps, buildApps},       {scene::kMenu, buildMenu},         {scene::kMod, buildMod},
+    {scene::kLevels, buildLevels},   {scene::kClassic, buildClassic},   {scene::kSurvival, buildSurvival},
+    {scene::kPicture, buildPicture}, {scene::kTrivia, buildTrivia},
 };
-static_assert(std::size(kBuilders) == std::size(kSceneNames), "a scene without a builder");
+
+constexpr bool buildersFollowTheTable() {
+  if (std::size(kBuilders) != std::size(scene::kScenes)) return false;
+  for (size_t i = 0; i < std::size(kBuilders); ++i)
+    if (std::string_view(kBuilders[i].first) != scene::kScenes[i].name) return false;
+  return true;
+}
+static_assert(buildersFollowTheTable(), "every scene of the table has its builder, in the same order");
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "shell/leaderboard_screen.h"
 #include "shell/persistence.h"
 #include "shell/sesler.h"
+#include "shell/scene_table.h"
 
 namespace shell {
 
@@ -247,21 +248,16 @@ void OyunDilAyar::GeriSahneVeyaKapat() {
   engine::Runtime& rt = runtime();
   const std::string scene = rt.activeScene();
   rt.log().write(scene);
-  if (scene == "Apps") {
+  const scene::Scene* row = scene::find(scene);
+  if (!row) return;  // not a scene of the game (a test's own): the key does nothing
+  if (!row->back) {
     rt.quit();
-  } else if (scene == "Menu") {
-    rt.loadScene("Apps");
-  } else if (scene == "Mod") {
-    rt.loadScene("Menu");
-  } else if (scene == "Levels") {
+  } else if (scene == scene::kLevels && rt.findByName("Seviyeler") && !rt.findShownByName("Seviyeler")) {
     // The level list "Seviyeler" hides while the difficulties show: back from them is the level
-    // list again (the scene afresh); back from the list, or where there is none, is "Mod".
-    const bool difficultiesShow = rt.findByName("Seviyeler") && !rt.findShownByName("Seviyeler");
-    rt.loadScene(difficultiesShow ? "Levels" : "Mod");
-  } else if (scene == "Picture" || scene == "Trivia" || scene == "Survival") {
-    rt.loadScene("Mod");
-  } else if (scene == "Classic") {
-    rt.loadScene("Levels");
+    // list again (the scene afresh); back from the list, or where there is none, is the table's.
+    rt.loadScene(scene::kLevels);
+  } else {
+    rt.loadScene(row->back);
   }
 }
 
