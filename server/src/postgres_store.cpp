@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "log.h"
+#include "store_rules.h"
 #include "text.h"
 
 namespace quillmere::server {
@@ -698,13 +699,52 @@ AccountInsertion PostgresStore::create_account(const Account& account) {
 
 // ---- Games-services ----
 
+namespace {
+
+// The steps of the shared rules (store_rules.h) on one connection, inside its transaction.
+class PostgresSteps {
+ public:
+  explicit PostgresSteps(PostgresStore::Connection& connection) : connection_(connection) {}
+
+  // The player's row stays locked until the commit: two reports of one name, through
+  // any servers, are decided one after the other.
+  std::optional<std::string> last_counter(std::string_view name) {
+    const Result player = connection_.run(kLockCounter, {name});
+    if (player.rows() == 0) return std::nullopt;
+    return player.text(0, 0);
+  }
+  void set_counter(std::string_view name, const std::string& counter) {
+    connection_.run(kSetCounter, {name, counter});
+  }
+  std::optional<std::int64_t> best(std::string_view board, std::string_view name) {
+    const Result best = connection_.run(kFindBest, {board, name});
+    if (best.rows() == 0) return std::nullopt;
+    return best.int64(0, 0);
+  }
+  void set_best(std::string_view board, std::string_view name, std::int64_t score) {
+    connection_.run(kSetBest, {board, name, std::to_string(score)});
+  }
+
+  // A racing sign-in of the same name through another server waits on the unique key.
+  bool bind_if_free(std::string_view name, std::string_view public_key_hex) {
+    return connection_.run(kBindKey, {name, public_key_hex}).rows() == 1;
+  }
+  std::optional<std::string> bound_key(std::string_view name) {
+    const Result existing = connection_.run(kFindKey, {name});
+    if (existing.rows() != 1) return std::nullopt;
+    return existing.text(0, 0);
+  }
+
+ private:
+  PostgresStore::Connection& connection_;
+};
+
+}  // namespace
+
 Binding PostgresStore::bind_key(std::string_view name, std::string_view public_key_hex) {
   auto connection = lease();
-  const Result inserted = connection->run(kBindKey, {name, public_key_hex});
-  if (inserted.rows() == 1) return Binding::bound_now;
-  const Result existing = connection->run(kFindKey, {name});
-  if (existing.rows() != 1) throw StoreError("player vanished during sign-in");
-  return existing.text(0, 0) == public_key_hex ? Binding::same_key : Binding::other_key;
+  PostgresSteps steps(*connection);
+  return decide_binding(steps, name, public_key_hex);
 }
 
 std::optional<std::string> PostgresStore::find_key(std::string_view name) {
@@ -727,20 +767,10 @@ ScoreOutcome PostgresStore::record_score(std::string_view board, std::string_vie
                                          std::int64_t score, std::uint64_t counter) {
   auto connection = lease();
   Transaction transaction(*connection);
-  // The player's row stays locked until the commit: two reports of one name, through
-  // any servers, are decided one after the other.
-  const Result player = connection->run(kLockCounter, {name});
-  if (player.rows() == 0) return ScoreOutcome::not_bound;
-  const auto last = parse_unsigned_decimal(player.text(0, 0));
-  if (!last) throw StoreError("stored report counter is not a number");
-  if (counter <= *last) return ScoreOutcome::stale_counter;
-  connection->run(kSetCounter, {name, std::to_string(counter)});
-  const Result best = connection->run(kFindBest, {board, name});
-  if (best.rows() == 0 || score > best.int64(0, 0)) {
-    connection->run(kSetBest, {board, name, std::to_string(score)});
-  }
-  transaction.commit();
-  return ScoreOutcome::accepted;
+  PostgresSteps steps(*connection);
+  const ScoreOutcome outcome = decide_score(steps, board, name, score, counter);
+  if (outcome == ScoreOutcome::accepted) transaction.commit();
+  return outcome;
 }
 
 Leaderboard PostgresStore::read_leaderboard(std::string_view board, std::string_view name,

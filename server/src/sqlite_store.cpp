@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "store_rules.h"
 #include "text.h"
 
 namespace quillmere::server {
@@ -476,23 +477,76 @@ AccountInsertion SqliteStore::create_account(const Account& account) {
 
 // ---- Games-services ----
 
+namespace {
+
+// The steps of the shared rules (store_rules.h) on the writer connection, inside its batch.
+class SqliteSteps {
+ public:
+  explicit SqliteSteps(SqliteStore::Connection& writer) : writer_(writer) {}
+
+  // The writer is the only one that changes the file: nothing else can change the row.
+  std::optional<std::string> last_counter(std::string_view name) {
+    Query player(writer_, "SELECT last_counter FROM players WHERE name = ?1");
+    player.bind(1, name);
+    if (!player.step()) return std::nullopt;
+    return player.text(0);
+  }
+  void set_counter(std::string_view name, const std::string& counter) {
+    Query(writer_, "UPDATE players SET last_counter = ?2 WHERE name = ?1").bind(1, name).bind(2, counter).run();
+  }
+  std::optional<std::int64_t> best(std::string_view board, std::string_view name) {
+    Query best(writer_, "SELECT best FROM scores WHERE board = ?1 AND name = ?2");
+    best.bind(1, board).bind(2, name);
+    if (!best.step()) return std::nullopt;
+    return best.int64(0);
+  }
+  void set_best(std::string_view board, std::string_view name, std::int64_t score) {
+    std::int64_t reached = 0;
+    {
+      Query sequence(writer_,
+                     "UPDATE sequences SET value = value + 1 WHERE name = 'score_reached'"
+                     " RETURNING value");
+      if (!sequence.step()) throw StoreError("score sequence is missing");
+      reached = sequence.int64(0);
+      sequence.run();
+    }
+    Query(writer_,
+          "INSERT INTO scores (board, name, best, reached) VALUES (?1, ?2, ?3, ?4)"
+          " ON CONFLICT (board, name) DO UPDATE SET best = excluded.best,"
+          " reached = excluded.reached")
+        .bind(1, board)
+        .bind(2, name)
+        .bind(3, score)
+        .bind(4, reached)
+        .run();
+  }
+
+  bool bind_if_free(std::string_view name, std::string_view public_key_hex) {
+    Query insert(writer_,
+                 "INSERT INTO players (name, public_key) VALUES (?1, ?2)"
+                 " ON CONFLICT (name) DO NOTHING RETURNING name");
+    insert.bind(1, name).bind(2, public_key_hex);
+    const bool bound = insert.step();
+    if (bound) insert.run();
+    return bound;
+  }
+  std::optional<std::string> bound_key(std::string_view name) {
+    Query existing(writer_, "SELECT public_key FROM players WHERE name = ?1");
+    existing.bind(1, name);
+    if (!existing.step()) return std::nullopt;
+    return existing.text(0);
+  }
+
+ private:
+  SqliteStore::Connection& writer_;
+};
+
+}  // namespace
+
 Binding SqliteStore::bind_key(std::string_view name, std::string_view public_key_hex) {
   return write([&](Connection& writer) {
-    Binding result = Binding::bound_now;
-    {
-      Query existing(writer, "SELECT public_key FROM players WHERE name = ?1");
-      existing.bind(1, name);
-      if (existing.step()) {
-        result = existing.text(0) == public_key_hex ? Binding::same_key : Binding::other_key;
-      }
-    }
-    if (result == Binding::bound_now) {
-      Query(writer, "INSERT INTO players (name, public_key) VALUES (?1, ?2)")
-          .bind(1, name)
-          .bind(2, public_key_hex)
-          .run();
-    }
-    return result;
+    SqliteSteps steps(writer);
+    return decide_binding(steps, name, public_key_hex);
   });
 }
 
@@ -517,46 +571,8 @@ std::optional<std::uint64_t> SqliteStore::find_counter(std::string_view name) {
 ScoreOutcome SqliteStore::record_score(std::string_view board, std::string_view name,
                                        std::int64_t score, std::uint64_t counter) {
   return write([&](Connection& writer) {
-    {
-      Query player(writer, "SELECT last_counter FROM players WHERE name = ?1");
-      player.bind(1, name);
-      if (!player.step()) return ScoreOutcome::not_bound;
-      const auto last = parse_unsigned_decimal(player.text(0));
-      if (!last) throw StoreError("stored report counter is not a number");
-      if (counter <= *last) return ScoreOutcome::stale_counter;
-    }
-    const std::string counter_text = std::to_string(counter);
-    Query(writer, "UPDATE players SET last_counter = ?2 WHERE name = ?1")
-        .bind(1, name)
-        .bind(2, counter_text)
-        .run();
-    bool improves = true;
-    {
-      Query best(writer, "SELECT best FROM scores WHERE board = ?1 AND name = ?2");
-      best.bind(1, board).bind(2, name);
-      if (best.step()) improves = score > best.int64(0);
-    }
-    if (improves) {
-      std::int64_t reached = 0;
-      {
-        Query sequence(writer,
-                       "UPDATE sequences SET value = value + 1 WHERE name = 'score_reached'"
-                       " RETURNING value");
-        if (!sequence.step()) throw StoreError("score sequence is missing");
-        reached = sequence.int64(0);
-        sequence.run();
-      }
-      Query(writer,
-            "INSERT INTO scores (board, name, best, reached) VALUES (?1, ?2, ?3, ?4)"
-            " ON CONFLICT (board, name) DO UPDATE SET best = excluded.best,"
-            " reached = excluded.reached")
-          .bind(1, board)
-          .bind(2, name)
-          .bind(3, score)
-          .bind(4, reached)
-          .run();
-    }
-    return ScoreOutcome::accepted;
+    SqliteSteps steps(writer);
+    return decide_score(steps, board, name, score, counter);
   });
 }
 
