@@ -474,6 +474,7 @@ auto PostgresStore::read(Read&& query) -> std::invoke_result_t<Read, Connection&
 PostgresStore::Lease PostgresStore::lease() {
   std::unique_lock lock(pool_mutex_);
   const auto deadline = std::chrono::steady_clock::now() + settings_.lease_timeout;
+  bool waited = false;
   while (true) {
     if (!idle_.empty()) {
       auto connection = std::move(idle_.back());
@@ -482,9 +483,12 @@ PostgresStore::Lease PostgresStore::lease() {
       return Lease(*this, std::move(connection));
     }
     if (leased_ < settings_.connections) {
-      if (std::chrono::steady_clock::now() < retry_after_) {
-        throw StoreUnavailable("database unreachable; trying again shortly");
-      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now < retry_after_) throw StoreUnavailable("database unreachable; trying again shortly");
+      // A request that has waited for a connection already does not wait for a new one to
+      // open past its lease time as well, so that its answer comes within the lease time and
+      // one statement's (a place frees without an idle connection when one was lost).
+      if (waited && now + settings_.connect_timeout > deadline) throw StoreUnavailable("no free database connection");
       ++leased_;
       lock.unlock();
       try {
@@ -501,6 +505,7 @@ PostgresStore::Lease PostgresStore::lease() {
     if (pool_ready_.wait_until(lock, deadline) == std::cv_status::timeout) {
       throw StoreUnavailable("no free database connection");
     }
+    waited = true;
   }
 }
 

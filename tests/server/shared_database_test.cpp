@@ -291,9 +291,9 @@ TEST(PostgresFrozen, RequestsAre503InBoundedTimeAndThePublicFolderIsServedMeanwh
       << std::chrono::duration_cast<std::chrono::milliseconds>(static_times.back()).count() << " ms";
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].status, 503) << "request " << i;
-    // The database's answer is awaited 2 s at most, a free connection 2 s at most, a new
-    // connection 2 s at most: seconds, where without the bounds it waits until the
-    // database answers.
+    // A free connection is awaited 2 s at most, then the database's answer (or a new
+    // connection) 2 s at most; unloaded the longest takes about 2 s. Without the bounds it
+    // waits until the database answers.
     EXPECT_LT(answers[i].took, 5s) << "request " << i << ": "
                                    << std::chrono::duration_cast<std::chrono::milliseconds>(answers[i].took).count()
                                    << " ms";
