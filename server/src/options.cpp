@@ -37,7 +37,9 @@ const char* const kUsage =
     "                       paths the public folder holds are served from there\n"
     "  --listen ADDR        IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
     "  --public-base H:P    address written into the catalogue for {base}\n"
-    "                       (default 127.0.0.1:<port>)\n"
+    "                       (default 127.0.0.1:<port>); https://HOST[:PORT] also\n"
+    "                       makes its \"http://{base}\" addresses https ones (behind a\n"
+    "                       proxy with a certificate)\n"
     "  --threads N          worker threads (default 4)\n"
     "  --max-connections N  open connections in all, shared by the threads (default\n"
     "                       1024; the open-file limit is raised to fit)\n"
@@ -112,8 +114,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments,
     } else if (name == "--listen") {
       options.listen = value;
     } else if (name == "--public-base") {
-      if (!is_public_base(value)) {
-        error = "--public-base must be HOST:PORT";
+      // "https://HOST[:PORT]": the address a proxy with a certificate serves the game at, so
+      // that the catalogue's pictures are asked over https too (a page served over https may
+      // not fetch over plain http).
+      constexpr std::string_view kSecure = "https://";
+      const bool secure = value.rfind(kSecure, 0) == 0;
+      const std::string host = secure ? value.substr(kSecure.size()) : value;
+      if (!is_public_base(host) && !(secure && host.find(':') == std::string::npos && is_public_base(host + ":443"))) {
+        error = "--public-base must be HOST:PORT or https://HOST[:PORT]";
         return std::nullopt;
       }
       options.public_base = value;

@@ -19,7 +19,7 @@ struct Options {
   std::string public_folder;
   std::string web_folder;  // the built web game, served at "/"; empty: none
   std::string listen = "127.0.0.1";
-  std::optional<std::string> public_base;  // HOST:PORT; default 127.0.0.1:<port>
+  std::optional<std::string> public_base;  // HOST:PORT or https://HOST[:PORT]; default 127.0.0.1:<port>
   unsigned threads = 4;
   unsigned max_connections = 1024;   // open connections in all
   unsigned per_address_limit = 256;  // connections per client address; 0: no limit

@@ -241,10 +241,18 @@ Reply StaticFiles::serve(const Request& request) const {
   FileCache::Filter filter;
   if (in_public_folder && *path == wire::paths::kOtherGames) {
     filter = [this](std::string& body) {
-      constexpr std::string_view placeholder = "{base}";
-      for (std::size_t at = body.find(placeholder); at != std::string::npos;
-           at = body.find(placeholder, at + public_base_.size())) {
-        body.replace(at, placeholder.size(), public_base_);
+      const auto replace_all = [&body](std::string_view from, std::string_view to) {
+        for (std::size_t at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size())) {
+          body.replace(at, from.size(), to);
+        }
+      };
+      // An https public address takes the place of the catalogue's "http://{base}" whole.
+      constexpr std::string_view kSecure = "https://";
+      if (public_base_.rfind(kSecure, 0) == 0) {
+        replace_all("http://{base}", public_base_);
+        replace_all("{base}", std::string_view(public_base_).substr(kSecure.size()));
+      } else {
+        replace_all("{base}", public_base_);
       }
     };
   }

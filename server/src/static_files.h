@@ -2,7 +2,8 @@
 // set, the web game's folder, both on the same origin as the endpoints. A path is looked
 // up in the public folder first, then in the web game's; "/" is the web game's page. Only
 // regular files whose resolved real path lies inside their folder are served; in the
-// catalogue "/OtherGames.json" the text "{base}" becomes the server's public address.
+// catalogue "/OtherGames.json" the text "{base}" becomes the server's public address (and
+// "http://{base}" the whole https address when the public address is one).
 //
 // Answers carry their type, an entity tag (a matching If-None-Match gets 304), a gzip form
 // when the client accepts one and the type shrinks (with Vary: Accept-Encoding), and a

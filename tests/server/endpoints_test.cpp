@@ -275,6 +275,9 @@ TEST(CommandLine, HelpAndBadArguments) {
       {"--port", "0", "--public", pub},
       {"--port", "0", "--db", db, "--public", pub, "--listen", "localhost"},
       {"--port", "0", "--db", db, "--public", pub, "--public-base", "host\"x:1"},
+      {"--port", "0", "--db", db, "--public", pub, "--public-base", "http://host:1"},
+      {"--port", "0", "--db", db, "--public", pub, "--public-base", "https://host\"x"},
+      {"--port", "0", "--db", db, "--public", pub, "--public-base", "https://"},
       {"--port", "0", "--db", db, "--public", pub, "--frobnicate", "1"},
       {"--port", "0", "--db", db, "--public", pub, "--header-deadline", "99"},
       {"--port", "0", "--db", db, "--public", pub, "--body-deadline", "1s"},
@@ -284,10 +287,15 @@ TEST(CommandLine, HelpAndBadArguments) {
     const RunResult run = run_server_command(arguments);
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.output;
   }
-  const RunResult missing_folder =
-      run_server_command({"--port", "0", "--db", db, "--public", (dir.path() / "nope").string()});
-  EXPECT_TRUE(WIFEXITED(missing_folder.status) && WEXITSTATUS(missing_folder.status) == 1)
-      << missing_folder.output;
+  for (const std::vector<std::string>& folders : std::vector<std::vector<std::string>>{
+           {"--public", (dir.path() / "nope").string()},
+           {"--public", pub, "--web", (dir.path() / "nope").string()}}) {
+    std::vector<std::string> arguments = {"--port", "0", "--db", db};
+    arguments.insert(arguments.end(), folders.begin(), folders.end());
+    const RunResult missing_folder = run_server_command(arguments);
+    EXPECT_TRUE(WIFEXITED(missing_folder.status) && WEXITSTATUS(missing_folder.status) == 1)
+        << missing_folder.output;
+  }
 }
 
 }  // namespace

@@ -54,10 +54,22 @@ TEST_F(PublicFolder, CatalogueHasTheServersAddressInPlaceOfBase) {
 }
 
 TEST_F(PublicFolder, PublicBaseSettingReplacesTheDefault) {
-  stop();
-  start({"--public-base", "games.example.org:8080"});
-  const auto catalogue = nlohmann::json::parse(get(port(), "/OtherGames.json")->body);
-  EXPECT_EQ(catalogue[1]["ResimURL"], "http://games.example.org:8080/img/2.png");
+  struct Case {
+    const char* base;
+    const char* picture;
+  } const cases[] = {
+      {"games.example.org:8080", "http://games.example.org:8080/img/2.png"},
+      // Behind a proxy with a certificate: the pictures are asked over https too.
+      {"https://games.example.org", "https://games.example.org/img/2.png"},
+      {"https://games.example.org:8443", "https://games.example.org:8443/img/2.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    stop();
+    start({"--public-base", c.base});
+    const auto catalogue = nlohmann::json::parse(get(port(), "/OtherGames.json")->body);
+    EXPECT_EQ(catalogue[1]["ResimURL"], c.picture);
+  }
 }
 
 TEST_F(PublicFolder, NoPathLeadsOutOfTheFolder) {

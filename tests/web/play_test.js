@@ -80,9 +80,12 @@ describe("the web game on a phone", () => {
   it("goes back by the phone's back gesture", async () => {
     await game.tap("GeriSahne");
     await untilScene("Levels");
-    // With a level chosen and its difficulties showing, the level screen goes back to the modes.
+    // From the difficulties the level screen goes back to its level list, from there to the modes.
     await game.tap("LevelButans#0");
     await untilShown("Zorluklar");
+    await page.evaluate(() => history.back());
+    await untilShown("Seviyeler");
+    assert.equal(await game.scene(), "Levels");
     await game.back("Mod");
   });
 
