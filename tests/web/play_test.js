@@ -77,6 +77,11 @@ describe("the web game on a phone", () => {
     await shot("en-classic-end");
   });
 
+  it("asks the game server at the page's own address", async () => {
+    // The mode choice (passed on the way to the classic game) downloads the catalogue.
+    assert.match(server.log(), /GET \/OtherGames\.json 200/);
+  });
+
   it("goes back by the phone's back gesture", async () => {
     await game.tap("GeriSahne");
     await untilScene("Levels");
