@@ -1,7 +1,7 @@
 // The web game's figures in headless chromium, in one run, each against its goal:
 //   - bytes transferred (compressed, as on the wire) before the first screen shows; goal 1.5 MB;
 //   - the whole game as served: every file of the site in the form a browser gets it (gzip
-//     where it shrinks); and what the first visit transferred in all; goal 3 MB;
+//     where it shrinks); goal 3 MB;
 //   - navigation to the first screen drawn (the language panel) on a phone with Chromium's
 //     mobile throttling: CPU 4x slower, the "Fast 4G" network; goal 2.5 s;
 //   - a repeat visit from the service worker's cache, same throttling; goal 1 s;
@@ -44,7 +44,7 @@ function percentile(values, p) {
 async function watchTransfer(page) {
   const session = await page.target().createCDPSession();
   await session.send("Network.enable");
-  const state = { bytes: 0, atFirstFrame: null };
+  const state = { bytes: 0 };
   session.on("Network.loadingFinished", (event) => { state.bytes += event.encodedDataLength; });
   return { session, state };
 }
@@ -90,7 +90,6 @@ async function main() {
     const beforeFirstScreen = state.bytes;
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForNetworkIdle({ idleTime: 1000, timeout: 120000 });
-    const firstVisitBytes = state.bytes;
 
     // The repeat visit: a new tab, the service worker answering, same throttling.
     const again = await phonePage(chrome.browser);
@@ -147,8 +146,10 @@ async function main() {
     const heap = await play.evaluate(() => (Module.HEAPU8 ? Module.HEAPU8.length : wasmMemory.buffer.byteLength));
 
     row("transfer before the first screen shows (first visit, compressed)", `${(beforeFirstScreen / MB).toFixed(2)} MB`, "at most 1.5 MB", beforeFirstScreen <= 1.5 * MB);
-    row("the whole game as served (every file, gzip where it shrinks); the first visit's transfer in all",
-        `${(served / MB).toFixed(2)} MB; ${(firstVisitBytes / MB).toFixed(2)} MB`, "at most 3 MB", served <= 3 * MB);
+    // The service worker's own downloads (the rest of the build, cached after the load) do not
+    // pass through the page, so the whole game is counted from the site as it is served.
+    row("the whole game as served (every file of the site, gzip where it shrinks)",
+        `${(served / MB).toFixed(2)} MB`, "at most 3 MB", served <= 3 * MB);
     row("navigation to the first screen drawn, 4x CPU slowdown, Fast 4G", `${(firstVisit / 1000).toFixed(2)} s`, "at most 2.5 s", firstVisit <= 2500);
     row(`repeat visit to the first screen drawn, from the service worker${fromWorker ? "" : " (NOT controlled)"}, same throttling`,
         `${(repeatVisit / 1000).toFixed(2)} s`, "at most 1 s", fromWorker && repeatVisit <= 1000);

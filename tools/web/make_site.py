@@ -104,7 +104,7 @@ def main():
         subprocess.run([sys.executable, FILE_PACKAGER, os.path.join(packed, "quillmere-later.data"),
                         "--preload", os.path.abspath(args.later) + "@/assets",
                         "--js-output=" + os.path.join(packed, LATER_SCRIPT)],
-                       check=True, stdout=subprocess.DEVNULL)
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         sources += [os.path.join(packed, "quillmere-later.data"), os.path.join(packed, LATER_SCRIPT)]
     for source in sources:
         name = os.path.basename(source)
