@@ -16,4 +16,16 @@ std::string scoreMessage(std::string_view board, std::string_view name, std::str
   return m;
 }
 
+std::string recoveryMessage(std::string_view name, std::string_view recoveryKeyHex) {
+  std::string m = "quillmere-recovery\n";
+  m.append(name).append("\n").append(recoveryKeyHex);
+  return m;
+}
+
+std::string moveMessage(std::string_view name, std::string_view newKeyHex) {
+  std::string m = "quillmere-move\n";
+  m.append(name).append("\n").append(newKeyHex);
+  return m;
+}
+
 }  // namespace wire

@@ -14,4 +14,16 @@ std::string signinMessage(std::string_view name, std::string_view publicKeyHex);
 std::string scoreMessage(std::string_view board, std::string_view name, std::string_view score,
                          std::string_view counter);
 
+// "quillmere-recovery\n" + name + "\n" + recovery key: the signed-in key gives the name the
+// public key of its recovery code.
+std::string recoveryMessage(std::string_view name, std::string_view recoveryKeyHex);
+
+// "quillmere-move\n" + name + "\n" + new key: signed by the recovery code's key (the player
+// holds the code) and by the new key (the new installation holds that key).
+std::string moveMessage(std::string_view name, std::string_view newKeyHex);
+
+// The server's refusal of a name another key holds, in the same or another case or form; the
+// answer goes on with free names offered in its place, each followed by ";".
+inline constexpr std::string_view kNameTakenAnswer = "refused;name bound to another key";
+
 }  // namespace wire

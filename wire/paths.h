@@ -22,6 +22,10 @@ inline constexpr std::string_view kCreateAccount = "/OlusturData.php";
 inline constexpr std::string_view kSignIn = "/games/signin";
 inline constexpr std::string_view kScore = "/games/score";
 inline constexpr std::string_view kLeaderboard = "/games/leaderboard";
+// The account's recovery key (form POST, signed by the signed-in key), and the move of an
+// account to a new key (form POST, signed by the recovery code's key and the new key).
+inline constexpr std::string_view kRecovery = "/games/recovery";
+inline constexpr std::string_view kMove = "/games/move";
 
 // The other-games catalogue (GET, a JSON file of the server's public folder).
 inline constexpr std::string_view kOtherGames = "/OtherGames.json";

@@ -17,6 +17,7 @@
 
 #include "log.h"
 #include "store_rules.h"
+#include "name_fold.h"
 #include "text.h"
 
 namespace quillmere::server {
@@ -60,6 +61,18 @@ CREATE TABLE scores (
 );
 CREATE INDEX scores_by_rank ON scores (board, best DESC, reached);
 CREATE SEQUENCE score_reached;
+)sql",
+    // Player names unique by their folded form (filled in for the names bound before, see
+    // migrate()), the recovery key of an account, and the failed tries to move one.
+    R"sql(
+ALTER TABLE players ADD COLUMN folded TEXT COLLATE "C";
+ALTER TABLE players ADD COLUMN recovery_key TEXT;
+CREATE UNIQUE INDEX players_by_folded ON players (folded);
+CREATE TABLE failed_moves (
+  name TEXT COLLATE "C" NOT NULL,
+  at BIGINT NOT NULL
+);
+CREATE INDEX failed_moves_by_name ON failed_moves (name, at);
 )sql",
 };
 
@@ -119,10 +132,33 @@ constexpr Statement kCreateAccount{
     "create_account",
     "INSERT INTO accounts (name, score) VALUES ($1, $2::bigint)"
     " ON CONFLICT (name) DO NOTHING RETURNING name"};
+// Refused by either unique key: the name itself, or its folded form.
 constexpr Statement kBindKey{
     "bind_key",
-    "INSERT INTO players (name, public_key) VALUES ($1, $2)"
-    " ON CONFLICT (name) DO NOTHING RETURNING name"};
+    "INSERT INTO players (name, public_key, folded) VALUES ($1, $2, $3)"
+    " ON CONFLICT DO NOTHING RETURNING name"};
+constexpr Statement kFoldedName{"folded_name", "SELECT name FROM players WHERE folded = $1"};
+constexpr Statement kUnfoldedNames{"unfolded_names",
+                                   "SELECT name FROM players WHERE folded IS NULL ORDER BY name"};
+constexpr Statement kSetFolded{
+    "set_folded",
+    "UPDATE players SET folded = $2 WHERE name = $1"
+    " AND NOT EXISTS (SELECT 1 FROM players WHERE folded = $2)"};
+constexpr Statement kSetRecoveryKey{
+    "set_recovery_key", "UPDATE players SET recovery_key = $2 WHERE name = $1 RETURNING name"};
+constexpr Statement kFindRecoveryKey{
+    "find_recovery_key",
+    "SELECT recovery_key FROM players WHERE name = $1 AND recovery_key IS NOT NULL"};
+constexpr Statement kMoveKey{
+    "move_key",
+    "UPDATE players SET public_key = $2, last_counter = '0' WHERE name = $1 RETURNING name"};
+constexpr Statement kForgetMoves{"forget_moves", "DELETE FROM failed_moves WHERE name = $1"};
+constexpr Statement kForgetOldMoves{
+    "forget_old_moves", "DELETE FROM failed_moves WHERE name = $1 AND at < $2::bigint"};
+constexpr Statement kAddFailedMove{"add_failed_move",
+                                   "INSERT INTO failed_moves (name, at) VALUES ($1, $2::bigint)"};
+constexpr Statement kCountFailedMoves{
+    "count_failed_moves", "SELECT COUNT(*) FROM failed_moves WHERE name = $1 AND at >= $2::bigint"};
 constexpr Statement kFindKey{"find_key", "SELECT public_key FROM players WHERE name = $1"};
 constexpr Statement kFindCounter{"find_counter", "SELECT last_counter FROM players WHERE name = $1"};
 constexpr Statement kLockCounter{
@@ -551,6 +587,14 @@ void PostgresStore::migrate(Connection& connection) {
     connection.command(kMigrations[version]);
     connection.run(kSetVersion, {std::to_string(version + 1)});
   }
+  // Names bound before names were compared folded get their folded form. Where two of them
+  // fold alike, the first keeps it and the others none: each still signs in with its own
+  // key, and no new name can take their form.
+  const Result unfolded = connection.run(kUnfoldedNames, {});
+  for (int row = 0; row < unfolded.rows(); ++row) {
+    const std::string name = unfolded.text(row, 0);
+    if (const auto folded = folded_name(name)) connection.run(kSetFolded, {name, *folded});
+  }
   transaction.commit();
 }
 
@@ -731,8 +775,8 @@ class PostgresSteps {
   }
 
   // A racing sign-in of the same name through another server waits on the unique key.
-  bool bind_if_free(std::string_view name, std::string_view public_key_hex) {
-    return connection_.run(kBindKey, {name, public_key_hex}).rows() == 1;
+  bool bind_if_free(std::string_view name, std::string_view folded, std::string_view public_key_hex) {
+    return connection_.run(kBindKey, {name, public_key_hex, folded}).rows() == 1;
   }
   std::optional<std::string> bound_key(std::string_view name) {
     const Result existing = connection_.run(kFindKey, {name});
@@ -746,10 +790,59 @@ class PostgresSteps {
 
 }  // namespace
 
-Binding PostgresStore::bind_key(std::string_view name, std::string_view public_key_hex) {
+Binding PostgresStore::bind_key(std::string_view name, std::string_view folded,
+                            std::string_view public_key_hex) {
   auto connection = lease();
   PostgresSteps steps(*connection);
-  return decide_binding(steps, name, public_key_hex);
+  return decide_binding(steps, name, folded, public_key_hex);
+}
+
+std::optional<std::string> PostgresStore::find_name_by_folded(std::string_view folded) {
+  const Result result =
+      read([&](Connection& connection) { return connection.run(kFoldedName, {folded}); });
+  if (result.rows() == 0) return std::nullopt;
+  return result.text(0, 0);
+}
+
+bool PostgresStore::set_recovery_key(std::string_view name, std::string_view recovery_key_hex) {
+  auto connection = lease();
+  return connection->run(kSetRecoveryKey, {name, recovery_key_hex}).rows() == 1;
+}
+
+std::optional<std::string> PostgresStore::find_recovery_key(std::string_view name) {
+  const Result result =
+      read([&](Connection& connection) { return connection.run(kFindRecoveryKey, {name}); });
+  if (result.rows() == 0) return std::nullopt;
+  return result.text(0, 0);
+}
+
+bool PostgresStore::move_key(std::string_view name, std::string_view public_key_hex) {
+  auto connection = lease();
+  Transaction transaction(*connection);
+  const bool found = connection->run(kMoveKey, {name, public_key_hex}).rows() == 1;
+  if (found) connection->run(kForgetMoves, {name});
+  transaction.commit();
+  return found;
+}
+
+std::int64_t PostgresStore::record_failed_move(std::string_view name, std::int64_t at,
+                                               std::int64_t forget_before) {
+  auto connection = lease();
+  Transaction transaction(*connection);
+  connection->run(kForgetOldMoves, {name, std::to_string(forget_before)});
+  connection->run(kAddFailedMove, {name, std::to_string(at)});
+  const Result count = connection->run(kCountFailedMoves, {name, std::to_string(forget_before)});
+  if (count.rows() != 1) throw StoreError("failed move count returned nothing");
+  transaction.commit();
+  return count.int64(0, 0);
+}
+
+std::int64_t PostgresStore::count_failed_moves(std::string_view name, std::int64_t since) {
+  const Result count = read([&](Connection& connection) {
+    return connection.run(kCountFailedMoves, {name, std::to_string(since)});
+  });
+  if (count.rows() != 1) throw StoreError("failed move count returned nothing");
+  return count.int64(0, 0);
 }
 
 std::optional<std::string> PostgresStore::find_key(std::string_view name) {

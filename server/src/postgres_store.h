@@ -48,7 +48,7 @@ struct PostgresSettings {
 
 class PostgresStore final : public Store {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Connects, checks the schema version and migrates. Throws StoreError when the
   // database holds a newer schema. A database that cannot be reached is not an error:
@@ -70,9 +70,17 @@ class PostgresStore final : public Store {
   void save_account(const Account& account) override;
   AccountInsertion create_account(const Account& account) override;
 
-  Binding bind_key(std::string_view name, std::string_view public_key_hex) override;
+  Binding bind_key(std::string_view name, std::string_view folded,
+                   std::string_view public_key_hex) override;
   std::optional<std::string> find_key(std::string_view name) override;
   std::optional<std::uint64_t> find_counter(std::string_view name) override;
+  std::optional<std::string> find_name_by_folded(std::string_view folded) override;
+  bool set_recovery_key(std::string_view name, std::string_view recovery_key_hex) override;
+  std::optional<std::string> find_recovery_key(std::string_view name) override;
+  bool move_key(std::string_view name, std::string_view public_key_hex) override;
+  std::int64_t record_failed_move(std::string_view name, std::int64_t at,
+                                  std::int64_t forget_before) override;
+  std::int64_t count_failed_moves(std::string_view name, std::int64_t since) override;
   ScoreOutcome record_score(std::string_view board, std::string_view name, std::int64_t score,
                             std::uint64_t counter) override;
   Leaderboard read_leaderboard(std::string_view board, std::string_view name,

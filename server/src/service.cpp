@@ -5,15 +5,20 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
 #include <limits>
+#include <random>
 
 #include "form.h"
 #include "log.h"
+#include "name_fold.h"
 #include "signatures.h"
 #include "text.h"
 #include "wire/forms.h"
 #include "wire/messages.h"
 #include "wire/paths.h"
+#include "wire/player_name.h"
+#include "wire/utf8.h"
 
 namespace quillmere::server {
 
@@ -100,6 +105,11 @@ bool is_form_content_type(std::string_view type) {
 
 }  // namespace
 
+std::int64_t GameService::system_seconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 // ---- Routing ----
 
 Reply GameService::handle(const Request& request) {
@@ -117,6 +127,8 @@ Reply GameService::handle(const Request& request) {
       {wire::paths::kCreateAccount, &GameService::create_account},
       {wire::paths::kSignIn, &GameService::sign_in},
       {wire::paths::kScore, &GameService::report_score},
+      {wire::paths::kRecovery, &GameService::set_recovery},
+      {wire::paths::kMove, &GameService::move_account},
   };
   const bool reads = request.method == "GET" || request.method == "HEAD";
   try {
@@ -284,6 +296,61 @@ void check_hex(const std::string& value, std::string_view field, std::size_t byt
 
 }  // namespace
 
+namespace {
+
+// The name as it is stored and answered: composed (NFC), with its folded form.
+struct NameForms {
+  std::string composed;
+  std::string folded;
+};
+
+NameForms name_forms(const std::string& name) {
+  auto composed = composed_name(name);
+  auto folded = composed ? folded_name(*composed) : std::nullopt;
+  if (!composed || !folded) throw Refusal{"bad name: must be UTF-8"};
+  return {std::move(*composed), std::move(*folded)};
+}
+
+// `name` cut to at most `max` characters, with no space left at its end.
+std::string cut_name(std::string_view name, std::size_t max) {
+  std::string out;
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < name.size() && count < max; ++count) {
+    const std::size_t start = pos;
+    if (!wire::decodeUtf8(name, pos)) break;
+    out.append(name.substr(start, pos - start));
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+constexpr std::size_t kOfferedNames = 3;
+
+}  // namespace
+
+std::vector<std::string> GameService::free_names_like(const std::string& name) {
+  std::vector<std::string> offered;
+  thread_local std::mt19937 random{std::random_device{}()};
+  // Short numbers first, longer ones when those are taken; a few tries of each length.
+  for (int digits = 1; digits <= 4 && offered.size() < kOfferedNames; ++digits) {
+    int low = 1;
+    for (int d = 1; d < digits; ++d) low *= 10;
+    std::uniform_int_distribution<int> number(low, low * 10 - 1);
+    for (int attempt = 0; attempt < 6 && offered.size() < kOfferedNames; ++attempt) {
+      const std::string suffix = std::to_string(number(random));
+      std::string candidate = cut_name(name, wire::kPlayerNameMax - suffix.size()) + suffix;
+      if (!wire::isPlayerName(candidate)) continue;
+      const auto folded = folded_name(candidate);
+      if (!folded) continue;
+      bool repeated = false;
+      for (const std::string& earlier : offered) repeated = repeated || folded_name(earlier) == folded;
+      if (repeated || store_.find_name_by_folded(*folded)) continue;
+      offered.push_back(std::move(candidate));
+    }
+  }
+  return offered;
+}
+
 Reply GameService::sign_in(std::string_view body) {
   const auto [name, key, signature] =
       read_fields<3>(body, {fields::kName, fields::kKey, fields::kSig});
@@ -293,10 +360,67 @@ Reply GameService::sign_in(std::string_view body) {
   if (!verify_signature(wire::signinMessage(name, key), signature, key)) {
     return forbid("bad signature");
   }
-  if (store_.bind_key(name, key) == Binding::other_key) {
-    return forbid("name bound to another key");
+  const NameForms forms = name_forms(name);
+  // A name bound before the name rules keeps signing in with its own key.
+  const auto bound = store_.find_key(forms.composed);
+  if (!bound || *bound != key) {
+    if (!wire::isPlayerName(forms.composed)) {
+      throw Refusal{"bad name: must be 3 to 16 letters, digits, spaces, '_' or '-', with no space at"
+                    " either end or two in a row"};
+    }
+    if (store_.bind_key(forms.composed, forms.folded, key) == Binding::other_key) {
+      std::string answer(wire::kNameTakenAnswer);
+      answer.push_back(';');
+      for (const std::string& offered : free_names_like(forms.composed)) answer.append(offered).push_back(';');
+      return Reply::text(403, std::move(answer));
+    }
   }
-  return Reply::text(200, wire::answers::signedIn(name));
+  return Reply::text(200, wire::answers::signedIn(forms.composed));
+}
+
+Reply GameService::set_recovery(std::string_view body) {
+  const auto [name, recovery_key, signature] = read_fields<3>(body, {"name", "rkey", "sig"});
+  checked_name(name, "name");
+  check_hex(recovery_key, "rkey", 32);
+  check_hex(signature, "sig", 64);
+  const auto key = store_.find_key(name);
+  if (!key) return forbid("name not signed in");
+  if (!verify_signature(wire::recoveryMessage(name, recovery_key), signature, *key)) {
+    return forbid("bad signature");
+  }
+  if (!store_.set_recovery_key(name, recovery_key)) return forbid("name not signed in");
+  return Reply::text(200, "ok;");
+}
+
+Reply GameService::move_account(std::string_view body) {
+  const auto [typed_name, key, signature, recovery_signature] =
+      read_fields<4>(body, {"name", "key", "sig", "rsig"});
+  checked_name(typed_name, "name");
+  check_hex(key, "key", 32);
+  check_hex(signature, "sig", 64);
+  check_hex(recovery_signature, "rsig", 64);
+  // The new key proves that the asker holds it.
+  if (!verify_signature(wire::moveMessage(typed_name, key), signature, key)) {
+    return forbid("bad signature");
+  }
+  // The name as the player types it on the new device, in any case or form.
+  const auto name = store_.find_name_by_folded(name_forms(typed_name).folded);
+  if (!name) return forbid("name not signed in");
+  const std::int64_t now = clock_();
+  if (store_.count_failed_moves(*name, now - kMoveWindowSeconds) >= kMoveTriesPerWindow) {
+    Reply reply = Reply::text(429, "refused;too many tries");
+    reply.headers.emplace_back("Retry-After", std::to_string(kMoveWindowSeconds));
+    return reply;
+  }
+  const auto recovery_key = store_.find_recovery_key(*name);
+  if (!recovery_key) return forbid("no recovery code");
+  if (!verify_signature(wire::moveMessage(typed_name, key), recovery_signature, *recovery_key)) {
+    store_.record_failed_move(*name, now, now - kMoveWindowSeconds);
+    return forbid("wrong code");
+  }
+  if (!store_.move_key(*name, key)) return forbid("name not signed in");
+  log_line("account moved to a new key: " + *name);
+  return Reply::text(200, "ok;" + *name + ";");
 }
 
 Reply GameService::report_score(std::string_view body) {

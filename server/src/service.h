@@ -1,11 +1,14 @@
 // The game server's endpoints: the online duel's rooms, the test accounts, the
-// games-services sign-in and leaderboard, and the public folder. Each request is
+// games-services sign-in, leaderboard and account moves, and the public folder. Each request is
 // validated completely before anything is stored; a refused one answers 400 with a
 // one-line reason; a request that meets a database that cannot be reached answers 503.
 // Thread-safe: the HTTP layer calls handle() from all its threads.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "player_list.h"
 #include "reply.h"
@@ -16,8 +19,20 @@ namespace quillmere::server {
 
 class GameService {
  public:
-  GameService(Store& store, StaticFiles files, PlayerList::Settings list_settings = {})
-      : store_(store), files_(std::move(files)), player_lists_(store, list_settings) {}
+  // Seconds on the server's clock, for the limit on account moves.
+  using Clock = std::function<std::int64_t()>;
+
+  // An account move may fail this often for one name within the window; further tries are
+  // refused until the window has passed, whether the code is right or not.
+  static constexpr std::int64_t kMoveTriesPerWindow = 5;
+  static constexpr std::int64_t kMoveWindowSeconds = 3600;
+
+  GameService(Store& store, StaticFiles files, PlayerList::Settings list_settings = {},
+              Clock clock = system_seconds)
+      : store_(store), files_(std::move(files)), player_lists_(store, list_settings),
+        clock_(std::move(clock)) {}
+
+  static std::int64_t system_seconds();
 
   Reply handle(const Request& request);
 
@@ -38,10 +53,15 @@ class GameService {
   Reply sign_in(std::string_view body);
   Reply report_score(std::string_view body);
   Reply read_leaderboard(std::string_view query);
+  Reply set_recovery(std::string_view body);
+  Reply move_account(std::string_view body);
+  // Up to three free names made from `name` with a number, for a sign-in refused as taken.
+  std::vector<std::string> free_names_like(const std::string& name);
 
   Store& store_;
   StaticFiles files_;
   PlayerList player_lists_;
+  Clock clock_;
 };
 
 }  // namespace quillmere::server

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "store_rules.h"
+#include "name_fold.h"
 #include "text.h"
 
 namespace quillmere::server {
@@ -56,6 +57,18 @@ CREATE TABLE sequences (
   value INTEGER NOT NULL
 );
 INSERT INTO sequences (name, value) VALUES ('score_reached', 0);
+)sql",
+    // Player names unique by their folded form (filled in for the names bound before, see
+    // migrate()), the recovery key of an account, and the failed tries to move one.
+    R"sql(
+ALTER TABLE players ADD COLUMN folded TEXT;
+ALTER TABLE players ADD COLUMN recovery_key TEXT;
+CREATE UNIQUE INDEX players_by_folded ON players (folded);
+CREATE TABLE failed_moves (
+  name TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX failed_moves_by_name ON failed_moves (name, at);
 )sql",
 };
 
@@ -351,6 +364,25 @@ void SqliteStore::migrate() {
     Query(*writer_, "UPDATE schema_version SET version = ?1").bind(1, version + 1).run();
     transaction.commit();
   }
+  fold_bound_names();
+}
+
+// Names bound before names were compared folded get their folded form. Where two of them
+// fold alike, the first keeps it and the others none: each still signs in with its own key,
+// and no new name can take their form.
+void SqliteStore::fold_bound_names() {
+  Transaction transaction(*writer_, Transaction::Kind::write);
+  std::vector<std::string> names;
+  {
+    Query unfolded(*writer_, "SELECT name FROM players WHERE folded IS NULL ORDER BY rowid");
+    while (unfolded.step()) names.push_back(unfolded.text(0));
+  }
+  for (const std::string& name : names) {
+    const auto folded = folded_name(name);
+    if (!folded) continue;
+    Query(*writer_, "UPDATE OR IGNORE players SET folded = ?2 WHERE name = ?1").bind(1, name).bind(2, *folded).run();
+  }
+  transaction.commit();
 }
 
 SqliteStore::ReaderLease SqliteStore::lease_reader() {
@@ -521,11 +553,12 @@ class SqliteSteps {
         .run();
   }
 
-  bool bind_if_free(std::string_view name, std::string_view public_key_hex) {
+  // Refused by either unique key: the name itself, or its folded form.
+  bool bind_if_free(std::string_view name, std::string_view folded, std::string_view public_key_hex) {
     Query insert(writer_,
-                 "INSERT INTO players (name, public_key) VALUES (?1, ?2)"
-                 " ON CONFLICT (name) DO NOTHING RETURNING name");
-    insert.bind(1, name).bind(2, public_key_hex);
+                 "INSERT INTO players (name, public_key, folded) VALUES (?1, ?2, ?3)"
+                 " ON CONFLICT DO NOTHING RETURNING name");
+    insert.bind(1, name).bind(2, public_key_hex).bind(3, folded);
     const bool bound = insert.step();
     if (bound) insert.run();
     return bound;
@@ -543,11 +576,70 @@ class SqliteSteps {
 
 }  // namespace
 
-Binding SqliteStore::bind_key(std::string_view name, std::string_view public_key_hex) {
+Binding SqliteStore::bind_key(std::string_view name, std::string_view folded,
+                          std::string_view public_key_hex) {
   return write([&](Connection& writer) {
     SqliteSteps steps(writer);
-    return decide_binding(steps, name, public_key_hex);
+    return decide_binding(steps, name, folded, public_key_hex);
   });
+}
+
+std::optional<std::string> SqliteStore::find_name_by_folded(std::string_view folded) {
+  auto reader = lease_reader();
+  Query query(*reader, "SELECT name FROM players WHERE folded = ?1");
+  query.bind(1, folded);
+  if (!query.step()) return std::nullopt;
+  return query.text(0);
+}
+
+bool SqliteStore::set_recovery_key(std::string_view name, std::string_view recovery_key_hex) {
+  return write([&](Connection& writer) {
+    Query update(writer, "UPDATE players SET recovery_key = ?2 WHERE name = ?1 RETURNING name");
+    update.bind(1, name).bind(2, recovery_key_hex);
+    const bool found = update.step();
+    if (found) update.run();
+    return found;
+  });
+}
+
+std::optional<std::string> SqliteStore::find_recovery_key(std::string_view name) {
+  auto reader = lease_reader();
+  Query query(*reader, "SELECT recovery_key FROM players WHERE name = ?1 AND recovery_key IS NOT NULL");
+  query.bind(1, name);
+  if (!query.step()) return std::nullopt;
+  return query.text(0);
+}
+
+bool SqliteStore::move_key(std::string_view name, std::string_view public_key_hex) {
+  return write([&](Connection& writer) {
+    Query update(writer,
+                 "UPDATE players SET public_key = ?2, last_counter = '0' WHERE name = ?1 RETURNING name");
+    update.bind(1, name).bind(2, public_key_hex);
+    const bool found = update.step();
+    if (found) update.run();
+    if (found) Query(writer, "DELETE FROM failed_moves WHERE name = ?1").bind(1, name).run();
+    return found;
+  });
+}
+
+std::int64_t SqliteStore::record_failed_move(std::string_view name, std::int64_t at,
+                                             std::int64_t forget_before) {
+  return write([&](Connection& writer) {
+    Query(writer, "DELETE FROM failed_moves WHERE name = ?1 AND at < ?2").bind(1, name).bind(2, forget_before).run();
+    Query(writer, "INSERT INTO failed_moves (name, at) VALUES (?1, ?2)").bind(1, name).bind(2, at).run();
+    Query count(writer, "SELECT COUNT(*) FROM failed_moves WHERE name = ?1");
+    count.bind(1, name);
+    if (!count.step()) throw StoreError("failed move count returned nothing");
+    return count.int64(0);
+  });
+}
+
+std::int64_t SqliteStore::count_failed_moves(std::string_view name, std::int64_t since) {
+  auto reader = lease_reader();
+  Query count(*reader, "SELECT COUNT(*) FROM failed_moves WHERE name = ?1 AND at >= ?2");
+  count.bind(1, name).bind(2, since);
+  if (!count.step()) throw StoreError("failed move count returned nothing");
+  return count.int64(0);
 }
 
 std::optional<std::string> SqliteStore::find_key(std::string_view name) {

@@ -28,7 +28,7 @@ namespace quillmere::server {
 class SqliteStore final : public Store {
  public:
   // The schema version this build writes.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Opens the file at `path`, creating it when missing, and migrates its schema.
   // Throws StoreError when the file cannot be used (not a database, newer schema, ...).
@@ -46,9 +46,17 @@ class SqliteStore final : public Store {
   void save_account(const Account& account) override;
   AccountInsertion create_account(const Account& account) override;
 
-  Binding bind_key(std::string_view name, std::string_view public_key_hex) override;
+  Binding bind_key(std::string_view name, std::string_view folded,
+                   std::string_view public_key_hex) override;
   std::optional<std::string> find_key(std::string_view name) override;
   std::optional<std::uint64_t> find_counter(std::string_view name) override;
+  std::optional<std::string> find_name_by_folded(std::string_view folded) override;
+  bool set_recovery_key(std::string_view name, std::string_view recovery_key_hex) override;
+  std::optional<std::string> find_recovery_key(std::string_view name) override;
+  bool move_key(std::string_view name, std::string_view public_key_hex) override;
+  std::int64_t record_failed_move(std::string_view name, std::int64_t at,
+                                  std::int64_t forget_before) override;
+  std::int64_t count_failed_moves(std::string_view name, std::int64_t since) override;
   ScoreOutcome record_score(std::string_view board, std::string_view name, std::int64_t score,
                             std::uint64_t counter) override;
   Leaderboard read_leaderboard(std::string_view board, std::string_view name,
@@ -85,6 +93,7 @@ class SqliteStore final : public Store {
   void run_batch(const std::vector<WriteJob*>& batch);
 
   void migrate();
+  void fold_bound_names();
   ReaderLease lease_reader();
 
   std::string path_;

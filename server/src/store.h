@@ -93,16 +93,34 @@ class Store {
   virtual void save_account(const Account& account) = 0;  // creates or overwrites
   virtual AccountInsertion create_account(const Account& account) = 0;
 
-  // Games-services. A name is bound to the first public key that signs in with it.
-  virtual Binding bind_key(std::string_view name, std::string_view public_key_hex) = 0;
+  // Games-services. A name is bound to the first public key that signs in with it; `folded`
+  // is the name's folded form (name_fold.h), and a name whose folded form another bound name
+  // has is refused to every other key (other_key).
+  virtual Binding bind_key(std::string_view name, std::string_view folded,
+                           std::string_view public_key_hex) = 0;
   virtual std::optional<std::string> find_key(std::string_view name) = 0;
   // The counter of the last report accepted for `name` (0 before the first); nothing when
   // the name is not bound.
   virtual std::optional<std::uint64_t> find_counter(std::string_view name) = 0;
+  // The bound name with this folded form, if there is one.
+  virtual std::optional<std::string> find_name_by_folded(std::string_view folded) = 0;
   // Accepts the report when `counter` exceeds the last accepted counter of `name`;
   // then keeps the best score of (board, name).
   virtual ScoreOutcome record_score(std::string_view board, std::string_view name,
                                     std::int64_t score, std::uint64_t counter) = 0;
+  // Account moves. A bound name may carry a recovery key: the public key of a code that only
+  // the player knows. False when `name` is not bound.
+  virtual bool set_recovery_key(std::string_view name, std::string_view recovery_key_hex) = 0;
+  virtual std::optional<std::string> find_recovery_key(std::string_view name) = 0;
+  // Binds `name` to `public_key_hex` in place of its key and restarts its report counter, so
+  // that reports signed by the old key are refused from now on. False when `name` is not bound.
+  virtual bool move_key(std::string_view name, std::string_view public_key_hex) = 0;
+  // Failed move tries of `name`: one is recorded at `at` (seconds), and tries recorded before
+  // `forget_before` are dropped; the answer is the number kept, this one included.
+  virtual std::int64_t record_failed_move(std::string_view name, std::int64_t at,
+                                          std::int64_t forget_before) = 0;
+  virtual std::int64_t count_failed_moves(std::string_view name, std::int64_t since) = 0;
+
   // The best `limit` scores of `board` (ties: the score reached first ranks first) and the
   // entry of `name`.
   virtual Leaderboard read_leaderboard(std::string_view board, std::string_view name,

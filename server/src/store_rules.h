@@ -38,15 +38,17 @@ ScoreOutcome decide_score(Steps& steps, std::string_view board, std::string_view
   return ScoreOutcome::accepted;
 }
 
-// A sign-in: a name is bound to the first public key that signs in with it. `Steps`
-// provides:
-//   bool bind_if_free(name, key)  stores the binding unless the name has one; whether it did
+// A sign-in: a name is bound to the first public key that signs in with it, and a name whose
+// folded form (name_fold.h) another bound name has is refused to every key. `Steps` provides:
+//   bool bind_if_free(name, folded, key)  stores the binding unless the name, or its folded
+//       form, has one; whether it did
 //   std::optional<std::string> bound_key(name)
 template <typename Steps>
-Binding decide_binding(Steps& steps, std::string_view name, std::string_view public_key_hex) {
-  if (steps.bind_if_free(name, public_key_hex)) return Binding::bound_now;
+Binding decide_binding(Steps& steps, std::string_view name, std::string_view folded, std::string_view public_key_hex) {
+  if (steps.bind_if_free(name, folded, public_key_hex)) return Binding::bound_now;
   const std::optional<std::string> bound = steps.bound_key(name);
-  if (!bound) throw StoreError("player vanished during sign-in");
+  // No row of this name: another name of the same folded form holds it.
+  if (!bound) return Binding::other_key;
   return *bound == public_key_hex ? Binding::same_key : Binding::other_key;
 }
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "fixture.h"
+#include "database.h"
 #include "signer.h"
+#include "wire/player_name.h"
 
 namespace quillmere::test {
 namespace {
@@ -61,7 +64,7 @@ TEST_F(GamesServices, ForgedReplayedAndForeignReportsAreRefused) {
 
   const auto taken = sign_in("Ada", mallory);
   EXPECT_EQ(taken.status, 403);
-  EXPECT_EQ(taken.body, "refused;name bound to another key");
+  EXPECT_EQ(taken.body.rfind("refused;name bound to another key;", 0), 0u) << taken.body;
 
   EXPECT_EQ(report("classic", "Nobody", "1", "1", mallory).status, 403) << "not signed in";
 
@@ -87,29 +90,29 @@ TEST_F(GamesServices, ForgedReplayedAndForeignReportsAreRefused) {
 TEST_F(GamesServices, LeaderboardRanksByScoreThenByWhoReachedItFirst) {
   std::vector<Signer> players(12);
   for (int i = 0; i < 12; ++i) {
-    ASSERT_EQ(sign_in("P" + std::to_string(i), players[i]).status, 200);
+    ASSERT_EQ(sign_in("Pp" + std::to_string(i), players[i]).status, 200);
   }
-  // P0..P11 score 100, 200, ..., 1200, except that P3 and P7 both score 550, P7 first.
+  // Pp0..Pp11 score 100, 200, ..., 1200, except that Pp3 and Pp7 both score 550, Pp7 first.
   for (int i : {7, 3, 0, 1, 2, 4, 5, 6, 8, 9, 10, 11}) {
     const int score = (i == 3 || i == 7) ? 550 : (i + 1) * 100;
-    ASSERT_EQ(report("classic", "P" + std::to_string(i), std::to_string(score), "1", players[i]).status,
+    ASSERT_EQ(report("classic", "Pp" + std::to_string(i), std::to_string(score), "1", players[i]).status,
               200);
   }
-  const auto board = leaderboard("classic", "P3");
+  const auto board = leaderboard("classic", "Pp3");
   ASSERT_EQ(board["top"].size(), 10u);
   std::vector<std::string> order;
   for (const auto& entry : board["top"]) order.push_back(entry["name"]);
-  EXPECT_EQ(order, (std::vector<std::string>{"P11", "P10", "P9", "P8", "P6", "P5", "P7", "P3",
-                                             "P4", "P2"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"Pp11", "Pp10", "Pp9", "Pp8", "Pp6", "Pp5", "Pp7", "Pp3",
+                                             "Pp4", "Pp2"}));
   EXPECT_EQ(board["top"][0]["rank"], 1);
   EXPECT_EQ(board["top"][9]["rank"], 10);
   EXPECT_EQ(board["own"], nlohmann::json::parse(R"({"rank":8,"score":550})"));
-  EXPECT_EQ(leaderboard("classic", "P0")["own"], nlohmann::json::parse(R"({"rank":12,"score":100})"))
+  EXPECT_EQ(leaderboard("classic", "Pp0")["own"], nlohmann::json::parse(R"({"rank":12,"score":100})"))
       << "own rank below the top ten";
 
-  // A higher score moves P3 up, past P7 and P5.
-  ASSERT_EQ(report("classic", "P3", "650", "2", players[3]).status, 200);
-  EXPECT_EQ(leaderboard("classic", "P3")["own"], nlohmann::json::parse(R"({"rank":6,"score":650})"));
+  // A higher score moves Pp3 up, past Pp7 and Pp5.
+  ASSERT_EQ(report("classic", "Pp3", "650", "2", players[3]).status, 200);
+  EXPECT_EQ(leaderboard("classic", "Pp3")["own"], nlohmann::json::parse(R"({"rank":6,"score":650})"));
 }
 
 TEST_F(GamesServices, MalformedInputIsRefusedWith400AndSignaturesStayOutOfTheLog) {
@@ -151,6 +154,150 @@ TEST_F(GamesServices, MalformedInputIsRefusedWith400AndSignaturesStayOutOfTheLog
   stop();
   EXPECT_EQ(server_->log().find(sig.substr(0, 32)), std::string::npos);
   EXPECT_EQ(server_->log().find(key.substr(0, 32)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillmere::test
+
+// ---- Player names and account moves
+
+namespace quillmere::test {
+namespace {
+
+// The names offered after "refused;name bound to another key;", in order.
+std::vector<std::string> offered_names(const std::string& body) {
+  const std::string head = "refused;name bound to another key;";
+  std::vector<std::string> names;
+  if (body.rfind(head, 0) != 0) return names;
+  std::size_t start = head.size();
+  for (std::size_t end; (end = body.find(';', start)) != std::string::npos; start = end + 1) {
+    names.push_back(body.substr(start, end - start));
+  }
+  return names;
+}
+
+class PlayerNames : public GamesServices {
+ protected:
+  HttpResponse set_recovery(const std::string& name, const Signer& device, const Signer& recovery) {
+    const std::string rkey = recovery.key_hex();
+    return form("/games/recovery",
+                {{"name", name}, {"rkey", rkey}, {"sig", device.sign("quillmere-recovery\n" + name + "\n" + rkey)}});
+  }
+  HttpResponse move(const std::string& name, const Signer& new_device, const Signer& recovery) {
+    const std::string key = new_device.key_hex();
+    const std::string message = "quillmere-move\n" + name + "\n" + key;
+    return form("/games/move",
+                {{"name", name}, {"key", key}, {"sig", new_device.sign(message)}, {"rsig", recovery.sign(message)}});
+  }
+};
+
+TEST_F(PlayerNames, TakenInAnyCaseOrFormIsRefusedWithFreeNamesOffered) {
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"Ada", "ADA"},
+      {"İzzet", "izzet"},
+      {"IŞIK", "ışık"},
+      {"Zoë", "Zoe\xCC\x88"},
+      {"Long name here16", "LONG NAME HERE16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    const Signer owner, other;
+    ASSERT_EQ(sign_in(c.first, owner).body, std::string("ok;") + c.first + ";");
+    const auto taken = sign_in(c.second, other);
+    EXPECT_EQ(taken.status, 403);
+    const auto offered = offered_names(taken.body);
+    ASSERT_FALSE(offered.empty()) << taken.body;
+    EXPECT_LE(offered.size(), 3u);
+    for (const std::string& name : offered) {
+      EXPECT_TRUE(wire::isPlayerName(name)) << name;
+      EXPECT_EQ(sign_in(name, other).body, "ok;" + name + ";") << "an offered name is free";
+    }
+    EXPECT_EQ(sign_in(c.first, owner).status, 200) << "the owner keeps the name";
+  }
+}
+
+TEST_F(PlayerNames, NamesAreStoredComposedAndHeldToTheRules) {
+  const Signer zoe;
+  EXPECT_EQ(sign_in("Zoe\xCC\x88", zoe).body, "ok;Zoë;") << "stored and answered composed";
+  EXPECT_EQ(sign_in("Zoë", zoe).body, "ok;Zoë;");
+  const Signer other;
+  for (const char* bad : {"Al", "O'Neil", " Ada", "Seventeen letters", "Ada  Bob"}) {
+    EXPECT_EQ(sign_in(bad, other).status, 400) << bad;
+  }
+  // A name bound before the rules (here one of two letters) keeps signing in with its key.
+  const Signer old;
+  const std::string insert = "INSERT INTO players (name, public_key) VALUES ('Al', '" + old.key_hex() + "')";
+  if (Database(database()).postgres()) {
+    Database(database()).rows(insert + " RETURNING name");
+  } else {
+    stop();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    start();
+  }
+  EXPECT_EQ(sign_in("Al", old).body, "ok;Al;");
+  EXPECT_EQ(sign_in("Al", other).status, 400) << "but no other key may take it";
+}
+
+TEST_F(PlayerNames, AMovedAccountReportsFromTheNewKeyAndRefusesTheOld) {
+  const Signer old_device, new_device, code;
+  ASSERT_EQ(sign_in("Ada", old_device).status, 200);
+  ASSERT_EQ(set_recovery("Ada", old_device, code).body, "ok;");
+  ASSERT_EQ(report("classic", "Ada", "40", "5", old_device).body, "ok;");
+
+  const auto moved = move("ada", new_device, code);
+  EXPECT_EQ(moved.status, 200);
+  EXPECT_EQ(moved.body, "ok;Ada;") << "typed in another case, moved under the bound name";
+
+  const auto old_report = report("classic", "Ada", "90", "6", old_device);
+  EXPECT_EQ(old_report.status, 403);
+  EXPECT_EQ(old_report.body, "refused;bad signature");
+  EXPECT_EQ(report("classic", "Ada", "70", "1", new_device).body, "ok;") << "the count starts again";
+  EXPECT_EQ(sign_in("Ada", new_device).body, "ok;Ada;");
+  EXPECT_EQ(sign_in("Ada", old_device).status, 403);
+  EXPECT_EQ(leaderboard("classic", "Ada")["own"], nlohmann::json::parse(R"({"rank":1,"score":70})"));
+
+  stop();  // the log is complete once the server has stopped
+  const std::string log = server_->log();
+  EXPECT_NE(log.find("account moved to a new key: Ada"), std::string::npos) << log;
+  for (const std::string& secret : {code.key_hex(), new_device.key_hex()}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << "keys stay out of the log";
+  }
+}
+
+TEST_F(PlayerNames, MovesNeedTheCodeAndFailedTriesAreLimitedPerName) {
+  const Signer ada, code, thief, guess, bob, bob_code;
+  ASSERT_EQ(sign_in("Ada", ada).status, 200);
+  EXPECT_EQ(move("Ada", thief, guess).body, "refused;no recovery code");
+  EXPECT_EQ(set_recovery("Ada", thief, code).body, "refused;bad signature") << "only the key sets the code";
+  EXPECT_EQ(set_recovery("Nobody", ada, code).body, "refused;name not signed in");
+  ASSERT_EQ(set_recovery("Ada", ada, code).status, 200);
+  ASSERT_EQ(sign_in("Bob", bob).status, 200);
+  ASSERT_EQ(set_recovery("Bob", bob, bob_code).status, 200);
+
+  for (int i = 0; i < 5; ++i) {
+    const auto wrong = move("Ada", thief, guess);
+    EXPECT_EQ(wrong.status, 403);
+    EXPECT_EQ(wrong.body, "refused;wrong code");
+  }
+  const auto limited = move("Ada", thief, code);
+  EXPECT_EQ(limited.status, 429) << "the limit holds even for the right code";
+  EXPECT_EQ(limited.body, "refused;too many tries");
+  EXPECT_EQ(sign_in("Ada", ada).status, 200) << "nothing moved";
+
+  // A forged new-key signature is refused before it counts, and another name is not limited.
+  const std::string key = thief.key_hex();
+  const std::string message = "quillmere-move\nBob\n" + key;
+  EXPECT_EQ(form("/games/move", {{"name", "Bob"}, {"key", key}, {"sig", ada.sign(message)}, {"rsig", bob_code.sign(message)}}).body,
+            "refused;bad signature");
+  EXPECT_EQ(move("Bob", thief, bob_code).body, "ok;Bob;");
+  EXPECT_EQ(move("Nobody", thief, guess).body, "refused;name not signed in");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "database.h"
 #include "fixture.h"
 #include "signer.h"
+#include "wire/player_name.h"
 
 namespace quillmere::test {
 namespace {
@@ -121,11 +122,13 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
                           EXPECT_EQ(form("/Deneme.php", {{"OdaAdi", v}}).body, v + ";" + tag + ";");
                         }});
     const std::string key = signer.key_hex();
+    // A games name is held to the player-name rules as well: quotes, brackets and names over
+    // 16 letters are refused there.
     attempts.push_back({c.label + " as games name", "/games/signin",
                         wire::encodeForm({{"name", c.value},
                                      {"key", key},
                                      {"sig", signer.sign("quillmere-signin\n" + c.value + "\n" + key)}}),
-                        "application/x-www-form-urlencoded", !ok,
+                        "application/x-www-form-urlencoded", !ok || !wire::isPlayerName(c.value),
                         [v = c.value](const std::string& answer) { EXPECT_EQ(answer, "ok;" + v + ";"); }});
     attempts.push_back(query(c.label + " in room query", "/Quillmere/OdaSorugula.php",
                              {{"OdaAdi", c.value}}, !ok));

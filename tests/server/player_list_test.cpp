@@ -131,9 +131,15 @@ class RacingStore final : public server::Store {
   std::optional<server::Account> find_account(std::string_view) override { return {}; }
   void save_account(const server::Account&) override {}
   server::AccountInsertion create_account(const server::Account&) override { return {}; }
-  server::Binding bind_key(std::string_view, std::string_view) override { return {}; }
+  server::Binding bind_key(std::string_view, std::string_view, std::string_view) override { return {}; }
   std::optional<std::string> find_key(std::string_view) override { return {}; }
   std::optional<std::uint64_t> find_counter(std::string_view) override { return {}; }
+  std::optional<std::string> find_name_by_folded(std::string_view) override { return {}; }
+  bool set_recovery_key(std::string_view, std::string_view) override { return false; }
+  std::optional<std::string> find_recovery_key(std::string_view) override { return {}; }
+  bool move_key(std::string_view, std::string_view) override { return false; }
+  std::int64_t record_failed_move(std::string_view, std::int64_t, std::int64_t) override { return 0; }
+  std::int64_t count_failed_moves(std::string_view, std::int64_t) override { return 0; }
   server::ScoreOutcome record_score(std::string_view, std::string_view, std::int64_t,
                                     std::uint64_t) override {
     return {};
