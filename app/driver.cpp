@@ -161,11 +161,19 @@ const std::vector<Driver::Command>& Driver::commands() {
          d.rt_.input().queuePress(o);
          d.runFrames(1);
        }},
-      {"key", "back|space", "queues the key for the next frame", Kind::Action, true,
+      {"key", "back|space|enter|backspace", "queues the key for the next frame", Kind::Action, true,
        [](Driver& d, const std::string& arg) {
          if (arg == "back") d.rt_.input().queueKey(engine::Key::Back);
          else if (arg == "space") d.rt_.input().queueKey(engine::Key::Space);
+         else if (arg == "enter") d.rt_.input().queueKey(engine::Key::Enter);
+         else if (arg == "backspace") d.rt_.input().queueKey(engine::Key::Backspace);
          else d.fail("key: unknown key " + arg);
+       }},
+      {"type", "TEXT", "text typed on a keyboard, as the window's text input gives it; runs one frame", Kind::Action,
+       true,
+       [](Driver& d, const std::string& arg) {
+         d.rt_.input().queueText(arg);
+         d.runFrames(1);
        }},
       {"pause", "", "the platform reports the app paused (game time stands still until resume)", Kind::Action, false,
        [](Driver& d, const std::string&) { d.rt_.setPaused(true); }},

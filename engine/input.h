@@ -12,9 +12,9 @@
 
 namespace engine {
 
-// Back is the phone's back key (Escape on a desktop). The digits, letters and Enter exist on a
-// desktop keyboard only; the window backend reports them.
-enum class Key { Back, Space, Digit1, Digit2, Digit3, Digit4, A, B, C, D, Enter };
+// Back is the phone's back key (Escape on a desktop). The digits, letters, Enter and Backspace
+// exist on a desktop keyboard only; the window backend reports them.
+enum class Key { Back, Space, Digit1, Digit2, Digit3, Digit4, A, B, C, D, Enter, Backspace };
 
 class Input {
  public:

@@ -36,6 +36,8 @@ inline constexpr const char* Sefer = "Sefer";
 inline constexpr const char* Tur = "Tur";
 // int: 1 once the player has used the rating button
 inline constexpr const char* DahaOnceVar = "DahaOnceVar";
+// string: the player's name, chosen on the name panel; empty until then
+inline constexpr const char* PlayerName = "PlayerName";
 // string: the promoted address the player last opened
 inline constexpr const char* URL = "URL";
 

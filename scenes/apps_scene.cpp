@@ -17,6 +17,7 @@
 #include "scenes/text_slots.h"
 #include "scenes/persistent_object.h"
 #include "scenes/scene_builders.h"
+#include "services/name_panel.h"
 #include "services/menu_tetikle.h"
 #include "shell/menu_konturol.h"
 #include "shell/oyun_dil_ayar.h"
@@ -31,7 +32,7 @@ namespace {
 // ---- shell: the first-run language panel ---------------------------------------------------
 // Shown from the start of an installation's very first run instead of AnaSahneObjesi (the
 // language component decides); each button chooses its language, then hides the panel and
-// shows AnaSahneObjesi. The scene hands both objects to the surviving persistent object's
+// shows AnaSahneObjesi, and the name panel asks for the player's name when there is none. The scene hands both objects to the surviving persistent object's
 // language component here, when it designs them: entering this scene again builds a copy of
 // the persistent object that is removed at creation, and the first object with the tag is the
 // one that stays.
@@ -45,14 +46,17 @@ void buildFirstRunPanel(engine::Runtime& rt, engine::Object& main, shell::Sadece
 
   engine::Object* sistem = rt.findByTag(shell::kPersistentTag);
   engine::Ref<shell::OyunDilAyar> dil = sistem ? sistem->get<shell::OyunDilAyar>() : nullptr;
+  engine::Ref<services::NamePanel> ad = sistem ? sistem->get<services::NamePanel>() : nullptr;
   engine::ObjRef panelRef = &panel, mainRef = &main;
   for (int i = 0; i < shell::kLanguageCount; ++i) {
     const std::string name = "YeniDilDegis:" + std::to_string(i);
     engine::Object& b = addImageButton(panel, name, {80, 220.0f + i * 160.0f, 480, 130}, "ui/button_normal",
-                                       [dil, i, panelRef, mainRef] {
+                                       [dil, ad, i, panelRef, mainRef] {
                                          if (dil) dil->YeniDilDegis(i);
                                          if (panelRef) panelRef->hide();
                                          if (mainRef) mainRef->show();
+                                         // Then the player's name, in the language just chosen.
+                                         if (ad) ad->askFirstName();
                                        });
     addImage(b, name + "Bayrak", {24, 20, 135, 90}, "Bayraklar/" + std::to_string(i + 1));
     engine::Object& label = addText(b, name + "Txt", {180, 0, 280, 130}, "", 44);

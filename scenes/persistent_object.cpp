@@ -28,7 +28,7 @@ engine::Object& buildPersistentObject(engine::Runtime& rt) {
 
   sistem.createChild("AnaSes").add<engine::AudioSource>();
   sistem.createChild("SesCalar").add<engine::AudioSource>();
-  engine::Object& ayarlar = place(sistem.createChild("AyarlarObje"), {40, 190, 640, 900});
+  engine::Object& ayarlar = place(sistem.createChild("AyarlarObje"), {40, 110, 640, 1060});
   ayarlar.hide();
 
   addProgressParts(sistem);

@@ -14,6 +14,23 @@
 //       LeaderboardOwn      the player's own rank
 //       hideLeaderboard     the close control
 //         hideLeaderboardTxt  its caption "Close"
+//   NamePanel               the name panel (NamePanel; hidden until asked)
+//     NameShade, NameFill, NameBack   shade, fill and picture
+//     NameTitle             "Choose your player name" / "Type your recovery code"
+//     NameMessage           the rules, a refusal, or the name whose account is moved
+//     NameBox               what is typed (over NameBoxBack)
+//     Offered#0 .. Offered#2   the free names the server offered (pickOffered(i))
+//     Keyboard              the keyboard: Keys#0 .. Keys#59 (pressKey(i)), switchCapitals
+//                           ("ABC/abc"), typeSpace ("Space"), deleteLast ("Delete")
+//     switchToCode          "I have a recovery code" / "Back"
+//     cancel                "Cancel" (only when changing the name from the settings)
+//     confirm               "OK"
+//   CodePanel               the recovery code panel (hidden until shown)
+//     CodeShade, CodeFill, CodeBack, CodeTitle ("Your recovery code"), CodeText (the code),
+//     CodeMessage, hideCode ("Close")
+//   in the settings panel AyarlarObje: SettingsNameLabel ("Player name"), SettingsName (the
+//     name), askNewName ("Change"), showCode ("Recovery code")
+#include <functional>
 #include <string>
 
 #include "engine/object.h"
@@ -21,8 +38,10 @@
 #include "scenes/layout.h"
 #include "scenes/text_slots.h"
 #include "scenes/persistent_object.h"
+#include "services/name_panel.h"
 #include "services/ads.h"
 #include "shell/oyun_dil_ayar.h"
+#include "shell/sesler.h"
 #include "shell/text_ids.h"
 #include "services/basit.h"
 #include "services/games_services.h"
@@ -69,6 +88,102 @@ void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& la
   translateOnSistem(sistem, *close.child(0), shell::text_id::kClose);
 }
 
+// A modal panel's backing: the shade over the whole canvas (it takes the taps meant for the
+// screen beneath), the opaque fill and the panel picture.
+void addPanelBacking(engine::Object& panel, const std::string& prefix) {
+  const engine::Rect r = panel.rect;
+  addImage(panel, prefix + "Shade", {-r.x, -r.y, engine::kCanvasWidth, engine::kCanvasHeight}, "", kShade)
+      .add<engine::Button>();
+  addImage(panel, prefix + "Fill", {10, 10, r.w - 20, r.h - 20}, "", kNavy);
+  addImage(panel, prefix + "Back", {0, 0, r.w, r.h}, "ui/panel");
+}
+
+// A button of the name panel bound to one of its operations; `caption` is a row of the text
+// table (negative: the panel writes the caption itself).
+engine::Object& addPanelButton(engine::Object& sistem, engine::Object& parent, const std::string& name,
+                               engine::Rect r, int32_t caption, std::function<void()> press, float size = 34.0f) {
+  engine::Object& b = addButton(parent, name, r, "ui/button_normal", "", std::move(press), size);
+  if (caption >= 0) translateOnSistem(sistem, *b.child(0), caption);
+  return b;
+}
+
+void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
+  namespace tid = shell::text_id;
+  engine::Ref<services::NamePanel> p(&ad);
+  auto call = [p](void (services::NamePanel::*op)()) {
+    return [p, op] {
+      if (auto* a = p.get()) (a->*op)();
+    };
+  };
+  engine::Object& panel = place(sistem.createChild("NamePanel"), {20, 60, 680, 1160});
+  panel.hide();
+  ad.Panel = &panel;
+  addPanelBacking(panel, "Name");
+  engine::Object& title = addText(panel, "NameTitle", {30, 30, 620, 70}, "", 44, kGold);
+  title.get<engine::Text>()->bold = true;
+  ad.NameTitle = title.get<engine::Text>();
+  ad.NameMessage = addText(panel, "NameMessage", {40, 105, 600, 100}, "", 28).get<engine::Text>();
+  addImage(panel, "NameBoxBack", {60, 215, 560, 86}, "", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
+  engine::Object& box = addText(panel, "NameBox", {60, 215, 560, 86}, "", 50, kGold);
+  box.get<engine::Text>()->bold = true;
+  ad.NameBox = box.get<engine::Text>();
+  for (int i = 0; i < services::NamePanel::kOfferedCount; ++i) {
+    engine::Object& b = addPanelButton(sistem, panel, "Offered#" + std::to_string(i),
+                                       {30.0f + static_cast<float>(i) * 210.0f, 318, 200, 66}, -1, [p, i] {
+                                         if (auto* a = p.get()) a->pickOffered(i);
+                                       }, 28);
+    b.hide();
+    ad.Offered.push_back(&b);
+  }
+  engine::Object& keys = place(panel.createChild("Keyboard"), {20, 400, 640, 500});
+  ad.Keyboard = &keys;
+  for (int i = 0; i < services::NamePanel::kKeyCount; ++i) {
+    const engine::Rect r{static_cast<float>(i % 10) * 64.0f, static_cast<float>(i / 10) * 68.0f, 60, 62};
+    ad.Keys.push_back(&addPanelButton(sistem, keys, "Keys#" + std::to_string(i), r, -1, [p, i] {
+      if (auto* a = p.get()) a->pressKey(i);
+    }));
+  }
+  addPanelButton(sistem, keys, "switchCapitals", {0, 420, 150, 70}, tid::kCapitals, call(&services::NamePanel::switchCapitals), 30);
+  addPanelButton(sistem, keys, "typeSpace", {160, 420, 300, 70}, tid::kSpace, call(&services::NamePanel::typeSpace), 30);
+  addPanelButton(sistem, keys, "deleteLast", {470, 420, 170, 70}, tid::kDelete, call(&services::NamePanel::deleteLast), 30);
+  ad.CodeSwitch = &addPanelButton(sistem, panel, "switchToCode", {60, 915, 560, 80}, -1,
+                               call(&services::NamePanel::switchToCode), 30);
+  ad.CancelButton = &addPanelButton(sistem, panel, "cancel", {40, 1030, 290, 96}, tid::kCancel,
+                               call(&services::NamePanel::cancel), 38);
+  addPanelButton(sistem, panel, "confirm", {350, 1030, 290, 96}, tid::kConfirm, call(&services::NamePanel::confirm), 38);
+
+  // The recovery code, shown plainly to the player alone.
+  engine::Object& code = place(sistem.createChild("CodePanel"), {60, 300, 600, 640});
+  code.hide();
+  ad.CodePanel = &code;
+  addPanelBacking(code, "Code");
+  engine::Object& codeTitle = addText(code, "CodeTitle", {30, 30, 540, 70}, "", 44, kGold);
+  codeTitle.get<engine::Text>()->bold = true;
+  translateOnSistem(sistem, codeTitle, tid::kRecoveryTitle);
+  engine::Object& codeText = addText(code, "CodeText", {10, 140, 580, 90}, "", 40, kGold);
+  codeText.get<engine::Text>()->bold = true;
+  ad.CodeText = codeText.get<engine::Text>();
+  ad.CodeMessage = addText(code, "CodeMessage", {40, 250, 520, 230}, "", 30).get<engine::Text>();
+  addPanelButton(sistem, code, "hideCode", {150, 510, 300, 96}, tid::kClose, call(&services::NamePanel::hideCode), 38);
+
+  // The settings' rows for the name and the code, between the sound switch and the confirm row.
+  engine::Object& ayarlar = *sistem.child(2);
+  engine::ObjRef ayarlarRef = &ayarlar;
+  translateOnSistem(sistem, addText(ayarlar, "AyarNameTitle", {40, 780, 560, 44}, "", 34), tid::kPlayerNameLabel);
+  engine::Object& shownName = addText(ayarlar, "SettingsName", {40, 830, 330, 64}, "", 38, kGold);
+  ad.SettingsName = shownName.get<engine::Text>();
+  addPanelButton(sistem, ayarlar, "askNewName", {390, 828, 210, 68}, tid::kChangeName, [p, ayarlarRef] {
+    shell::Sesler::SesOynat(shell::kSoundClick);
+    if (ayarlarRef) ayarlarRef->hide();
+    if (auto* a = p.get()) a->askNewName();
+  }, 32);
+  addPanelButton(sistem, ayarlar, "showCode", {40, 906, 560, 36}, tid::kRecoveryButton, [p, ayarlarRef] {
+    shell::Sesler::SesOynat(shell::kSoundClick);
+    if (ayarlarRef) ayarlarRef->hide();
+    if (auto* a = p.get()) a->showCode();
+  }, 26);
+}
+
 }  // namespace
 
 void addServicesParts(engine::Object& sistem) {
@@ -76,6 +191,7 @@ void addServicesParts(engine::Object& sistem) {
   sistem.add<services::Basit>();
   sistem.add<services::TestReklam>();
   buildLeaderboardOverlay(sistem, layer);
+  buildNamePanel(sistem, sistem.add<services::NamePanel>());
 }
 
 }  // namespace scenes

@@ -49,7 +49,8 @@ namespace {
 
 namespace tid = shell::text_id;
 
-// The settings panel, in the panel's own coordinates (640 x 900).
+// The settings panel, in the panel's own coordinates (640 x 1060). The player-name rows between
+// the sound switch and the confirm row are the services' (persistent_services.cpp).
 void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell::Sesler& ses,
                         engine::Ref<progress::Tetikle> tetikle) {
   // Modal: the shade covers the whole canvas behind the panel and swallows taps that would
@@ -60,8 +61,8 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   perde.add<engine::Button>([] {});
   // The panel picture lets a little through; the fill behind it keeps the screen's texts from
   // showing through the panel's own.
-  addImage(ayarlar, "AyarlarDolgu", {10, 10, 620, 880}, "", kNavy);
-  addImage(ayarlar, "AyarlarZemin", {0, 0, 640, 900}, "ui/panel");
+  addImage(ayarlar, "AyarlarDolgu", {10, 10, 620, 1040}, "", kNavy);
+  addImage(ayarlar, "AyarlarZemin", {0, 0, 640, 1060}, "ui/panel");
   addSlotText(dil.Textler, ayarlar, "AyarlarBaslik", {40, 40, 560, 80}, tid::kSettingsTitle, "", 56, kGold).get<engine::Text>()->bold = true;
 
   // Language: arrows around the flag, the language's name, and the four flags to pick from.
@@ -107,7 +108,7 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
 
   // Confirm: the panel closes, and a running game shows its question in the new language.
   engine::ObjRef panel = &ayarlar;
-  engine::Object& ok = addImage(ayarlar, "SahneDeDataDilOnay", {330, 780, 270, 90}, "ui/button_normal");
+  engine::Object& ok = addImage(ayarlar, "SahneDeDataDilOnay", {330, 950, 270, 90}, "ui/button_normal");
   ok.add<engine::Button>([panel, tetikle] {
     panel->hide();
     if (auto* t = tetikle.get()) t->SahneDeDataDilOnay();
@@ -115,7 +116,7 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   addSlotText(dil.Textler, ok, "SahneDeDataDilOnayTxt", {0, 0, 270, 90}, tid::kConfirm, "", 40);
 
   // Beside it, the maker's web site.
-  addSlotButton(dil.Textler, ayarlar, "DatAC", {40, 780, 270, 90}, "ui/button_menu", tid::kWebsite, [tetikle] {
+  addSlotButton(dil.Textler, ayarlar, "DatAC", {40, 950, 270, 90}, "ui/button_menu", tid::kWebsite, [tetikle] {
     if (auto* t = tetikle.get()) {
       t->SesTekSefer();
       t->DatAC();

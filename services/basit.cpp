@@ -4,6 +4,8 @@
 
 #include "engine/object.h"
 #include "engine/runtime.h"
+#include "keys/keys.h"
+#include "services/name_panel.h"
 #include "services/games_services.h"
 
 namespace services {
@@ -13,6 +15,7 @@ std::string madeUpName(engine::Random& random) { return "User" + std::to_string(
 Basit::Basit() {
   expose("leaderboard", [this] { return leaderboard; });
   expose("KullaniciAdi", [] { return KullaniciAdi; });
+  expose("playerName", [this] { return playerName(); });
 }
 
 GamesServices* Basit::layer() {
@@ -28,24 +31,54 @@ void Basit::onStart() {
     l->setDebugLogging(true);
     l->activate();
   }
+  wasReachable_ = runtime().reachable();
+  LogIn();
+}
+
+std::string Basit::playerName() const {
+  std::string name = runtime().prefs().getString(keys::PlayerName);
+  if (name.empty()) name = runtime().settings().getString("accountName");
+  return name;
+}
+
+void Basit::changeName(const std::string& name) {
+  if (name != runtime().prefs().getString(keys::PlayerName)) {
+    runtime().prefs().setString(keys::PlayerName, name);
+    runtime().prefs().setInt(keys::TekSeferlikBilgi, 0);
+  }
   LogIn();
 }
 
 void Basit::LogIn() {
-  auto result = [this](bool success) {
-    GamesServices* l = object().get<GamesServices>();
-    if (success && l) {
-      KullaniciAdi = l->userName();
-      runtime().log().write("Login Sucess");
-    } else {
-      KullaniciAdi = madeUpName(runtime().random());
-      runtime().log().write("Login failed");
-    }
-  };
+  const std::string name = playerName();
+  claimPending_ = false;
   if (GamesServices* l = layer())
-    l->authenticate(result);
+    l->authenticate(name, [this, name](bool success) { signInResult(success, name); });
   else
-    result(false);
+    signInResult(false, name);
+}
+
+void Basit::signInResult(bool success, const std::string& name) {
+  GamesServices* l = object().get<GamesServices>();
+  if (success && l) {
+    KullaniciAdi = l->userName();
+    runtime().log().write("Login Sucess");
+    return;
+  }
+  const bool taken = l && l->nameTaken();
+  KullaniciAdi = name.empty() || taken ? madeUpName(runtime().random()) : name;
+  runtime().log().write("Login failed");
+  if (!name.empty() && !taken && !runtime().reachable()) claimPending_ = true;
+  NamePanel* panel = object().get<NamePanel>();
+  if (!panel) return;
+  if (taken) panel->askAgain(name, l->offeredNames());
+  else if (name.empty()) panel->askFirstName();
+}
+
+void Basit::onFrame(double) {
+  const bool reachable = runtime().reachable();
+  if (claimPending_ && reachable && !wasReachable_) LogIn();
+  wasReachable_ = reachable;
 }
 
 void Basit::OnAddScoreToLeaderBorad(int32_t value) {

@@ -16,9 +16,11 @@
 #include "wire/messages.h"
 #include "wire/paths.h"
 #include "wire/server_address.h"
+#include "wire/player_name.h"
 #include "wire/url_encoding.h"
 #include "services/leaderboard_answer.h"
 #include "services/printable.h"
+#include "services/recovery_code.h"
 #include "shell/table_text.h"
 #include "shell/text_ids.h"
 
@@ -125,11 +127,13 @@ void GamesServices::failSignIn(const std::string& why, Done done) {
   finishLater(std::move(done), false);
 }
 
-void GamesServices::authenticate(Done done) {
+void GamesServices::authenticate(const std::string& name, Done done) {
   const uint64_t attempt = ++signInAttempt_;
+  nameTaken_ = false;
+  offeredNames_.clear();
   if (!active_) return failSignIn("the games service is not the active social platform", std::move(done));
-  const std::string name = runtime().settings().getString("accountName");
-  if (name.empty()) return failSignIn("no account name in the settings", std::move(done));
+  if (name.empty()) return failSignIn("no player name yet", std::move(done));
+  if (!runtime().reachable()) return failSignIn("no connection", std::move(done));
   auto base = serverUrl("sign-in");
   if (!base) return failSignIn("", std::move(done));
   withKey([this, attempt, base = std::move(*base), name, done = std::move(done)](bool haveKey) mutable {
@@ -162,7 +166,130 @@ engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base,
   const bool ok = answer.connected && answer.status == 200 && answer.body == wire::answers::signedIn(name);
   authenticated_ = ok;
   userName_ = ok ? name : std::string();
+  const std::string taken = std::string(wire::kNameTakenAnswer) + ";";
+  if (!ok && answer.connected && answer.status == 403 && answer.body.starts_with(taken)) {
+    nameTaken_ = true;
+    // The free names offered, each followed by ";"; only those the game itself would accept.
+    std::string_view rest = std::string_view(answer.body).substr(taken.size());
+    for (size_t end; (end = rest.find(';')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+      const std::string offered(rest.substr(0, end));
+      if (wire::isPlayerName(offered) && offeredNames_.size() < 3) offeredNames_.push_back(offered);
+    }
+  }
+  if (ok) registerRecovery(name);
   if (done) done(ok);
+}
+
+// ---- the account's recovery code
+
+void GamesServices::withRecoveryCode(std::function<void(const std::string&)> then) {
+  if (!recoveryCode_.empty()) return then(recoveryCode_);
+  struct Loaded {
+    std::optional<std::string> code;
+    std::string error;
+  };
+  auto loaded = std::make_shared<Loaded>();
+  runtime().files().perform(
+      [loaded, file = runtime().dataDir() / kRecoveryFile] {
+        loaded->code = loadOrCreateRecoveryCode(file, loaded->error);
+        return loaded->code.has_value();
+      },
+      [self = engine::Ref<GamesServices>(this), loaded, then = std::move(then)](bool, int) {
+        GamesServices* layer = self.get();
+        if (!layer) return;
+        if (loaded->code && layer->recoveryCode_.empty()) layer->recoveryCode_ = *loaded->code;
+        if (!loaded->code) layer->runtime().log().write("games: no recovery code: " + loaded->error);
+        then(layer->recoveryCode_);
+      });
+}
+
+void GamesServices::registerRecovery(const std::string& name) {
+  withRecoveryCode([this, name](const std::string& code) {
+    if (code.empty() || !key_ || !authenticated_ || userName_ != name) return;
+    auto base = serverUrl("recovery key");
+    auto rkey = recoveryKey(code);
+    if (!base || !rkey) return;
+    startRoutine(recoveryRoutine(std::move(*base), name, rkey->publicKeyHex()));
+  });
+}
+
+engine::Routine GamesServices::recoveryRoutine(std::string base, std::string name, std::string recoveryKeyHex) {
+  const std::string url = base + std::string(wire::paths::kRecovery);
+  engine::FormFields form{{"name", name},
+                          {"rkey", recoveryKeyHex},
+                          {"sig", key_->signHex(wire::recoveryMessage(name, recoveryKeyHex))}};
+  debug("games: recovery key for " + name + ": POST " + url);
+  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
+  debug(answerLine("recovery key", answer));
+}
+
+void GamesServices::moveAccount(const std::string& name, const std::string& typedCode, MoveDone done) {
+  auto finish = [this, &done](MoveResult result) {
+    callLater(0.0, [done = std::move(done), result] {
+      if (done) done(result);
+    });
+  };
+  const auto code = readRecoveryCode(typedCode);
+  if (!code || !wire::isPlayerName(name)) return finish(MoveResult::WrongCode);
+  if (!active_) return finish(MoveResult::Failed);
+  if (!runtime().reachable()) return finish(MoveResult::NoConnection);
+  auto base = serverUrl("account move");
+  if (!base) return finish(MoveResult::NoConnection);
+  withKey([this, base = std::move(*base), name, code = *code, done = std::move(done)](bool haveKey) mutable {
+    if (!haveKey) {
+      return callLater(0.0, [done = std::move(done)] {
+        if (done) done(MoveResult::Failed);
+      });
+    }
+    startRoutine(moveRoutine(std::move(base), name, code, std::move(done)));
+  });
+}
+
+engine::Routine GamesServices::moveRoutine(std::string base, std::string name, std::string code, MoveDone done) {
+  const std::string url = base + std::string(wire::paths::kMove);
+  auto rkey = recoveryKey(code);
+  if (!rkey) {
+    if (done) done(MoveResult::Failed);
+    co_return;
+  }
+  const std::string message = wire::moveMessage(name, key_->publicKeyHex());
+  engine::FormFields form{{"name", name},
+                          {"key", key_->publicKeyHex()},
+                          {"sig", key_->signHex(message)},
+                          {"rsig", rkey->signHex(message)}};
+  debug("games: account move of " + name + ": POST " + url);
+  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
+  debug(answerLine("account move", answer));
+  MoveResult result = MoveResult::Failed;
+  if (!answer.connected) result = MoveResult::NoConnection;
+  else if (answer.status == 200 && answer.body.starts_with("ok;")) result = MoveResult::Moved;
+  else if (answer.status == 429) result = MoveResult::TooManyTries;
+  else if (answer.body == "refused;wrong code") result = MoveResult::WrongCode;
+  else if (answer.body == "refused;name not signed in" || answer.body == "refused;no recovery code")
+    result = MoveResult::NoAccount;
+  if (result != MoveResult::Moved) {
+    if (done) done(result);
+    co_return;
+  }
+  // The typed code is this installation's code from now on; the name signs in here.
+  struct Stored {
+    bool ok = false;
+    std::string error;
+  };
+  auto stored = std::make_shared<Stored>();
+  runtime().files().perform(
+      [stored, code, file = runtime().dataDir() / kRecoveryFile] {
+        stored->ok = storeRecoveryCode(file, code, stored->error);
+        return stored->ok;
+      },
+      [self = engine::Ref<GamesServices>(this), stored, code, done = std::move(done)](bool, int) {
+        GamesServices* layer = self.get();
+        if (!layer) return;
+        if (stored->ok) layer->recoveryCode_ = code;
+        else layer->runtime().log().write("games: the moved account's recovery code is not stored: " + stored->error);
+        layer->runtime().log().write("games: account moved to this installation");
+        if (done) done(MoveResult::Moved);
+      });
 }
 
 void GamesServices::signOut() {

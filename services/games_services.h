@@ -3,9 +3,10 @@
 // persistent object beside the sign-in component `Basit`, which is its only caller.
 //
 // Nothing secret crosses the wire: the layer signs with a key pair of its own (see
-// signing_key.h) whose private half stays in the data folder. Sign-in sends the account
-// name (the setting "accountName") with the public key, signed; the server binds the name to
-// the first key it sees and refuses the name to any other. Each score report is signed
+// signing_key.h) whose private half stays in the data folder. Sign-in sends the player's
+// name (Basit chooses it) with the public key, signed; the server binds the name to the
+// first key it sees and refuses the name, in any case or form, to any other. The account
+// moves to a new key only with its recovery code (recovery_code.h). Each score report is signed
 // together with a counter that only grows, so the server takes it only from the key's holder
 // and only once. The server's address is the setting "serverBase" (host:port, or an origin).
 //
@@ -46,6 +47,7 @@ class GamesServices : public engine::Component {
   static constexpr uint64_t kCounterHintLimit = uint64_t{1} << 48;
   // The longest leaderboard answer taken.
   static constexpr size_t kLeaderboardMaxBytes = 16 * 1024;
+  static constexpr const char* kRecoveryFile = "games-recovery";  // in the data folder
   static constexpr int kRows = 10;
 
   GamesServices();
@@ -67,10 +69,26 @@ class GamesServices : public engine::Component {
   void activate();
   bool active() const { return active_; }
 
-  // Signs in with the account name from the settings. Fails without a name, without a usable
-  // key, when the server refuses (any answer but its "ok"), or when there is no server.
-  // A sign-in started earlier and still waiting reports failure and changes nothing.
-  void authenticate(Done done);
+  // Signs in under `name`. Fails without a name, without a usable key, when the server
+  // refuses (any answer but its "ok"), or when there is no server. A sign-in started earlier
+  // and still waiting reports failure and changes nothing. When the server refuses the name
+  // because another key holds it, nameTaken() is true until the next sign-in and
+  // offeredNames() holds the free names the server offered instead.
+  // After a sign-in the account's recovery key goes to the server (see recovery_code.h).
+  void authenticate(const std::string& name, Done done);
+  bool nameTaken() const { return nameTaken_; }
+  const std::vector<std::string>& offeredNames() const { return offeredNames_; }
+
+  // The recovery code of this installation's account, made on the first sign-in; calls
+  // `then` with it (empty when it cannot be read or made). Never logged.
+  void withRecoveryCode(std::function<void(const std::string& code)> then);
+
+  // How a move of an account to this installation ended.
+  enum class MoveResult { Moved, WrongCode, TooManyTries, NoAccount, NoConnection, Failed };
+  using MoveDone = std::function<void(MoveResult)>;
+  // Moves the account `name` to this installation's key with its recovery `code` (as typed);
+  // once moved, the code is this installation's recovery code and the name signs in here.
+  void moveAccount(const std::string& name, const std::string& code, MoveDone done);
   // True only after a successful sign-in and before sign-out.
   bool isAuthenticated() const { return authenticated_; }
   // The signed-in account's name; empty while signed out.
@@ -100,6 +118,10 @@ class GamesServices : public engine::Component {
   };
   void sendReport(Report report, uint64_t above, bool again, Done done);
   engine::Routine reportRoutine(Report report, engine::FormFields form, bool again, Done done);
+  engine::Routine recoveryRoutine(std::string base, std::string name, std::string recoveryKeyHex);
+  engine::Routine moveRoutine(std::string base, std::string name, std::string code, MoveDone done);
+  // Sends the recovery key of this installation's code for `name`, once the code is loaded.
+  void registerRecovery(const std::string& name);
   engine::Routine leaderboardRoutine(uint64_t view, std::string url);
 
   std::optional<std::string> serverUrl(const char* purpose);
@@ -118,6 +140,9 @@ class GamesServices : public engine::Component {
   bool active_ = false;
   bool authenticated_ = false;
   std::string userName_;
+  bool nameTaken_ = false;
+  std::vector<std::string> offeredNames_;
+  std::string recoveryCode_;  // this installation's code once read or made; empty before
   uint64_t signInAttempt_ = 0;   // the latest sign-in; older answers are stale
   uint64_t leaderboardView_ = 0; // the latest showing of the overlay; older answers are dropped
   std::optional<SigningKey> key_;

@@ -202,6 +202,15 @@ std::optional<SigningKey> SigningKey::loadOrCreate(const fs::path& file, std::st
   return key;
 }
 
+std::optional<SigningKey> SigningKey::fromSeed(std::string_view seed) {
+  if (!startSodium() || seed.size() != kSeedBytes) return std::nullopt;
+  SigningKey key;
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+  crypto_sign_seed_keypair(pk, key.secret_.data(), reinterpret_cast<const unsigned char*>(seed.data()));
+  key.publicHex_ = wire::toHex({reinterpret_cast<const char*>(pk), sizeof pk});
+  return key;
+}
+
 std::string SigningKey::signHex(std::string_view message) const {
   unsigned char sig[crypto_sign_BYTES];
   crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(message.data()),

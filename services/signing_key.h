@@ -40,6 +40,9 @@ class SigningKey {
                                                 std::string* note = nullptr);
   // Where the second copy of the key in `file` is kept.
   static std::filesystem::path copyOf(const std::filesystem::path& file);
+  // The key pair of a 32-byte seed (a key derived from a recovery code); none when the
+  // signing library cannot start or the seed is not 32 bytes.
+  static std::optional<SigningKey> fromSeed(std::string_view seed);
 
   // 64 lowercase hex digits.
   const std::string& publicKeyHex() const { return publicHex_; }

@@ -4,7 +4,7 @@
 // one row in the table and every row's id is listed in kAll (the shell tests check both).
 // Ranges: 1-19 scene titles, 20-29 settings panel, 30-39 first-run panel, 40-59 level screen,
 // 60-69 leaderboard overlay, 70-119 captions of the game screens, 120-139 the menus and the
-// promotion, 140-159 the duel.
+// promotion, 140-159 the duel, 160-189 the player's name and account.
 #pragma once
 
 #include <cstdint>
@@ -111,6 +111,30 @@ inline constexpr int32_t kBoth = 144;           // "Both": the marker of a choic
 inline constexpr int32_t kGetReady = 145;       // "Get ready!": over the countdown
 inline constexpr int32_t kCheckConnection = 146;  // "Check your connection and try again."
 
+// ---- The player's name and account (the name panel, the recovery code, the settings)
+inline constexpr int32_t kNameTitle = 160;      // "Choose your player name": the name panel's title
+inline constexpr int32_t kNameHint = 161;       // the name rules: "3 to 16 letters, digits, spaces, _ or -"
+inline constexpr int32_t kNameInvalid = 162;    // "This name cannot be used." and the rules
+inline constexpr int32_t kNameTaken = 163;      // "This name is taken. Choose another one or one of these:"
+inline constexpr int32_t kPlayer = 164;         // "Player": the made-up name's stem ("Player4821")
+inline constexpr int32_t kDelete = 165;         // "Delete": removes the last character typed
+inline constexpr int32_t kSpace = 166;          // "Space": the keyboard's space bar
+inline constexpr int32_t kCapitals = 167;       // "ABC/abc": switches the keyboard's capitals
+inline constexpr int32_t kHaveCode = 168;       // "I have a recovery code": moves an account here
+inline constexpr int32_t kEnterCode = 169;      // "Type your recovery code": title while typing it
+inline constexpr int32_t kWrongCode = 170;      // "This code does not belong to this name."
+inline constexpr int32_t kTooManyTries = 171;   // "Too many tries. Try again in an hour."
+inline constexpr int32_t kNoAccount = 172;      // "No account under this name can be moved."
+inline constexpr int32_t kAccountMoved = 173;   // "Your account is on this device now."
+inline constexpr int32_t kRecoveryTitle = 174;  // "Your recovery code": the code panel's title
+inline constexpr int32_t kRecoveryText = 175;   // what the code is for, and to keep it secret
+inline constexpr int32_t kRecoveryUnavailable = 176;  // "Go online once to get your recovery code."
+inline constexpr int32_t kPlayerNameLabel = 177;  // "Player name": the settings' heading
+inline constexpr int32_t kChangeName = 178;     // "Change": the settings' control for the name
+inline constexpr int32_t kRecoveryButton = 179; // "Recovery code": the settings' control for the code
+inline constexpr int32_t kCancel = 180;         // "Cancel": closes the name panel unchanged
+inline constexpr int32_t kMoveFailed = 181;     // "The account could not be moved. Try again later."
+
 // Every id above, in order.
 inline constexpr int32_t kAll[] = {
     kTitleApps, kTitleMenu, kTitleMod, kTitleLevels, kTitleClassic, kTitleSurvival, kTitlePicture,
@@ -129,6 +153,9 @@ inline constexpr int32_t kAll[] = {
     kAllPicturesSolved,
     kDeveloperPage, kWebsite, kRateTitle, kRateText, kRate, kLater, kDuelLocked, kTryOurGame,
     kChooseAvatar, kFindOpponent, kVersus, kYou, kBoth, kGetReady, kCheckConnection,
+    kNameTitle, kNameHint, kNameInvalid, kNameTaken, kPlayer, kDelete, kSpace, kCapitals, kHaveCode,
+    kEnterCode, kWrongCode, kTooManyTries, kNoAccount, kAccountMoved, kRecoveryTitle, kRecoveryText,
+    kRecoveryUnavailable, kPlayerNameLabel, kChangeName, kRecoveryButton, kCancel, kMoveFailed,
 };
 
 // The level names by level index (0 = "Level 1").

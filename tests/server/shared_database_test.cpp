@@ -92,7 +92,7 @@ TEST_F(PostgresSeveralServers, KeyAndCounterAreSharedByAllServers) {
   EXPECT_EQ(form(1, "/games/signin", signin_form("Ada", ada)).body, "ok;Ada;") << "same key";
   const auto foreign = form(1, "/games/signin", signin_form("Ada", mallory));
   EXPECT_EQ(foreign.status, 403);
-  EXPECT_EQ(foreign.body, "refused;name bound to another key");
+  EXPECT_EQ(foreign.body.rfind("refused;name bound to another key;", 0), 0u) << foreign.body;
 
   EXPECT_EQ(form(0, "/games/score", score_form("classic", "Ada", "50", "5", ada)).body, "ok;");
   const auto replayed = form(1, "/games/score", score_form("classic", "Ada", "60", "5", ada));
@@ -115,8 +115,10 @@ TEST_F(PostgresSeveralServers, ConcurrentSignInsOfOneNameBindOneKey) {
     std::thread b([&] { outcomes[i].second = form(1, "/games/signin", signin_form(name, second)).body; });
     a.join();
     b.join();
-    const std::set<std::string> both = {outcomes[i].first, outcomes[i].second};
-    EXPECT_EQ(both, (std::set<std::string>{"ok;" + name + ";", "refused;name bound to another key"}))
+    // A refusal goes on with the free names offered; only its reason is compared.
+    auto reason = [](const std::string& body) { return body.substr(0, body.find(';', body.find(';') + 1)); };
+    const std::set<std::string> both = {reason(outcomes[i].first), reason(outcomes[i].second)};
+    EXPECT_EQ(both, (std::set<std::string>{"ok;" + name, "refused;name bound to another key"}))
         << outcomes[i].first << " / " << outcomes[i].second;
   }
 }

@@ -58,17 +58,18 @@ struct FailureCase {
   const char* body;      // nullptr: no server answers
   long status;
   bool requestSent;
+  bool keepsName;        // the name stays the player's: only the server could not be asked
 };
 
-TEST(SignInFailure, NamesThePlayerUserAndARandomNumberAndLogsLoginFailed) {
+TEST(SignInFailure, KeepsThePlayersNameOrMakesUpUserAndARandomNumberAndLogsLoginFailed) {
   const FailureCase cases[] = {
-      {"no account name", "", "ok;;", 200, false},
-      {"name bound to another key", "alice", "refused;name bound to another key", 403, true},
-      {"malformed form", "alice", "bad key: must be 64 lowercase hex digits", 400, true},
-      {"server error", "alice", "", 500, true},
-      {"no server", "alice", nullptr, 0, true},
-      {"an ok for another name", "alice", "ok;bob;", 200, true},
-      {"an answer that is not ok", "alice", "ok", 200, true},
+      {"no account name", "", "ok;;", 200, false, false},
+      {"name bound to another key", "alice", "refused;name bound to another key;alice2;", 403, true, false},
+      {"malformed form", "alice", "bad key: must be 64 lowercase hex digits", 400, true, true},
+      {"server error", "alice", "", 500, true, true},
+      {"no server", "alice", nullptr, 0, true, true},
+      {"an ok for another name", "alice", "ok;bob;", 200, true, true},
+      {"an answer that is not ok", "alice", "ok", 200, true, true},
   };
   uint64_t seed = 11;
   for (const auto& c : cases) {
@@ -82,7 +83,7 @@ TEST(SignInFailure, NamesThePlayerUserAndARandomNumberAndLogsLoginFailed) {
 
     engine::Random same(seed++);
     const int n = same.range(1, 10000);
-    EXPECT_EQ(services::Basit::KullaniciAdi, "User" + std::to_string(n));
+    EXPECT_EQ(services::Basit::KullaniciAdi, c.keepsName ? std::string(c.name) : "User" + std::to_string(n));
     EXPECT_GE(n, 1);
     EXPECT_LE(n, 9999);
     EXPECT_EQ(gameLines(t.logLines()), std::vector<std::string>{"Login failed"});
@@ -113,8 +114,9 @@ TEST_F(SignInTest, SuccessNamesThePlayerAfterTheAccountAndRegistersASignedPublic
   EXPECT_FALSE(verifies("quillmere-signin\nmallory\n" + key, r.form[2].second, key));
 }
 
-TEST_F(SignInTest, TheLastOfTwoFailedSignInsGivesTheName) {
-  engine::Object& s = buildSistem(t.rt());  // no server answers
+TEST_F(SignInTest, TheLastOfTwoFailedSignInsWithoutANameGivesTheName) {
+  t.rt().settings().set("accountName", "");
+  engine::Object& s = buildSistem(t.rt());  // no name chosen yet
   t.frames(1);
   const std::string first = services::Basit::KullaniciAdi;
   basit(s).LogIn();

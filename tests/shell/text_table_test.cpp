@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets.h"
+#include "engine/storage.h"
 #include "scenes/scenes.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/text_ids.h"
@@ -125,7 +125,8 @@ TEST_F(ScenesTest, TheShellsPanelsShowOnlyTableTextsInEveryLanguage) {
     for (const char* panel : {"AyarlarObje", "TekSeferSorPanel"})
       walk(*t->findByName(panel), [&](engine::Object& o) {
         auto* text = o.get<engine::Text>();
-        if (!text) return;
+        // The player's own name, shown under its table heading, is the player's data.
+        if (!text || o.name() == "SettingsName") return;
         ++texts;
         auto* slot = o.get<shell::TextSlot>();
         ASSERT_NE(slot, nullptr) << o.name() << " shows a text that is not from the table";

@@ -42,6 +42,7 @@ std::optional<Key> gameKey(SDL_Keycode sym) {
     case SDLK_d: return Key::D;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_BACKSPACE: return Key::Backspace;
     default: return std::nullopt;
   }
 }
