@@ -21,28 +21,13 @@ import tempfile
 import urllib.parse
 import urllib.request
 
+from talk_support import Failure, GameServer, check
+
 ROOMS = ["Bo", "Cy", "Dee"]  # registered before the game starts, in this order
 ME = "Ada"                   # the player's signed-in name (the setting accountName)
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-
-
-class Server:
-    def __init__(self, exe, public, folder):
-        self.proc = subprocess.Popen([exe, "--port", "0", "--db", os.path.join(folder, "rooms.db"),
-                                      "--public", public], stdout=subprocess.PIPE,
-                                     stderr=open(os.path.join(folder, "server.log"), "w"), text=True)
-        line = self.proc.stdout.readline()
-        check(line.startswith("listening on "), f"the server did not start: {line!r}")
-        self.base = line.split()[-1]
-
+class Server(GameServer):
     def register(self, name):
         packet = "-".join(str(n) for n in range(1, 21)) + "-0-1"
         form = urllib.parse.urlencode([("OdaAdi", name), ("KarakterAdi", name), ("OnlineDurumu", "1"),
@@ -50,10 +35,6 @@ class Server:
                                        ("ToplamDogru", "0"), ("RasgeleSoruPaket", packet), ("StartTime", "0")])
         with urllib.request.urlopen(f"http://{self.base}/Quillmere/OlusturData.php", form.encode(), timeout=10) as r:
             check(r.status == 200, f"registering {name}: status {r.status}")
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(timeout=10)
 
 
 class Game:

@@ -1,0 +1,345 @@
+#!/usr/bin/env python3
+"""Conversations with several installations of the game through their drivers' pipes, against
+the real game server on a free loopback port: players who name themselves at the first run
+(on the on-screen keyboard, by the physical keyboard, or by accepting the suggestion), sign in,
+reach the leaderboard and register a duel room under that name; names taken in another case or
+Unicode form, refused with free names offered; an account moved to a second installation with
+its recovery code, which then reports a score while the first installation's report is
+refused; and an offline first run whose name is claimed when the connection comes back, or
+asked again when another player took it meanwhile.
+
+usage: players_talk.py GAME SERVER PUBLIC_DIR
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import urllib.parse
+import urllib.request
+
+from talk_support import Failure, GameServer, check
+
+
+class Server(GameServer):
+    def __init__(self, exe, public, folder):
+        super().__init__(exe, public, folder, "players.db")
+
+    def room(self, name):
+        form = urllib.parse.urlencode([("OdaAdi", name)]).encode()
+        with urllib.request.urlopen(f"http://{self.base}/Quillmere/OdaSorugula.php", form, timeout=10) as r:
+            return r.read().decode()
+
+    def leaderboard(self, name):
+        query = urllib.parse.urlencode([("board", "CgkIquillmere01"), ("name", name)])
+        with urllib.request.urlopen(f"http://{self.base}/games/leaderboard?{query}", timeout=10) as r:
+            return json.loads(r.read().decode())
+
+
+
+class Game:
+    """One installation: its own data folder, started again on the same folder by start()."""
+
+    def __init__(self, exe, folder, name, base, offline=False):
+        self.exe, self.base = exe, base
+        self.folder = os.path.join(folder, name)
+        os.mkdir(self.folder)
+        self.data = os.path.join(self.folder, "data")
+        os.mkdir(self.data)
+        self.settings = os.path.join(self.folder, "settings.json")
+        with open(self.settings, "w") as f:
+            json.dump({"serverBase": base, "leaderboardId": "CgkIquillmere01"}, f)
+        self.proc = None
+        self.start(offline)
+
+    def start(self, offline=False):
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                   XDG_DATA_HOME=os.path.join(self.folder, "share"))
+        args = [self.exe, "--headless", "--data-dir", self.data, "--seed", "1", "--settings", self.settings,
+                "--script", "-"]
+        if offline:
+            args.append("--offline")
+        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env,
+                                     stderr=open(os.path.join(self.folder, "game.log"), "a"), text=True,
+                                     encoding="utf-8")
+
+    def act(self, command):
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+
+    def ask(self, command):
+        self.act(command)
+        line = self.proc.stdout.readline()
+        check(line, f"the game ended instead of answering {command!r}")
+        answer = json.loads(line)
+        check("error" not in answer, f"{command!r} failed: {answer}")
+        return answer
+
+    def get(self, name):
+        return self.ask(f"get {name}")
+
+    def field(self, name):
+        return self.ask(f"field {name}")["value"]
+
+    def press(self, name):
+        self.act(f"press {name}")
+
+    def log(self):
+        return self.ask("log")["log"]
+
+    def wait_for_log(self, line, frames=600):
+        seen = []
+        for _ in range(frames // 10):
+            seen += self.log()
+            if line in seen:
+                return seen
+            self.act("frames 10")
+        raise Failure(f"{line!r} not logged; the log: {seen}")
+
+    def quit(self):
+        self.act("quit")
+        self.proc.stdin.close()
+        status = self.proc.wait(timeout=30)
+        check(status == 0, f"the game exited with {status}")
+
+    # ---- the name panel
+
+    def name_panel_shown(self):
+        return self.get("NamePanel")["shown"]
+
+    def type_on_keys(self, text):
+        """Types `text` on the panel's own keyboard, switching capitals as needed."""
+        for ch in text:
+            if ch == " ":
+                self.press("typeSpace")
+                continue
+            for attempt in range(2):
+                keys = {self.get(f"Keys#{i}").get("text"): i for i in range(60)
+                        if self.get(f"Keys#{i}")["shown"]}
+                if ch in keys:
+                    self.press(f"Keys#{keys[ch]}")
+                    break
+                self.press("switchCapitals")
+            else:
+                raise Failure(f"no key shows {ch!r}")
+
+    def first_run(self, language):
+        check(self.get("TekSeferSorPanel")["shown"], "the first-run language panel shows first")
+        check(not self.name_panel_shown(), "the name panel waits for the language")
+        self.press(f"YeniDilDegis:{language}")
+        check(self.name_panel_shown(), "the name panel follows the language")
+        self.log()  # what the start logged (a sign-in without a name fails) is read here
+
+    def signed_in_as(self):
+        return self.field("GamesServices.userName") if self.field("GamesServices.authenticated") else None
+
+    def earn_a_best_score(self):
+        """Answers one classic question right, which raises the gold above the best."""
+        self.act("load Levels")
+        self.press("LevelButans#0")
+        self.press("ZorlukButonList#0")
+        self.act("frames 1")
+        right = self.field("GameManager.DogruCevapKonum")
+        self.press(f"CevapButtonlar#{right}")
+
+
+def first_players(game_exe, server, folder):
+    """Ada names herself on the keyboard, plays, sees the leaderboard and registers a room."""
+    ada = Game(game_exe, folder, "ada", server.base)
+    ada.first_run(0)
+    check(ada.get("NameTitle")["text"] == "Choose your player name", "the panel speaks English")
+    suggested = ada.get("NameBox")["text"]
+    check(suggested.startswith("Player") and suggested[6:].isdigit(), f"a made-up suggestion: {suggested}")
+    ada.type_on_keys("Ada")
+    check(ada.get("NameBox")["text"] == "Ada", "the first key replaced the suggestion")
+    ada.press("confirm")
+    ada.wait_for_log("Login Sucess")
+    check(ada.signed_in_as() == "Ada", "signed in as Ada")
+    check(ada.field("Basit.KullaniciAdi") == "Ada", "the game's name is Ada")
+    check(ada.ask("pref PlayerName string")["value"] == "Ada", "the name is stored")
+
+    ada.earn_a_best_score()
+    ada.wait_for_log("Update Score Success")
+    ada.act("load Menu")
+    ada.act("frames 2")
+    ada.press("LeaderBoardShow")
+    ada.act("frames 3")
+    rows = [ada.get(f"LeaderboardRows#{i}")["text"] for i in range(10)]
+    check(any(r.startswith("1. Ada  ") for r in rows), f"Ada on the leaderboard: {rows}")
+    ada.press("hideLeaderboard")
+
+    ada.act("load Trivia")
+    for _ in range(60):
+        ada.ask("scene")  # the answers come after the frames before them
+        if server.room("Ada"):
+            break
+        ada.act("frames 5")
+    check(server.room("Ada").startswith("Ada;Ada;1;0;"), f"the duel room is Ada's: {server.room('Ada')!r}")
+
+    # The recovery code, from the settings.
+    ada.press("BulVeAc:DonTLoad")
+    check(ada.get("SettingsName")["text"] == "Ada", "the settings show the name")
+    ada.press("showCode")
+    ada.act("frames 2")
+    code = ada.get("CodeText")["text"]
+    check(len(code) == 23 and code.count("-") == 3, f"a code in four groups: {code!r}")
+    check(ada.get("CodeMessage")["text"].startswith("Write it down"), "the code is explained")
+    ada.press("hideCode")
+
+    # A player who takes the suggestion as it stands.
+    cy = Game(game_exe, folder, "cy", server.base)
+    cy.first_run(2)
+    check(cy.get("NameTitle")["text"] == "Choisis ton nom de joueur", "the panel speaks French")
+    suggestion = cy.get("NameBox")["text"]
+    check(suggestion.startswith("Joueur"), f"a French suggestion: {suggestion}")
+    cy.press("confirm")
+    cy.wait_for_log("Login Sucess")
+    check(cy.signed_in_as() == suggestion, "signed in under the suggestion")
+    cy.quit()
+    return ada, code
+
+
+def taken_names(game_exe, server, folder):
+    """Names taken in another case or form are refused with free names offered."""
+    izzet = Game(game_exe, folder, "izzet", server.base)
+    izzet.first_run(3)
+    izzet.act("type İzzet")
+    izzet.press("confirm")
+    izzet.wait_for_log("Login Sucess")
+    check(izzet.signed_in_as() == "İzzet", "İzzet signed in")
+    izzet.quit()
+
+    eve = Game(game_exe, folder, "eve", server.base)
+    eve.first_run(3)
+    for typed in ("ADA", "izzet"):
+        # The suggestion goes at the first letter typed; a name typed before is deleted first,
+        # on the panel's key and on the keyboard's.
+        for _ in range(2):
+            eve.press("deleteLast")
+        for _ in range(4):
+            eve.act("key backspace")
+            eve.act("frames 1")
+        eve.act(f"type {typed}")
+        check(eve.get("NameBox")["text"] == typed, f"{typed} typed: {eve.get('NameBox')}")
+        eve.press("confirm")
+        eve.wait_for_log("Login failed")
+        check(eve.name_panel_shown(), f"{typed}: asked again")
+        check(eve.get("NameMessage")["text"].startswith("Bu ad alınmış"), f"{typed}: told in Turkish")
+        offered = eve.field("NamePanel.Offered")
+        check(1 <= len(offered) <= 3, f"{typed}: free names offered: {offered}")
+        check(all(o.lower().startswith(typed.lower()) for o in offered), f"{typed}: offered {offered}")
+        check(eve.get("Offered#0")["text"] == offered[0], "the offered names are shown")
+    chosen = eve.field("NamePanel.Offered")[0]
+    eve.press("Offered#0")
+    eve.press("confirm")
+    eve.wait_for_log("Login Sucess")
+    check(eve.signed_in_as() == chosen, f"signed in as the offered {chosen}")
+    check(not eve.name_panel_shown(), "the panel is closed")
+    eve.quit()
+
+
+def moved_account(game_exe, server, folder, ada, code):
+    """A second installation moves Ada's account with the code; the first one's report is refused."""
+    second = Game(game_exe, folder, "ada2", server.base)
+    second.first_run(1)
+    second.act("type Ada")
+    second.press("switchToCode")
+    check(second.get("NameTitle")["text"] == "Escribe tu código de recuperación", "asked for the code in Spanish")
+    check(second.get("NameMessage")["text"] == "Ada", "for Ada's account")
+    second.act("type " + "Z" * 20)
+    second.press("confirm")
+    second.act("frames 3")
+    check(second.get("NameMessage")["text"] == "Este código no corresponde a este nombre.", "a wrong code is refused")
+    for _ in range(20):
+        second.press("deleteLast")
+    check(second.get("NameBox")["text"] == "", "the wrong code is deleted")
+    second.act("type " + code.lower())  # typed in small letters, as a player might
+    second.press("confirm")
+    second.wait_for_log("games: account moved to this installation")
+    check(second.get("NameTitle")["text"] == "Tu cuenta ya está en este dispositivo.", "told the account moved")
+    second.press("confirm")
+    second.wait_for_log("Login Sucess")
+    check(second.signed_in_as() == "Ada", "the second installation is Ada")
+    second.earn_a_best_score()
+    second.wait_for_log("Update Score Success")
+
+    # The first installation, still running and signed in, earns a best score: refused.
+    ada.earn_a_best_score()
+    ada.wait_for_log("Update Score Fail")
+    ada.quit()
+    # Started again, it cannot sign in as Ada and is asked for a name again.
+    ada.start()
+    ada.wait_for_log("Login failed")
+    check(ada.name_panel_shown(), "the old installation is asked for a name again")
+    check(ada.field("NamePanel.Offered"), "with free names offered")
+    ada.quit()
+    second.quit()
+
+
+def offline_first_runs(game_exe, server, folder):
+    """An offline first run keeps its name and claims it at the first connection."""
+    zoe = Game(game_exe, folder, "zoe", server.base, offline=True)
+    zoe.first_run(2)
+    zoe.act("type Zoë")
+    zoe.press("confirm")
+    zoe.wait_for_log("Login failed")
+    check(zoe.field("Basit.KullaniciAdi") == "Zoë", "the name is the player's while offline")
+    check(not zoe.name_panel_shown(), "and not asked again")
+    zoe.act("net on")
+    zoe.wait_for_log("Login Sucess")
+    check(zoe.signed_in_as() == "Zoë", "claimed once online")
+    zoe.quit()
+
+    # Taken meanwhile: asked again when the connection comes back.
+    bob = Game(game_exe, folder, "bob", server.base, offline=True)
+    bob.first_run(0)
+    bob.act("type Bobby")
+    bob.press("confirm")
+    bob.wait_for_log("Login failed")
+    other = Game(game_exe, folder, "other-bobby", server.base)
+    other.first_run(0)
+    other.act("type BOBBY")
+    other.press("confirm")
+    other.wait_for_log("Login Sucess")
+    other.quit()
+    bob.act("net on")
+    bob.wait_for_log("Login failed")
+    check(bob.name_panel_shown(), "asked again: the name was taken meanwhile")
+    check(bob.get("NameMessage")["text"].startswith("This name is taken"), "told why")
+    bob.quit()
+
+
+def main():
+    game_exe, server_exe, public = sys.argv[1:4]
+    with tempfile.TemporaryDirectory() as folder:
+        server = Server(server_exe, public, folder)
+        try:
+            ada, code = first_players(game_exe, server, folder)
+            taken_names(game_exe, server, folder)
+            moved_account(game_exe, server, folder, ada, code)
+            offline_first_runs(game_exe, server, folder)
+            server.stop()  # its log is whole once it has stopped
+            log = open(server.log).read()
+            check("account moved to a new key: Ada" in log, "the move is in the server's log")
+            check(code not in log and code.replace("-", "") not in log, "the code is not in the server's log")
+            for root, _, files in os.walk(folder):
+                for f in files:
+                    if f == "game.log":
+                        check(code not in open(os.path.join(root, f)).read(), f"the code is not in {root}'s log")
+        except Failure as failure:
+            print(f"players_talk: {failure}")
+            for root, _, files in os.walk(folder):
+                for f in files:
+                    if f.endswith(".log"):
+                        print(f"--- {os.path.join(root, f)}")
+                        print(open(os.path.join(root, f)).read()[-3000:])
+            return 1
+        finally:
+            server.stop()
+    print("players_talk: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
