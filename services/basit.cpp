@@ -16,6 +16,7 @@ Basit::Basit() {
   expose("leaderboard", [this] { return leaderboard; });
   expose("KullaniciAdi", [] { return KullaniciAdi; });
   expose("playerName", [this] { return playerName(); });
+  enableHook(Hook::Frame);  // watches for the connection a pending claim waits for
 }
 
 GamesServices* Basit::layer() {
@@ -31,7 +32,7 @@ void Basit::onStart() {
     l->setDebugLogging(true);
     l->activate();
   }
-  wasReachable_ = runtime().reachable();
+  wasOnline_ = runtime().online();
   LogIn();
 }
 
@@ -68,7 +69,7 @@ void Basit::signInResult(bool success, const std::string& name) {
   const bool taken = l && l->nameTaken();
   KullaniciAdi = name.empty() || taken ? madeUpName(runtime().random()) : name;
   runtime().log().write("Login failed");
-  if (!name.empty() && !taken && !runtime().reachable()) claimPending_ = true;
+  if (!name.empty() && !taken && !runtime().online()) claimPending_ = true;
   NamePanel* panel = object().get<NamePanel>();
   if (!panel) return;
   if (taken) panel->askAgain(name, l->offeredNames());
@@ -76,9 +77,9 @@ void Basit::signInResult(bool success, const std::string& name) {
 }
 
 void Basit::onFrame(double) {
-  const bool reachable = runtime().reachable();
-  if (claimPending_ && reachable && !wasReachable_) LogIn();
-  wasReachable_ = reachable;
+  const bool online = runtime().online();
+  if (claimPending_ && online && !wasOnline_) LogIn();
+  wasOnline_ = online;
 }
 
 void Basit::OnAddScoreToLeaderBorad(int32_t value) {

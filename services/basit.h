@@ -65,8 +65,8 @@ class Basit : public engine::Component, public progress::ScoreReporter, public s
   GamesServices* layer();
   void signInResult(bool success, const std::string& name);
 
-  bool claimPending_ = false;  // the last sign-in found no connection
-  bool wasReachable_ = true;
+  bool claimPending_ = false;  // the last sign-in found the platform offline
+  bool wasOnline_ = true;
 };
 
 }  // namespace services

@@ -133,7 +133,7 @@ void GamesServices::authenticate(const std::string& name, Done done) {
   offeredNames_.clear();
   if (!active_) return failSignIn("the games service is not the active social platform", std::move(done));
   if (name.empty()) return failSignIn("no player name yet", std::move(done));
-  if (!runtime().reachable()) return failSignIn("no connection", std::move(done));
+  if (!runtime().online()) return failSignIn("no connection", std::move(done));
   auto base = serverUrl("sign-in");
   if (!base) return failSignIn("", std::move(done));
   withKey([this, attempt, base = std::move(*base), name, done = std::move(done)](bool haveKey) mutable {
@@ -232,7 +232,7 @@ void GamesServices::moveAccount(const std::string& name, const std::string& type
   const auto code = readRecoveryCode(typedCode);
   if (!code || !wire::isPlayerName(name)) return finish(MoveResult::WrongCode);
   if (!active_) return finish(MoveResult::Failed);
-  if (!runtime().reachable()) return finish(MoveResult::NoConnection);
+  if (!runtime().online()) return finish(MoveResult::NoConnection);
   auto base = serverUrl("account move");
   if (!base) return finish(MoveResult::NoConnection);
   withKey([this, base = std::move(*base), name, code = *code, done = std::move(done)](bool haveKey) mutable {

@@ -75,6 +75,7 @@ NamePanel::NamePanel() {
   expose("Mode", [this] { return mode_ == Mode::Name ? "Name" : mode_ == Mode::Code ? "Code" : "Done"; });
   expose("Offered", [this] { return offered_; });
   expose("moving", [this] { return moving_; });
+  enableHook(Hook::Frame);  // the physical keyboard, and the settings' name while they show
 }
 
 std::string NamePanel::suggestion() {
