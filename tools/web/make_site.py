@@ -12,15 +12,14 @@ writes a folder holding:
   - index.html (web/index.html with the hashed names filled in, the first screen's files
     preloaded), manifest.webmanifest and sw.js (web/sw.js after the build's id and its
     file list), which keep their names and which the server marks "no-cache";
-  - a NAME.gz beside every file that shrinks, at the best compression, which the server
-    sends to browsers that accept gzip.
+  - a NAME.gz beside every file that shrinks, compressed by zopfli (gzip's format, a few per
+    cent smaller than gzip -9), which the server sends to browsers that accept gzip.
 The build id is a hash over every file of the site, so any change makes a new service
 worker, which caches the new build and drops the old one.
 
     tools/web/make_site.py --build build-web/web --out build-web/site [--later DIR]
 """
 import argparse
-import gzip
 import hashlib
 import json
 import os
@@ -69,6 +68,13 @@ def fill(template, values):
     if left:
         sys.exit("make_site: a template names %s, which the tool does not fill" % ", ".join(sorted(set(left))))
     return template
+
+
+def gzip_best(path):
+    """`path` in gzip's format at the smallest size we can make: zopfli's (a few per cent below
+    gzip -9, which matters most for the wasm), made once here rather than by the server."""
+    result = subprocess.run(["zopfli", "--i5", "-c", path], capture_output=True, check=True)
+    return result.stdout
 
 
 def read(path):
@@ -166,7 +172,7 @@ def main():
             data = read(path)
             total_plain += len(data)
             if name.endswith(SHRINKING):
-                packed = gzip.compress(data, compresslevel=9, mtime=0)
+                packed = gzip_best(path)
                 if len(packed) < len(data):
                     write(path + ".gz", packed)
                     total_packed += len(packed)
