@@ -462,7 +462,7 @@ PostgresStore::PostgresStore(PostgresSettings settings)
     : settings_(std::move(settings)),
       // Up to every registration the server can have waiting in one batch.
       registrations_(settings_.registration_batches ? settings_.registration_batches
-                                                     : std::max<std::size_t>(1, settings_.connections / 2),
+                                                     : std::max<std::size_t>(1, settings_.connections),
                      256,
                      [this](const std::vector<RoomJob*>& batch) { insert_rooms(batch); }) {
   if (settings_.connections == 0) settings_.connections = 1;
