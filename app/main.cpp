@@ -1,6 +1,7 @@
-// quillmere: the game. Reads the command line and the settings, builds the services and the
-// backend (a window, or headless for scripts and tests), registers the scenes, enters the
-// first scene and runs the main loop or the automation driver.
+// quillmere: the game. main() is the whole start-up, in numbered steps read top to bottom:
+// the platform (engine/host.h), the shared services, the settings, the player's files, the
+// platform's services, the runtime, the first scene, the backend, then the frames (the
+// automation driver's script or the played loop).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -154,9 +155,9 @@ int main(int argc, char** argv) {
   s.log = std::make_unique<engine::Log>(true);
   s.random = opt.seed ? std::make_unique<engine::Random>(*opt.seed) : std::make_unique<engine::Random>();
   s.assets = std::make_unique<engine::Assets>(host->assetsDir());
-  // A window run reads the question sets on threads of their own while the window's libraries
-  // load; a headless run reads them when a question is first asked for, if ever. The question
-  // bank takes them at its first use.
+  // A window run reads the question sets on a thread of its own while the window's libraries
+  // load (a few ms, well before the first question); a headless run reads them when a
+  // question is first asked for, if ever. The question bank takes them at its first use.
   if (opt.headless) questions::deferSets(*s.assets);
   else questions::prefetchSets(*s.assets);
   s.dataDir = host->makeDataDir();

@@ -111,7 +111,7 @@ void buildApps(engine::Runtime& rt) {
 
   // ---- shell: the scene's texts and the first-run language panel
   auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
-  translate(kamera.Textler, baslik, shell::text_id::kTitleApps);
+  translate(kamera.Textler, baslik, shell::scene::titleOf(shell::scene::kApps));
 
   engine::Ref<shell::MenuKonturol> menu = &main.add<shell::MenuKonturol>();
   engine::Object& play = addSlotButton(kamera.Textler, main, "SahneAc:Menu", {120, 520, 480, 150}, "ui/button_menu",

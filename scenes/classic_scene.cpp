@@ -34,6 +34,7 @@
 #include "scenes/layout.h"
 #include "scenes/mode_parts.h"
 #include "scenes/text_slots.h"
+#include "shell/scene_table.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
@@ -75,7 +76,7 @@ void buildClassic(engine::Runtime& rt) {
 
   engine::Object& baslik = place(rt.create("Baslik"), {240, 22, 400, 64});
   baslik.add<engine::Text>("Classic", 44.0f, kGold).bold = true;
-  translate(kamera.Textler, baslik, tid::kTitleClassic);
+  translate(kamera.Textler, baslik, shell::scene::titleOf(shell::scene::kClassic));
 
   engine::Object& ust = place(rt.create("Durum"), {0, 0, engine::kCanvasWidth, 300});
   for (int i = 0; i < modes::GameManager::kQuestionCount; ++i) {

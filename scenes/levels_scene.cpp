@@ -94,7 +94,7 @@ void buildLevels(engine::Runtime& rt) {
   engine::Object& baslik = place(rt.create("Baslik"), {60, 104, 600, 96});
   auto& baslikTxt = baslik.add<engine::Text>("Levels", 64.0f, kGold);
   baslikTxt.bold = true;
-  translate(kamera.Textler, baslik, tid::kTitleLevels);
+  translate(kamera.Textler, baslik, shell::scene::titleOf(shell::scene::kLevels));
 
   engine::Object& buttonlar = place(rt.create("Buttonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   buttonlar.setTag("Buttonlar");

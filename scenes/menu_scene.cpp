@@ -33,7 +33,7 @@ void buildMenu(engine::Runtime& rt) {
   auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
 
   engine::Object& baslik = addSlotText(kamera.Textler, rt.create("Ekran"), "Baslik", {60, 104, 600, 96},
-                                       tid::kTitleMenu, "", 64, kGold);
+                                       shell::scene::titleOf(shell::scene::kMenu), "", 64, kGold);
   baslik.get<engine::Text>()->bold = true;
 
   engine::Object& menuler = place(rt.create("Menuler"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});

@@ -142,7 +142,7 @@ void buildRatingPanel(engine::Runtime& rt, shell::SadeceKamera& kamera, engine::
 
 void buildMod(engine::Runtime& rt) {
   auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
-  addSlotText(kamera.Textler, rt.create("Ekran"), "Baslik", {60, 104, 600, 96}, tid::kTitleMod, "", 64, kGold)
+  addSlotText(kamera.Textler, rt.create("Ekran"), "Baslik", {60, 104, 600, 96}, shell::scene::titleOf(shell::scene::kMod), "", 64, kGold)
       .get<engine::Text>()
       ->bold = true;
 

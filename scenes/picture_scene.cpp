@@ -37,6 +37,7 @@
 #include "scenes/mode_parts.h"
 #include "scenes/scene_builders.h"
 #include "scenes/text_slots.h"
+#include "shell/scene_table.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
 #include "shell/sesler.h"
@@ -95,7 +96,7 @@ void buildPicture(engine::Runtime& rt) {
   engine::Object& baslik = place(rt.create("Baslik"), {242, 26, 398, 52});
   auto& baslikTxt = baslik.add<engine::Text>("Picture Quiz", 34.0f, kGold);
   baslikTxt.bold = true;
-  translate(kamera.Textler, baslik, tid::kTitlePicture);
+  translate(kamera.Textler, baslik, shell::scene::titleOf(shell::scene::kPicture));
 
   auto& mod = rt.create("GameManager").add<modes::PictureMod>();
   engine::Ref<modes::PictureMod> modRef = &mod;

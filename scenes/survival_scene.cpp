@@ -30,6 +30,7 @@
 #include "scenes/layout.h"
 #include "scenes/mode_parts.h"
 #include "scenes/text_slots.h"
+#include "shell/scene_table.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
@@ -48,7 +49,7 @@ void buildSurvival(engine::Runtime& rt) {
 
   engine::Object& baslik = place(rt.create("Baslik"), {240, 22, 400, 64});
   baslik.add<engine::Text>("Survival", 44.0f, kGold).bold = true;
-  translate(kamera.Textler, baslik, tid::kTitleSurvival);
+  translate(kamera.Textler, baslik, shell::scene::titleOf(shell::scene::kSurvival));
 
   engine::Object& ust = place(rt.create("Durum"), {0, 0, engine::kCanvasWidth, 300});
   addSlotText(kamera.Textler, ust, "CanBaslik", {40, 110, 260, 40}, tid::kLives, "Lives", 32);

@@ -44,4 +44,10 @@ constexpr const Scene* find(std::string_view name) {
   return nullptr;
 }
 
+// The title text id of a scene of the table (0 for a name that is none).
+constexpr int32_t titleOf(std::string_view name) {
+  const Scene* s = find(name);
+  return s ? s->title : 0;
+}
+
 }  // namespace shell::scene
