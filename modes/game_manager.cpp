@@ -34,6 +34,7 @@ progress::AltinVeri* wallet(const engine::ObjRef& persistent) {
 GameManager::GameManager() {
   enableHook(Hook::FixedStep);
   expose("SoruIDlistem", [this] { return idList(SoruIDlistem); });
+  expose("answered", [this] { return answeredList(answered_); });
   expose("MevcutSourID", [this] { return MevcutSourID; });
   expose("OncekiSoruIDm", [this] { return OncekiSoruIDm; });
   expose("RasgeleSoruIDm", [this] { return RasgeleSoruIDm; });
@@ -139,6 +140,8 @@ void GameManager::ClassicModCevapla(int32_t TiklananKonum) {
   // One answer per question: the progress bar has one image for each.
   if (YuklenA || ended_) return;
   stopAllRoutines();
+  // A time-out answers as right without a point: in the review it is no answer.
+  answered_.push_back({MevcutSourID, OyunBitti ? kNoAnswer : TiklananKonum, DogruCevapKonum});
   if (TiklananKonum == DogruCevapKonum) {
     shell::Sesler::SesOynat(shell::kSoundRight);
     if (OyunBitti) {
@@ -189,6 +192,7 @@ void GameManager::endGame() {
   if (Bulunan)
     if (auto* t = Bulunan->get<progress::Tetikle>()) t->DahaOncedenBuyukmu(toplamDogrum, *this);
   if (Buttonlar) Buttonlar->hide();
+  if (JsonDatam && Bulunan) fillReview(Review, answered_, *JsonDatam, *Bulunan);
   if (OyunSonu) OyunSonu->show();
 }
 

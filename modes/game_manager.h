@@ -19,6 +19,7 @@
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "modes/answer_buttons.h"
+#include "modes/answer_review.h"
 #include "progress/question_reshow.h"
 #include "progress/score_view.h"
 #include "questions/json_data_oku.h"
@@ -65,6 +66,8 @@ class GameManager : public engine::Component, public progress::ScoreView, public
   engine::ObjRef Buttonlar;
   engine::ObjRef OyunSonu;
   engine::Ref<engine::Text> SkorText;
+  // The review panel of the end: each question with the player's answer and the right one.
+  ReviewRows Review;
 
   // ---- Game state.
   engine::ObjRef Bulunan;
@@ -96,6 +99,7 @@ class GameManager : public engine::Component, public progress::ScoreView, public
 
   bool asked_ = false;  // a question has been drawn and shown
   bool ended_ = false;  // the end panel shows; nothing is asked or answered any more
+  std::vector<AnsweredQuestion> answered_;  // this game's answers, in asking order
 };
 
 }  // namespace modes

@@ -78,6 +78,8 @@ void SurvivalMod::ClassicModCevapla(int32_t TiklananKonum) {
   // One answer per question: the buttons are locked until the reveal ends.
   if (YuklenA || ended_) return;
   setUsable(CevapButtonlar, false);
+  if (SoruID > 0 && static_cast<size_t>(SoruID) <= RasgeleSoruListem.size())
+    lastAnswered_ = {{RasgeleSoruListem[static_cast<size_t>(SoruID - 1)], TiklananKonum, DogruCevapKonum}};
   if (TiklananKonum == DogruCevapKonum) {
     shell::Sesler::SesOynat(shell::kSoundRight);
     toplamDogrum += 1;
@@ -133,6 +135,7 @@ void SurvivalMod::endGame() {
   ended_ = true;
   if (OyunSonuSkorText && SkorText) OyunSonuSkorText->text = SkorText->text;
   if (SoruSistemi) SoruSistemi->hide();
+  if (Datam && obje) fillReview(Review, lastAnswered_, *Datam, *obje);
   if (OyunSonu) OyunSonu->show();
 }
 

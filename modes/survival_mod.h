@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
+#include "modes/answer_review.h"
 #include "modes/answer_buttons.h"
 #include "progress/question_reshow.h"
 #include "questions/json_data_oku.h"
@@ -49,6 +50,8 @@ class SurvivalMod : public engine::Component, public progress::QuestionReshow {
   std::string ButtonOrjinal, ButtonDogru, ButtonYanlis;  // sprites
   std::vector<engine::ObjRef> CevapButtonlar;           // A-D: objects with a button and an image
   engine::ObjRef OyunSonu;
+  // The end panel's review: the question that ended the game, the player's answer and the right one.
+  ReviewRows Review;
   engine::ObjRef SoruSistemi;
   std::array<engine::ObjRef, kStartLives> Kalpler;
 
@@ -75,6 +78,7 @@ class SurvivalMod : public engine::Component, public progress::QuestionReshow {
   void endGame();
 
   bool ended_ = false;  // the end panel shows
+  std::vector<AnsweredQuestion> lastAnswered_;  // the last question answered (none before the first)
 };
 
 }  // namespace modes

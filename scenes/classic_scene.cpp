@@ -20,7 +20,9 @@
 //                               (SorugecResim ..), caption (SorugecTxt ..) and cost
 //                               (SorugecBedel .. with the coin SorugecAltin ..)
 //   OyunSonu                    the end panel: OyunSonuBaslik, SkorBaslik, SkorText (the score),
-//                               SahneTekrar, GeriSahne (see scenes/mode_parts.h)
+//                               SahneTekrar, GeriSahne, showReview (see scenes/mode_parts.h)
+//   Review                      the ten questions with the player's answers and the right ones:
+//                               ReviewQuestions#0 .. #9, ReviewAnswers#0 .. #9, hideReview
 //   Isaretler                   LookMarks and LockedLook (a locked joker is faded); Tuslar:
 //                               KeyShortcuts (1-4, A-D, Enter)
 //   Kamera                      SadeceKamera
@@ -143,6 +145,7 @@ void buildClassic(engine::Runtime& rt) {
       });
   gm.OyunSonu = end.panel;
   gm.SkorText = end.score;
+  gm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kReviewTitle, modes::GameManager::kQuestionCount);
   bindModeKeys(rt, answers, *end.replay);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/runtime.h"
 #include "scenes/layout.h"
 #include "shell/persistence.h"
+#include "shell/sesler.h"
 #include "shell/text_ids.h"
 
 namespace scenes {
@@ -90,6 +91,46 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
   out.panel = &panel;
   out.replay = &again;
   out.score = score.get<engine::Text>();
+  return out;
+}
+
+modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
+                                   size_t rows) {
+  modes::ReviewRows out;
+  engine::Object& panel = place(rt.create("Review"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  panel.layer = 6;  // over the end panel, under the persistent gold display and settings
+  panel.hide();
+  out.panel = &panel;
+  addImage(panel, "ReviewShade", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, "", kShade)
+      .add<engine::Button>([] {});
+  addImage(panel, "ReviewFill", {30, 110, 660, 1060}, "", kNavy);
+  addImage(panel, "ReviewBack", {20, 100, 680, 1080}, "ui/panel");
+  addSlotText(slots, panel, "ReviewTitle", {50, 120, 620, 70}, titleRow, "", 44, kGold).get<engine::Text>()->bold = true;
+  // Ten rows fit between the title and the close control: a question on up to two lines,
+  // and its answer line.
+  const float rowHeight = rows > 1 ? 86.0f : 300.0f;
+  for (size_t i = 0; i < rows; ++i) {
+    const float y = 200.0f + static_cast<float>(i) * rowHeight;
+    engine::Object& q = addText(panel, "ReviewQuestions#" + std::to_string(i), {50, y, 620, rowHeight * 0.55f}, "",
+                                rows > 1 ? 21.0f : 34.0f);
+    q.get<engine::Text>()->align = engine::Align::Left;
+    engine::Object& a = addText(panel, "ReviewAnswers#" + std::to_string(i), {50, y + rowHeight * 0.55f, 620, rowHeight * 0.4f},
+                                "", rows > 1 ? 20.0f : 30.0f);
+    a.get<engine::Text>()->align = engine::Align::Left;
+    out.questions.push_back(q.get<engine::Text>());
+    out.answers.push_back(a.get<engine::Text>());
+  }
+  engine::ObjRef panelRef = &panel;
+  engine::Object& close = addButton(panel, "hideReview", {210, 1080, 300, 80}, "ui/button_menu", "", [panelRef] {
+    shell::Sesler::SesOynat(shell::kSoundClick);
+    if (panelRef) panelRef->hide();
+  }, 36);
+  translate(slots, *close.child(0), tid::kClose);
+  engine::Object& open = addButton(endPanel, "showReview", {190, 648, 340, 48}, "ui/button_normal", "", [panelRef] {
+    shell::Sesler::SesOynat(shell::kSoundClick);
+    if (panelRef) panelRef->show();
+  }, 28);
+  translate(slots, *open.child(0), tid::kReviewTitle);
   return out;
 }
 

@@ -12,6 +12,9 @@
 //                            (named by the scene), SahneTekrar (SahneTekrarTxt "Play again"),
 //                            GeriSahne (GeriSahneTxt "Back")
 //   Tuslar                   KeyShortcuts (the scene makes Isaretler, its LookMarks)
+//   Review                   the review of the answers (hidden): ReviewShade, ReviewFill,
+//                            ReviewBack, ReviewTitle, ReviewQuestions#i, ReviewAnswers#i,
+//                            hideReview; its opener showReview on the end panel
 #pragma once
 
 #include <array>
@@ -25,6 +28,7 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
+#include "modes/answer_review.h"
 #include "scenes/text_slots.h"
 
 namespace scenes {
@@ -104,6 +108,13 @@ struct EndPanel {
 // The end panel at the root of the scene: "Game over", the score under `scoreName`, replay and back.
 EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName,
                        std::function<void()> replay, std::function<void()> back);
+
+// The review of the game's answers: a panel at the root of the scene ("Review", hidden), with
+// its title row `titleRow`, `rows` rows of a question (ReviewQuestions#i) and its answer line
+// (ReviewAnswers#i), and a close control (hideReview); the end panel gets the control that
+// opens it (showReview, "Your answers").
+modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
+                                   size_t rows);
 
 // The keys 1-4 and A-D press the answer buttons, Enter the replay button; nothing while the
 // persistent settings panel shows.

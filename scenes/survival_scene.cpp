@@ -88,6 +88,7 @@ void buildSurvival(engine::Runtime& rt) {
         if (auto* s = ref.get()) s->GeriSahne();
       });
   sm.OyunSonu = end.panel;
+  sm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kEndingQuestion, 1);
   sm.OyunSonuSkorText = end.score;
   bindModeKeys(rt, answers, *end.replay);
 }

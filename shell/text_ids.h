@@ -4,7 +4,8 @@
 // one row in the table and every row's id is listed in kAll (the shell tests check both).
 // Ranges: 1-19 scene titles, 20-29 settings panel, 30-39 first-run panel, 40-59 level screen,
 // 60-69 leaderboard overlay, 70-119 captions of the game screens, 120-139 the menus and the
-// promotion, 140-159 the duel, 160-189 the player's name and account.
+// promotion, 140-159 the duel, 160-189 the player's name and account, 190-199 the review of a
+// game's answers.
 #pragma once
 
 #include <cstdint>
@@ -135,6 +136,13 @@ inline constexpr int32_t kRecoveryButton = 179; // "Recovery code": the settings
 inline constexpr int32_t kCancel = 180;         // "Cancel": closes the name panel unchanged
 inline constexpr int32_t kMoveFailed = 181;     // "The account could not be moved. Try again later."
 
+// ---- The review of a game's answers (the classic and survival end panels)
+inline constexpr int32_t kReviewTitle = 190;    // "Your answers": the review panel's title and its button
+inline constexpr int32_t kYourAnswer = 191;     // "Your answer"
+inline constexpr int32_t kRightAnswer = 192;    // "Right answer"
+inline constexpr int32_t kNoAnswerInTime = 193; // "No answer in time"
+inline constexpr int32_t kEndingQuestion = 194; // "The question that ended the game"
+
 // Every id above, in order.
 inline constexpr int32_t kAll[] = {
     kTitleApps, kTitleMenu, kTitleMod, kTitleLevels, kTitleClassic, kTitleSurvival, kTitlePicture,
@@ -156,6 +164,7 @@ inline constexpr int32_t kAll[] = {
     kNameTitle, kNameHint, kNameInvalid, kNameTaken, kPlayer, kDelete, kSpace, kCapitals, kHaveCode,
     kEnterCode, kWrongCode, kTooManyTries, kNoAccount, kAccountMoved, kRecoveryTitle, kRecoveryText,
     kRecoveryUnavailable, kPlayerNameLabel, kChangeName, kRecoveryButton, kCancel, kMoveFailed,
+    kReviewTitle, kYourAnswer, kRightAnswer, kNoAnswerInTime, kEndingQuestion,
 };
 
 // The level names by level index (0 = "Level 1").
