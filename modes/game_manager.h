@@ -54,6 +54,9 @@ class GameManager : public engine::Component, public progress::ScoreView, public
   // The language changed in the settings panel: the same question again, in the new language.
   void reshowInNewLanguage() override;
 
+  // This game's answers so far, in asking order.
+  const std::vector<AnsweredQuestion>& answered() const { return answered_; }
+
   // ---- References set when the scene is designed.
   engine::Ref<engine::Text> ClassicSoruTxt;
   engine::Ref<engine::Text> ClassicCevapAtxt, ClassicCevapBtxt, ClassicCevapCtxt, ClassicCevapDtxt;

@@ -42,6 +42,9 @@ class SurvivalMod : public engine::Component, public progress::QuestionReshow {
   // The language changed in the settings panel: the next question, in the new language.
   void reshowInNewLanguage() override;
 
+  // The last question answered (none before the first).
+  const std::vector<AnsweredQuestion>& lastAnswered() const { return lastAnswered_; }
+
   // ---- References set when the scene is designed.
   engine::Ref<engine::Text> ClassicSoruTxt;
   engine::Ref<engine::Text> ClassicCevapAtxt, ClassicCevapBtxt, ClassicCevapCtxt, ClassicCevapDtxt;

@@ -12,6 +12,7 @@
 //   OyunZamanTxt                the countdown
 //   SoruZemin                   the question's panel
 //     ClassicSoruTxt            the question
+//     reportQuestion            "Report", shown during an answer's reveal (the report panel)
 //   Buttonlar                   the answer buttons and jokers, hidden at the end
 //     CevapButtonlar#0 .. #3    answers A-D (ClassicModCevapla(0..3)); labels ClassicCevapAtxt
 //                               .. ClassicCevapDtxt, marks CevapIsaret#0 .. #3
@@ -96,6 +97,17 @@ void buildClassic(engine::Runtime& rt) {
 
   engine::Object& soruZemin = addImage(rt.create("SoruAlani"), "SoruZemin", {40, 300, 640, 262}, "ui/panel");
   gm.ClassicSoruTxt = addText(soruZemin, "ClassicSoruTxt", {28, 16, 584, 230}, "", 36).get<engine::Text>();
+  // During the reveal of an answer, the question can be reported.
+  engine::Object& reportNow = addButton(soruZemin, "reportQuestion", {520, 214, 110, 42}, "ui/button_normal", "",
+                                        [ref, runtime = &rt] {
+                                          if (auto* g = ref.get()) openReportPanel(*runtime, g->MevcutSourID);
+                                        }, 20);
+  translate(kamera.Textler, *reportNow.child(0), tid::kReport);
+  reportNow.add<ShownWhile>([ref] {
+    auto* g = ref.get();
+    return g && g->YuklenA;
+  });
+  reportNow.hide();
 
   engine::Object& buttonlar = place(rt.create("Buttonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   gm.Buttonlar = &buttonlar;
@@ -145,7 +157,12 @@ void buildClassic(engine::Runtime& rt) {
       });
   gm.OyunSonu = end.panel;
   gm.SkorText = end.score;
-  gm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kReviewTitle, modes::GameManager::kQuestionCount);
+  engine::Runtime* runtime = &rt;
+  gm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kReviewTitle, modes::GameManager::kQuestionCount,
+                               [ref, runtime](size_t row) {
+                                 auto* g = ref.get();
+                                 if (g && row < g->answered().size()) openReportPanel(*runtime, g->answered()[row].number);
+                               });
   bindModeKeys(rt, answers, *end.replay);
 }
 

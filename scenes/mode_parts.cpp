@@ -4,6 +4,7 @@
 #include "engine/runtime.h"
 #include "scenes/layout.h"
 #include "shell/persistence.h"
+#include "services/report_panel.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
 
@@ -94,8 +95,13 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
   return out;
 }
 
+void openReportPanel(engine::Runtime& rt, int32_t number) {
+  if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag))
+    if (auto* panel = sistem->get<services::ReportPanel>()) panel->openReport(number);
+}
+
 modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
-                                   size_t rows) {
+                                   size_t rows, std::function<void(size_t row)> report) {
   modes::ReviewRows out;
   engine::Object& panel = place(rt.create("Review"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   panel.layer = 6;  // over the end panel, under the persistent gold display and settings
@@ -111,10 +117,15 @@ modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine:
   const float rowHeight = rows > 1 ? 86.0f : 300.0f;
   for (size_t i = 0; i < rows; ++i) {
     const float y = 200.0f + static_cast<float>(i) * rowHeight;
-    engine::Object& q = addText(panel, "ReviewQuestions#" + std::to_string(i), {50, y, 620, rowHeight * 0.55f}, "",
+    engine::Object& flag = addButton(panel, "ReviewReport#" + std::to_string(i), {580, y + 6, 100, 40}, "ui/button_normal",
+                                     "", [report, i] {
+                                       if (report) report(i);
+                                     }, 18);
+    translate(slots, *flag.child(0), tid::kReport);
+    engine::Object& q = addText(panel, "ReviewQuestions#" + std::to_string(i), {50, y, 520, rowHeight * 0.55f}, "",
                                 rows > 1 ? 21.0f : 34.0f);
     q.get<engine::Text>()->align = engine::Align::Left;
-    engine::Object& a = addText(panel, "ReviewAnswers#" + std::to_string(i), {50, y + rowHeight * 0.55f, 620, rowHeight * 0.4f},
+    engine::Object& a = addText(panel, "ReviewAnswers#" + std::to_string(i), {50, y + rowHeight * 0.55f, 630, rowHeight * 0.4f},
                                 "", rows > 1 ? 20.0f : 30.0f);
     a.get<engine::Text>()->align = engine::Align::Left;
     out.questions.push_back(q.get<engine::Text>());

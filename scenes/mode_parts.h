@@ -113,8 +113,29 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
 // its title row `titleRow`, `rows` rows of a question (ReviewQuestions#i) and its answer line
 // (ReviewAnswers#i), and a close control (hideReview); the end panel gets the control that
 // opens it (showReview, "Your answers").
+// Each row has a "Report" control (ReviewReport#i) that calls `report` with the row's index.
 modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
-                                   size_t rows);
+                                   size_t rows, std::function<void(size_t row)> report);
+
+// The report panel on the persistent object, opened for question `number`.
+void openReportPanel(engine::Runtime& rt, int32_t number);
+
+// A control that shows only while `when` holds (checked every frame): the "Report" control
+// during an answer's reveal.
+class ShownWhile : public engine::Component {
+ public:
+  explicit ShownWhile(std::function<bool()> when) : when_(std::move(when)) { enableHook(Hook::Frame); }
+  const char* typeName() const override { return "ShownWhile"; }
+
+ protected:
+  void onFrame(double) override {
+    const bool shown = when_ && when_();
+    if (shown != object().shown()) object().setShown(shown);
+  }
+
+ private:
+  std::function<bool()> when_;
+};
 
 // The keys 1-4 and A-D press the answer buttons, Enter the replay button; nothing while the
 // persistent settings panel shows.

@@ -28,6 +28,9 @@
 //   CodePanel               the recovery code panel (hidden until shown)
 //     CodeShade, CodeFill, CodeBack, CodeTitle ("Your recovery code"), CodeText (the code),
 //     CodeMessage, hideCode ("Close")
+//   ReportPanel             the report panel (ReportPanel; hidden until opened): ReportShade,
+//     ReportFill, ReportBack, ReportTitle, ReportQuestion, Reasons#0 .. #3 (chooseReason(i)),
+//     ReportNote (the typed note, over ReportNoteBack), ReportMessage, cancelReport, sendReport
 //   in the settings panel AyarlarObje: SettingsNameLabel ("Player name"), SettingsName (the
 //     name), askNewName ("Change"), showCode ("Recovery code")
 #include <functional>
@@ -40,6 +43,7 @@
 #include "scenes/persistent_object.h"
 #include "services/name_panel.h"
 #include "services/ads.h"
+#include "services/report_panel.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
@@ -184,6 +188,35 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
   }, 26);
 }
 
+void buildReportPanel(engine::Object& sistem, services::ReportPanel& report) {
+  namespace tid = shell::text_id;
+  engine::Ref<services::ReportPanel> p(&report);
+  engine::Object& panel = place(sistem.createChild("ReportPanel"), {40, 220, 640, 820});
+  panel.hide();
+  report.Panel = &panel;
+  addPanelBacking(panel, "Report");
+  engine::Object& title = addText(panel, "ReportTitle", {30, 30, 580, 60}, "", 42, kGold);
+  title.get<engine::Text>()->bold = true;
+  translateOnSistem(sistem, title, tid::kReportTitle);
+  report.QuestionLine = addText(panel, "ReportQuestion", {30, 100, 580, 44}, "", 30).get<engine::Text>();
+  for (int i = 0; i < services::ReportPanel::kReasonCount; ++i) {
+    report.Reasons.push_back(&addPanelButton(sistem, panel, "Reasons#" + std::to_string(i),
+                                             {60, 160.0f + static_cast<float>(i) * 88.0f, 520, 76}, tid::kReportReasons[i],
+                                             [p, i] {
+                                               if (auto* r = p.get()) r->chooseReason(i);
+                                             }, 32));
+  }
+  addImage(panel, "ReportNoteBack", {40, 520, 560, 90}, "", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
+  report.NoteText = addText(panel, "ReportNote", {50, 520, 540, 90}, "", 24).get<engine::Text>();
+  report.Message = addText(panel, "ReportMessage", {40, 616, 560, 70}, "", 24).get<engine::Text>();
+  addPanelButton(sistem, panel, "cancelReport", {50, 700, 260, 90}, tid::kCancel, [p] {
+    if (auto* r = p.get()) r->cancelReport();
+  }, 36);
+  addPanelButton(sistem, panel, "sendReport", {330, 700, 260, 90}, tid::kSend, [p] {
+    if (auto* r = p.get()) r->sendReport();
+  }, 36);
+}
+
 }  // namespace
 
 void addServicesParts(engine::Object& sistem) {
@@ -192,6 +225,7 @@ void addServicesParts(engine::Object& sistem) {
   sistem.add<services::TestReklam>();
   buildLeaderboardOverlay(sistem, layer);
   buildNamePanel(sistem, sistem.add<services::NamePanel>());
+  buildReportPanel(sistem, sistem.add<services::ReportPanel>());
 }
 
 }  // namespace scenes

@@ -68,6 +68,19 @@ void buildSurvival(engine::Runtime& rt) {
   sm.SoruSistemi = &sistem;
   engine::Object& soruZemin = addImage(sistem, "SoruZemin", {40, 290, 640, 300}, "ui/panel");
   sm.ClassicSoruTxt = addText(soruZemin, "ClassicSoruTxt", {28, 16, 584, 268}, "", 38).get<engine::Text>();
+  // During the reveal of an answer, the question can be reported.
+  engine::Object& reportNow = addButton(soruZemin, "reportQuestion", {520, 252, 110, 42}, "ui/button_normal", "",
+                                        [ref, runtime = &rt] {
+                                          auto* s = ref.get();
+                                          if (s && !s->lastAnswered().empty())
+                                            openReportPanel(*runtime, s->lastAnswered().front().number);
+                                        }, 20);
+  translate(kamera.Textler, *reportNow.child(0), tid::kReport);
+  reportNow.add<ShownWhile>([ref] {
+    auto* s = ref.get();
+    return s && s->YuklenA;
+  });
+  reportNow.hide();
   const AnswerButtons answers = buildAnswerButtons(sistem, 640, marks, [ref](int i) {
     if (auto* s = ref.get()) s->ClassicModCevapla(i);
   });
@@ -88,7 +101,10 @@ void buildSurvival(engine::Runtime& rt) {
         if (auto* s = ref.get()) s->GeriSahne();
       });
   sm.OyunSonu = end.panel;
-  sm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kEndingQuestion, 1);
+  sm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kEndingQuestion, 1, [ref, runtime = &rt](size_t) {
+    auto* s = ref.get();
+    if (s && !s->lastAnswered().empty()) openReportPanel(*runtime, s->lastAnswered().front().number);
+  });
   sm.OyunSonuSkorText = end.score;
   bindModeKeys(rt, answers, *end.replay);
 }

@@ -21,12 +21,18 @@
 #include "services/leaderboard_answer.h"
 #include "services/printable.h"
 #include "services/recovery_code.h"
+#include "engine/storage.h"
 #include "shell/table_text.h"
 #include "shell/text_ids.h"
 
 namespace services {
 
 namespace {
+
+#ifndef QUILLMERE_VERSION
+#define QUILLMERE_VERSION "0"
+#endif
+constexpr const char* kGameVersion = QUILLMERE_VERSION;
 
 // The overlay's status lines are rows of the UI text table, shown in the game language.
 namespace tid = shell::text_id;
@@ -176,7 +182,10 @@ engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base,
       if (wire::isPlayerName(offered) && offeredNames_.size() < 3) offeredNames_.push_back(offered);
     }
   }
-  if (ok) registerRecovery(name);
+  if (ok) {
+    registerRecovery(name);
+    sendQueuedReports();
+  }
   if (done) done(ok);
 }
 
@@ -456,6 +465,100 @@ bool GamesServices::hideLeaderboardIfShown() {
   if (!root || !root->shown()) return false;
   hideLeaderboard();
   return true;
+}
+
+// ---- question reports
+
+void GamesServices::reportQuestion(int32_t question, int32_t language, const std::string& reason,
+                                   const std::string& text) {
+  QueuedReport report{question, language, reason, reportText(text), kGameVersion};
+  if (!isSendableReport(report)) {
+    runtime().log().write("games: report not kept: not a report the game server takes");
+    return;
+  }
+  auto note = std::make_shared<std::string>();
+  runtime().files().perform(
+      [report, note, file = runtime().dataDir() / kReportQueueFile] {
+        auto queue = readReportQueue(file);
+        if (!queue) {
+          // A damaged queue is set aside whole, never overwritten; a new one begins.
+          std::string why;
+          engine::setAside(file, why);
+          *note = "games: the report queue was damaged and is set aside";
+          queue.emplace();
+        }
+        queue->push_back(report);
+        return writeReportQueue(file, *queue);
+      },
+      [self = engine::Ref<GamesServices>(this), note](bool stored, int) {
+        GamesServices* layer = self.get();
+        if (!layer) return;
+        if (!note->empty()) layer->runtime().log().write(*note);
+        layer->runtime().log().write(stored ? "games: report queued" : "games: report not kept: the queue cannot be written");
+        layer->sendQueuedReports();
+      });
+}
+
+void GamesServices::sendQueuedReports() {
+  if (sendingReports_ || !active_ || !authenticated_ || !key_ || !runtime().online()) return;
+  auto base = serverUrl("reports");
+  if (!base) return;
+  sendingReports_ = true;
+  auto queue = std::make_shared<std::vector<QueuedReport>>();
+  runtime().files().perform(
+      [queue, file = runtime().dataDir() / kReportQueueFile] {
+        if (auto read = readReportQueue(file)) *queue = std::move(*read);
+        return true;
+      },
+      [self = engine::Ref<GamesServices>(this), queue, base = std::move(*base)](bool, int) {
+        GamesServices* layer = self.get();
+        if (!layer) return;
+        if (queue->empty() || !layer->authenticated_) {
+          layer->sendingReports_ = false;
+          return;
+        }
+        layer->startRoutine(layer->reportsRoutine(base, layer->userName_, std::move(*queue)));
+      });
+}
+
+engine::Routine GamesServices::reportsRoutine(std::string base, std::string name, std::vector<QueuedReport> queue) {
+  const std::string url = base + std::string(wire::paths::kReport);
+  size_t settled = 0;  // sent and taken, or refused for good
+  for (const QueuedReport& r : queue) {
+    const std::string question = std::to_string(r.question), language = std::to_string(r.language);
+    engine::FormFields form{{"name", name},          {"question", question}, {"language", language},
+                            {"reason", r.reason},    {"text", r.text},       {"version", r.version},
+                            {"sig", key_->signHex(wire::reportMessage(name, question, language, r.reason, r.text, r.version))}};
+    debug("games: report on question " + question + ": POST " + url);
+    const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
+    debug(answerLine("report", answer));
+    const bool taken = answer.connected && answer.status == 200 && answer.body == "ok;";
+    // 400 and 403 will not change by asking again; no answer, a flood refusal or a storage
+    // failure may.
+    const bool refused = answer.connected && (answer.status == 400 || answer.status == 403);
+    if (!taken && !refused) break;
+    if (refused) runtime().log().write("games: report refused: " + printable(answer.body, kLoggedBodyMax));
+    ++settled;
+  }
+  // The settled reports leave the queue; reports made meanwhile stand after them and stay.
+  auto sent = std::make_shared<std::vector<QueuedReport>>(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(settled));
+  const bool all = settled == queue.size();
+  runtime().files().perform(
+      [sent, file = runtime().dataDir() / kReportQueueFile] {
+        auto now = readReportQueue(file);
+        if (!now) return false;
+        size_t same = 0;
+        while (same < sent->size() && same < now->size() && (*now)[same] == (*sent)[same]) ++same;
+        now->erase(now->begin(), now->begin() + static_cast<std::ptrdiff_t>(same));
+        return writeReportQueue(file, *now);
+      },
+      [self = engine::Ref<GamesServices>(this), all, settled](bool rewritten, int) {
+        GamesServices* layer = self.get();
+        if (!layer) return;
+        layer->sendingReports_ = false;
+        if (settled > 0) layer->runtime().log().write("games: " + std::to_string(settled) + " report(s) sent");
+        if (all && rewritten) layer->sendQueuedReports();  // reports made while these were on their way
+      });
 }
 
 }  // namespace services

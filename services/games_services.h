@@ -32,6 +32,7 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
+#include "services/report_queue.h"
 #include "services/signing_key.h"
 
 namespace services {
@@ -48,6 +49,7 @@ class GamesServices : public engine::Component {
   // The longest leaderboard answer taken.
   static constexpr size_t kLeaderboardMaxBytes = 16 * 1024;
   static constexpr const char* kRecoveryFile = "games-recovery";  // in the data folder
+  static constexpr const char* kReportQueueFile = "reports-queue";  // in the data folder
   static constexpr int kRows = 10;
 
   GamesServices();
@@ -82,6 +84,12 @@ class GamesServices : public engine::Component {
   // The recovery code of this installation's account, made on the first sign-in; calls
   // `then` with it (empty when it cannot be read or made). Never logged.
   void withRecoveryCode(std::function<void(const std::string& code)> then);
+
+  // A player's report on a question (see report_queue.h): queued on disk at once, then sent,
+  // signed, while signed in and online, and kept until the server has taken it or refused it
+  // for good. Queued reports also go out after each sign-in.
+  void reportQuestion(int32_t question, int32_t language, const std::string& reason, const std::string& text);
+  void sendQueuedReports();
 
   // How a move of an account to this installation ended.
   enum class MoveResult { Moved, WrongCode, TooManyTries, NoAccount, NoConnection, Failed };
@@ -119,6 +127,7 @@ class GamesServices : public engine::Component {
   void sendReport(Report report, uint64_t above, bool again, Done done);
   engine::Routine reportRoutine(Report report, engine::FormFields form, bool again, Done done);
   engine::Routine recoveryRoutine(std::string base, std::string name, std::string recoveryKeyHex);
+  engine::Routine reportsRoutine(std::string base, std::string name, std::vector<QueuedReport> queue);
   engine::Routine moveRoutine(std::string base, std::string name, std::string code, MoveDone done);
   // Sends the recovery key of this installation's code for `name`, once the code is loaded.
   void registerRecovery(const std::string& name);
@@ -142,6 +151,7 @@ class GamesServices : public engine::Component {
   std::string userName_;
   bool nameTaken_ = false;
   std::vector<std::string> offeredNames_;
+  bool sendingReports_ = false;  // the queue is being read or sent
   std::string recoveryCode_;  // this installation's code once read or made; empty before
   uint64_t signInAttempt_ = 0;   // the latest sign-in; older answers are stale
   uint64_t leaderboardView_ = 0; // the latest showing of the overlay; older answers are dropped

@@ -5,7 +5,7 @@
 // Ranges: 1-19 scene titles, 20-29 settings panel, 30-39 first-run panel, 40-59 level screen,
 // 60-69 leaderboard overlay, 70-119 captions of the game screens, 120-139 the menus and the
 // promotion, 140-159 the duel, 160-189 the player's name and account, 190-199 the review of a
-// game's answers.
+// game's answers, 200-219 question reports.
 #pragma once
 
 #include <cstdint>
@@ -143,6 +143,19 @@ inline constexpr int32_t kRightAnswer = 192;    // "Right answer"
 inline constexpr int32_t kNoAnswerInTime = 193; // "No answer in time"
 inline constexpr int32_t kEndingQuestion = 194; // "The question that ended the game"
 
+// ---- Question reports (the report panel on the persistent object, and its controls)
+inline constexpr int32_t kReport = 200;         // "Report": the control that opens the report panel
+inline constexpr int32_t kReportTitle = 201;    // "Report this question": the panel's title
+inline constexpr int32_t kQuestionNumber = 202; // "Question": before the reported question's number
+inline constexpr int32_t kReasonWrong = 203;    // "Wrong answer"
+inline constexpr int32_t kReasonSpelling = 204; // "Spelling or grammar"
+inline constexpr int32_t kReasonTranslation = 205;  // "Translation"
+inline constexpr int32_t kReasonOther = 206;    // "Other"
+inline constexpr int32_t kReportNoteHint = 207; // "Type a note if you like (up to 200 characters)."
+inline constexpr int32_t kChooseReason = 208;   // "Choose a reason first."
+inline constexpr int32_t kReportThanks = 209;   // "Thank you! Your report will reach the editors."
+inline constexpr int32_t kSend = 210;           // "Send"
+
 // Every id above, in order.
 inline constexpr int32_t kAll[] = {
     kTitleApps, kTitleMenu, kTitleMod, kTitleLevels, kTitleClassic, kTitleSurvival, kTitlePicture,
@@ -165,7 +178,12 @@ inline constexpr int32_t kAll[] = {
     kEnterCode, kWrongCode, kTooManyTries, kNoAccount, kAccountMoved, kRecoveryTitle, kRecoveryText,
     kRecoveryUnavailable, kPlayerNameLabel, kChangeName, kRecoveryButton, kCancel, kMoveFailed,
     kReviewTitle, kYourAnswer, kRightAnswer, kNoAnswerInTime, kEndingQuestion,
+    kReport, kReportTitle, kQuestionNumber, kReasonWrong, kReasonSpelling, kReasonTranslation, kReasonOther,
+    kReportNoteHint, kChooseReason, kReportThanks, kSend,
 };
+
+// The report panel's reasons, in the order of the reasons on the wire.
+inline constexpr int32_t kReportReasons[] = {kReasonWrong, kReasonSpelling, kReasonTranslation, kReasonOther};
 
 // The level names by level index (0 = "Level 1").
 inline constexpr int32_t kLevelNames[] = {kLevel1, kLevel2, kLevel3, kLevel4,

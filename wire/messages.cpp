@@ -22,6 +22,14 @@ std::string recoveryMessage(std::string_view name, std::string_view recoveryKeyH
   return m;
 }
 
+std::string reportMessage(std::string_view name, std::string_view question, std::string_view language,
+                          std::string_view reason, std::string_view text, std::string_view version) {
+  std::string m = "quillmere-report\n";
+  for (std::string_view part : {name, question, language, reason, text}) m.append(part).append("\n");
+  m.append(version);
+  return m;
+}
+
 std::string moveMessage(std::string_view name, std::string_view newKeyHex) {
   std::string m = "quillmere-move\n";
   m.append(name).append("\n").append(newKeyHex);

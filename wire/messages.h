@@ -2,6 +2,7 @@
 // signatures travel beside them as lowercase hex.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,16 @@ std::string recoveryMessage(std::string_view name, std::string_view recoveryKeyH
 // "quillmere-move\n" + name + "\n" + new key: signed by the recovery code's key (the player
 // holds the code) and by the new key (the new installation holds that key).
 std::string moveMessage(std::string_view name, std::string_view newKeyHex);
+
+// "quillmere-report\n" + name + "\n" + question + "\n" + language + "\n" + reason + "\n" + text +
+// "\n" + version: a player's report on a question, signed by the player's key.
+std::string reportMessage(std::string_view name, std::string_view question, std::string_view language,
+                          std::string_view reason, std::string_view text, std::string_view version);
+
+// What a question report may say: its reason, one of these words, and a text of at most
+// kReportTextMax characters.
+inline constexpr std::string_view kReportReasons[] = {"wrong", "spelling", "translation", "other"};
+inline constexpr std::size_t kReportTextMax = 200;
 
 // The server's refusal of a name another key holds, in the same or another case or form; the
 // answer goes on with free names offered in its place, each followed by ";".

@@ -26,6 +26,8 @@ inline constexpr std::string_view kLeaderboard = "/games/leaderboard";
 // account to a new key (form POST, signed by the recovery code's key and the new key).
 inline constexpr std::string_view kRecovery = "/games/recovery";
 inline constexpr std::string_view kMove = "/games/move";
+// A player's report on a question (form POST, signed by the signed-in key).
+inline constexpr std::string_view kReport = "/games/report";
 
 // The other-games catalogue (GET, a JSON file of the server's public folder).
 inline constexpr std::string_view kOtherGames = "/OtherGames.json";

@@ -17,10 +17,27 @@
 #include "service.h"
 #include "signatures.h"
 #include "open_store.h"
+#include "report_list.h"
 
 using namespace quillmere::server;
 
+// quillmere-server --reports DB: the players' question reports in `database`, listed for an
+// operator (report_list.h); nothing is served.
+int list_reports(const std::string& database) {
+  Options options;
+  options.database = database;
+  try {
+    const std::unique_ptr<Store> store = open_store(options);
+    std::fputs(format_reports(store->list_reports()).c_str(), stdout);
+    return 0;
+  } catch (const StoreError& failure) {
+    std::fprintf(stderr, "quillmere-server: %s\n", failure.what());
+    return 1;
+  }
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--reports") return list_reports(argv[2]);
   std::string error;
   const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

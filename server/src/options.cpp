@@ -13,6 +13,7 @@ namespace quillmere::server {
 
 const char* const kUsage =
     "usage: quillmere-server --port P --db FILE|URI --public DIR [--web DIR]\n"
+    "       quillmere-server --reports FILE|URI   (lists the players' question reports)\n"
     "                        [--listen ADDR] [--public-base HOST:PORT] [--threads N]\n"
     "                        [--max-connections N] [--per-address-limit N]\n"
     "                        [--trusted-proxy ADDR] [--list-limit N]\n"

@@ -74,6 +74,21 @@ CREATE TABLE failed_moves (
 );
 CREATE INDEX failed_moves_by_name ON failed_moves (name, at);
 )sql",
+    // Question reports, once per reporting key, question and language.
+    R"sql(
+CREATE TABLE reports (
+  reporter_key TEXT COLLATE "C" NOT NULL,
+  question INTEGER NOT NULL,
+  language INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  text TEXT NOT NULL,
+  version TEXT NOT NULL,
+  at BIGINT NOT NULL,
+  PRIMARY KEY (reporter_key, question, language)
+);
+CREATE INDEX reports_by_key ON reports (reporter_key, at);
+)sql",
 };
 
 static_assert(std::size(kMigrations) == PostgresStore::kSchemaVersion);
@@ -157,6 +172,17 @@ constexpr Statement kForgetOldMoves{
     "forget_old_moves", "DELETE FROM failed_moves WHERE name = $1 AND at < $2::bigint"};
 constexpr Statement kAddFailedMove{"add_failed_move",
                                    "INSERT INTO failed_moves (name, at) VALUES ($1, $2::bigint)"};
+constexpr Statement kAddReport{
+    "add_report",
+    "INSERT INTO reports (reporter_key, question, language, name, reason, text, version, at)"
+    " VALUES ($1, $2::integer, $3::integer, $4, $5, $6, $7, $8::bigint)"
+    " ON CONFLICT (reporter_key, question, language) DO NOTHING RETURNING question"};
+constexpr Statement kCountReports{
+    "count_reports", "SELECT COUNT(*) FROM reports WHERE reporter_key = $1 AND at >= $2::bigint"};
+constexpr Statement kListReports{
+    "list_reports",
+    "SELECT reporter_key, name, question, language, reason, text, version, at FROM reports"
+    " ORDER BY question, language, at, reporter_key"};
 constexpr Statement kCountFailedMoves{
     "count_failed_moves", "SELECT COUNT(*) FROM failed_moves WHERE name = $1 AND at >= $2::bigint"};
 constexpr Statement kFindKey{"find_key", "SELECT public_key FROM players WHERE name = $1"};
@@ -835,6 +861,32 @@ std::int64_t PostgresStore::record_failed_move(std::string_view name, std::int64
   if (count.rows() != 1) throw StoreError("failed move count returned nothing");
   transaction.commit();
   return count.int64(0, 0);
+}
+
+ReportOutcome PostgresStore::record_report(const Report& report) {
+  auto connection = lease();
+  const Result inserted = connection->run(
+      kAddReport, {report.key, std::to_string(report.question), std::to_string(report.language), report.name,
+                   report.reason, report.text, report.version, std::to_string(report.at)});
+  return inserted.rows() == 1 ? ReportOutcome::stored : ReportOutcome::already_stored;
+}
+
+std::int64_t PostgresStore::count_reports_since(std::string_view key, std::int64_t since) {
+  const Result count = read([&](Connection& connection) {
+    return connection.run(kCountReports, {key, std::to_string(since)});
+  });
+  if (count.rows() != 1) throw StoreError("report count returned nothing");
+  return count.int64(0, 0);
+}
+
+std::vector<Report> PostgresStore::list_reports() {
+  const Result result = read([&](Connection& connection) { return connection.run(kListReports, {}); });
+  std::vector<Report> out;
+  for (int row = 0; row < result.rows(); ++row) {
+    out.push_back({result.text(row, 0), result.text(row, 1), result.int32(row, 2), result.int32(row, 3),
+                   result.text(row, 4), result.text(row, 5), result.text(row, 6), result.int64(row, 7)});
+  }
+  return out;
 }
 
 std::int64_t PostgresStore::count_failed_moves(std::string_view name, std::int64_t since) {

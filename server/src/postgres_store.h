@@ -49,7 +49,7 @@ struct PostgresSettings {
 
 class PostgresStore final : public Store {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // Connects, checks the schema version and migrates. Throws StoreError when the
   // database holds a newer schema. A database that cannot be reached is not an error:
@@ -82,6 +82,9 @@ class PostgresStore final : public Store {
   std::int64_t record_failed_move(std::string_view name, std::int64_t at,
                                   std::int64_t forget_before) override;
   std::int64_t count_failed_moves(std::string_view name, std::int64_t since) override;
+  ReportOutcome record_report(const Report& report) override;
+  std::int64_t count_reports_since(std::string_view key, std::int64_t since) override;
+  std::vector<Report> list_reports() override;
   ScoreOutcome record_score(std::string_view board, std::string_view name, std::int64_t score,
                             std::uint64_t counter) override;
   Leaderboard read_leaderboard(std::string_view board, std::string_view name,

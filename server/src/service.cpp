@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <limits>
@@ -129,6 +130,7 @@ Reply GameService::handle(const Request& request) {
       {wire::paths::kScore, &GameService::report_score},
       {wire::paths::kRecovery, &GameService::set_recovery},
       {wire::paths::kMove, &GameService::move_account},
+      {wire::paths::kReport, &GameService::report_question},
   };
   const bool reads = request.method == "GET" || request.method == "HEAD";
   try {
@@ -389,6 +391,42 @@ Reply GameService::set_recovery(std::string_view body) {
     return forbid("bad signature");
   }
   if (!store_.set_recovery_key(name, recovery_key)) return forbid("name not signed in");
+  return Reply::text(200, "ok;");
+}
+
+Reply GameService::report_question(std::string_view body) {
+  const auto [name, question, language, reason, text, version, signature] =
+      read_fields<7>(body, {"name", "question", "language", "reason", "text", "version", "sig"});
+  checked_name(name, "name");
+  Report report;
+  report.question = static_cast<std::int32_t>(checked_number(question, "question", Sign::unsigned_only, 1, 250));
+  report.language = static_cast<std::int32_t>(checked_number(language, "language", Sign::unsigned_only, 0, 3));
+  if (std::find(std::begin(wire::kReportReasons), std::end(wire::kReportReasons), reason) ==
+      std::end(wire::kReportReasons)) {
+    throw Refusal{"bad reason: must be wrong, spelling, translation or other"};
+  }
+  checked_text(text, "text", 0, wire::kReportTextMax);
+  checked_text(version, "version", 1, 32);
+  check_hex(signature, "sig", 64);
+  const auto key = store_.find_key(name);
+  if (!key) return forbid("name not signed in");
+  if (!verify_signature(wire::reportMessage(name, question, language, reason, text, version), signature, *key)) {
+    return forbid("bad signature");
+  }
+  const std::int64_t now = clock_();
+  if (store_.count_reports_since(*key, now - kReportWindowSeconds) >= kReportsPerWindow) {
+    Reply reply = Reply::text(429, "refused;too many reports");
+    reply.headers.emplace_back("Retry-After", std::to_string(kReportWindowSeconds));
+    return reply;
+  }
+  report.key = *key;
+  report.name = name;
+  report.reason = reason;
+  report.text = text;
+  report.version = version;
+  report.at = now;
+  // A report sent again (its answer was lost on the way) is taken as it was the first time.
+  store_.record_report(report);
   return Reply::text(200, "ok;");
 }
 

@@ -26,6 +26,9 @@ class GameService {
   // refused until the window has passed, whether the code is right or not.
   static constexpr std::int64_t kMoveTriesPerWindow = 5;
   static constexpr std::int64_t kMoveWindowSeconds = 3600;
+  // One key's question reports within an hour; more are refused as a flood.
+  static constexpr std::int64_t kReportsPerWindow = 30;
+  static constexpr std::int64_t kReportWindowSeconds = 3600;
 
   GameService(Store& store, StaticFiles files, PlayerList::Settings list_settings = {},
               Clock clock = system_seconds)
@@ -55,6 +58,7 @@ class GameService {
   Reply read_leaderboard(std::string_view query);
   Reply set_recovery(std::string_view body);
   Reply move_account(std::string_view body);
+  Reply report_question(std::string_view body);
   // Up to three free names made from `name` with a number, for a sign-in refused as taken.
   std::vector<std::string> free_names_like(const std::string& name);
 

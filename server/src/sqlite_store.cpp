@@ -70,6 +70,21 @@ CREATE TABLE failed_moves (
 );
 CREATE INDEX failed_moves_by_name ON failed_moves (name, at);
 )sql",
+    // Question reports, once per reporting key, question and language.
+    R"sql(
+CREATE TABLE reports (
+  reporter_key TEXT NOT NULL,
+  question INTEGER NOT NULL,
+  language INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  text TEXT NOT NULL,
+  version TEXT NOT NULL,
+  at INTEGER NOT NULL,
+  PRIMARY KEY (reporter_key, question, language)
+);
+CREATE INDEX reports_by_key ON reports (reporter_key, at);
+)sql",
 };
 
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
@@ -632,6 +647,47 @@ std::int64_t SqliteStore::record_failed_move(std::string_view name, std::int64_t
     if (!count.step()) throw StoreError("failed move count returned nothing");
     return count.int64(0);
   });
+}
+
+ReportOutcome SqliteStore::record_report(const Report& report) {
+  return write([&](Connection& writer) {
+    Query insert(writer,
+                 "INSERT INTO reports (reporter_key, question, language, name, reason, text, version, at)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
+                 " ON CONFLICT (reporter_key, question, language) DO NOTHING RETURNING question");
+    insert.bind(1, report.key)
+        .bind(2, std::int64_t{report.question})
+        .bind(3, std::int64_t{report.language})
+        .bind(4, report.name)
+        .bind(5, report.reason)
+        .bind(6, report.text)
+        .bind(7, report.version)
+        .bind(8, report.at);
+    const bool stored = insert.step();
+    if (stored) insert.run();
+    return stored ? ReportOutcome::stored : ReportOutcome::already_stored;
+  });
+}
+
+std::int64_t SqliteStore::count_reports_since(std::string_view key, std::int64_t since) {
+  auto reader = lease_reader();
+  Query count(*reader, "SELECT COUNT(*) FROM reports WHERE reporter_key = ?1 AND at >= ?2");
+  count.bind(1, key).bind(2, since);
+  if (!count.step()) throw StoreError("report count returned nothing");
+  return count.int64(0);
+}
+
+std::vector<Report> SqliteStore::list_reports() {
+  auto reader = lease_reader();
+  Query query(*reader,
+              "SELECT reporter_key, name, question, language, reason, text, version, at FROM reports"
+              " ORDER BY question, language, at, reporter_key");
+  std::vector<Report> out;
+  while (query.step()) {
+    out.push_back({query.text(0), query.text(1), query.int32(2), query.int32(3), query.text(4), query.text(5),
+                   query.text(6), query.int64(7)});
+  }
+  return out;
 }
 
 std::int64_t SqliteStore::count_failed_moves(std::string_view name, std::int64_t since) {

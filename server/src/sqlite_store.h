@@ -28,7 +28,7 @@ namespace quillmere::server {
 class SqliteStore final : public Store {
  public:
   // The schema version this build writes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // Opens the file at `path`, creating it when missing, and migrates its schema.
   // Throws StoreError when the file cannot be used (not a database, newer schema, ...).
@@ -57,6 +57,9 @@ class SqliteStore final : public Store {
   std::int64_t record_failed_move(std::string_view name, std::int64_t at,
                                   std::int64_t forget_before) override;
   std::int64_t count_failed_moves(std::string_view name, std::int64_t since) override;
+  ReportOutcome record_report(const Report& report) override;
+  std::int64_t count_reports_since(std::string_view key, std::int64_t since) override;
+  std::vector<Report> list_reports() override;
   ScoreOutcome record_score(std::string_view board, std::string_view name, std::int64_t score,
                             std::uint64_t counter) override;
   Leaderboard read_leaderboard(std::string_view board, std::string_view name,

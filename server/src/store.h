@@ -62,6 +62,20 @@ enum class Binding { bound_now, same_key, other_key };
 
 enum class ScoreOutcome { accepted, stale_counter, not_bound };
 
+// A player's report on a question: kept once per reporting key, question and language.
+struct Report {
+  std::string key;  // the public key that signed it
+  std::string name;
+  std::int32_t question = 0;
+  std::int32_t language = 0;
+  std::string reason;
+  std::string text;
+  std::string version;
+  std::int64_t at = 0;  // seconds
+};
+
+enum class ReportOutcome { stored, already_stored };
+
 struct LeaderboardEntry {
   std::int64_t rank = 0;
   std::string name;
@@ -120,6 +134,12 @@ class Store {
   virtual std::int64_t record_failed_move(std::string_view name, std::int64_t at,
                                           std::int64_t forget_before) = 0;
   virtual std::int64_t count_failed_moves(std::string_view name, std::int64_t since) = 0;
+
+  // Question reports. The number the key `key` had stored since `since` (seconds), and every
+  // report stored, ordered by question, language and time.
+  virtual ReportOutcome record_report(const Report& report) = 0;
+  virtual std::int64_t count_reports_since(std::string_view key, std::int64_t since) = 0;
+  virtual std::vector<Report> list_reports() = 0;
 
   // The best `limit` scores of `board` (ties: the score reached first ranks first) and the
   // entry of `name`.

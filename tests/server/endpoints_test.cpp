@@ -220,7 +220,7 @@ TEST_F(Storage, FileIsWalWithSchemaVersionAndSurvivesRestart) {
     if (!db.postgres()) {
       EXPECT_EQ(db.single("PRAGMA journal_mode"), "wal");
     }
-    EXPECT_EQ(db.single("SELECT version FROM schema_version"), "2");
+    EXPECT_EQ(db.single("SELECT version FROM schema_version"), "3");
     EXPECT_EQ(db.single("SELECT COUNT(*) FROM schema_version"), "1");
   }
   start();
@@ -231,7 +231,7 @@ TEST_F(Storage, FileIsWalWithSchemaVersionAndSurvivesRestart) {
   ASSERT_TRUE(interrupted);
   EXPECT_TRUE(WIFEXITED(*interrupted) && WEXITSTATUS(*interrupted) == 0) << "SIGINT stops cleanly";
   start();
-  EXPECT_EQ(Database(database()).single("SELECT version FROM schema_version"), "2")
+  EXPECT_EQ(Database(database()).single("SELECT version FROM schema_version"), "3")
       << "reopening does not migrate again";
 }
 

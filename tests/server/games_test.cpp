@@ -302,3 +302,104 @@ TEST_F(PlayerNames, MovesNeedTheCodeAndFailedTriesAreLimitedPerName) {
 
 }  // namespace
 }  // namespace quillmere::test
+
+// ---- Question reports
+
+namespace quillmere::test {
+namespace {
+
+class QuestionReports : public GamesServices {
+ protected:
+  Fields report_form(const std::string& name, const Signer& signer, const std::string& question = "12",
+                     const std::string& language = "0", const std::string& reason = "wrong",
+                     const std::string& text = "The answer is Paris", const std::string& version = "1.0.0") {
+    const std::string message = "quillmere-report\n" + name + "\n" + question + "\n" + language + "\n" + reason +
+                                "\n" + text + "\n" + version;
+    return {{"name", name},     {"question", question}, {"language", language}, {"reason", reason},
+            {"text", text},     {"version", version},   {"sig", signer.sign(message)}};
+  }
+  std::string reports_listed() {
+    stop();
+    const std::string out = run_reports_command();
+    start();
+    return out;
+  }
+  std::string run_reports_command() {
+    const std::string command = std::string(QUILLMERE_SERVER_EXE) + " --reports '" + database() + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      EXPECT_EQ(pclose(pipe), 0);
+    }
+    return out;
+  }
+};
+
+TEST_F(QuestionReports, AreStoredOncePerKeyQuestionAndLanguageAndListedForTheOperator) {
+  const Signer ada, bob;
+  ASSERT_EQ(sign_in("Ada", ada).status, 200);
+  ASSERT_EQ(sign_in("Bob", bob).status, 200);
+  EXPECT_EQ(form("/games/report", report_form("Ada", ada)).body, "ok;");
+  EXPECT_EQ(form("/games/report", report_form("Ada", ada)).body, "ok;") << "sent again: taken, not stored twice";
+  EXPECT_EQ(form("/games/report", report_form("Ada", ada, "12", "0", "spelling", "")).body, "ok;")
+      << "another reason for the same question and language: still the first one kept";
+  EXPECT_EQ(form("/games/report", report_form("Ada", ada, "12", "3", "translation", "Çeviri yanlış")).body, "ok;");
+  EXPECT_EQ(form("/games/report", report_form("Bob", bob, "12", "0", "spelling", "")).body, "ok;");
+  EXPECT_EQ(form("/games/report", report_form("Bob", bob, "250", "2", "other", "")).body, "ok;");
+  EXPECT_EQ(reports_listed(),
+            "question\tlanguage\treports\treasons\ttexts\n"
+            "12\ten\t2\twrong 1, spelling 1\tThe answer is Paris\n"
+            "12\ttr\t1\ttranslation 1\tÇeviri yanlış\n"
+            "250\tfr\t1\tother 1\t\n");
+}
+
+TEST_F(QuestionReports, HostileBodiesAreRefusedAndStoreNothing) {
+  const Signer ada, mallory;
+  ASSERT_EQ(sign_in("Ada", ada).status, 200);
+  struct Case {
+    const char* label;
+    Fields fields;
+    long status;
+  };
+  const std::string long_text(201, 'x');
+  Fields forged = report_form("Ada", mallory);
+  Fields swapped = report_form("Ada", ada);
+  swapped[1].second = "13";  // signed for question 12
+  const Case cases[] = {
+      {"text of 201 characters", report_form("Ada", ada, "12", "0", "wrong", long_text), 400},
+      {"bad UTF-8", report_form("Ada", ada, "12", "0", "wrong", "bad \xFF text"), 400},
+      {"control character", report_form("Ada", ada, "12", "0", "wrong", "line\nbreak"), 400},
+      {"question 0", report_form("Ada", ada, "0"), 400},
+      {"question 251", report_form("Ada", ada, "251"), 400},
+      {"language 4", report_form("Ada", ada, "12", "4"), 400},
+      {"unknown reason", report_form("Ada", ada, "12", "0", "boring"), 400},
+      {"no version", report_form("Ada", ada, "12", "0", "wrong", "", ""), 400},
+      {"forged signature", forged, 403},
+      {"signature over another question", swapped, 403},
+      {"name not signed in", report_form("Nobody", mallory), 403},
+  };
+  Database db(database());
+  const std::string before = db.dump();
+  for (const Case& c : cases) {
+    const auto answer = form("/games/report", c.fields);
+    EXPECT_EQ(answer.status, c.status) << c.label << ": " << answer.body;
+  }
+  EXPECT_EQ(db.dump(), before) << "a refused report changed the data";
+}
+
+TEST_F(QuestionReports, AFloodFromOneKeyIsRefusedAfterThirtyInAnHour) {
+  const Signer ada, bob;
+  ASSERT_EQ(sign_in("Ada", ada).status, 200);
+  ASSERT_EQ(sign_in("Bob", bob).status, 200);
+  for (int q = 1; q <= 30; ++q) {
+    ASSERT_EQ(form("/games/report", report_form("Ada", ada, std::to_string(q))).status, 200) << q;
+  }
+  const auto flood = form("/games/report", report_form("Ada", ada, "31"));
+  EXPECT_EQ(flood.status, 429);
+  EXPECT_EQ(flood.body, "refused;too many reports");
+  EXPECT_EQ(form("/games/report", report_form("Bob", bob, "31")).status, 200) << "another key is not limited";
+}
+
+}  // namespace
+}  // namespace quillmere::test

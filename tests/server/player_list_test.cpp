@@ -140,6 +140,9 @@ class RacingStore final : public server::Store {
   bool move_key(std::string_view, std::string_view) override { return false; }
   std::int64_t record_failed_move(std::string_view, std::int64_t, std::int64_t) override { return 0; }
   std::int64_t count_failed_moves(std::string_view, std::int64_t) override { return 0; }
+  server::ReportOutcome record_report(const server::Report&) override { return {}; }
+  std::int64_t count_reports_since(std::string_view, std::int64_t) override { return 0; }
+  std::vector<server::Report> list_reports() override { return {}; }
   server::ScoreOutcome record_score(std::string_view, std::string_view, std::int64_t,
                                     std::uint64_t) override {
     return {};

@@ -20,8 +20,12 @@ It shows the mean difficulty rating of each game of ten, and for the 240 level q
   the Turkish suffixes after an apostrophe that do not follow the name's spelling (to check
   against its pronunciation).
 
-Run from anywhere: tools/questions/analyse.py [--all] (--all lists every finding, not only
-the first ten of each kind).
+With --reports FILE it also lists the players' reports on questions, as the game server's
+operator command writes them (`quillmere-server --reports DB > FILE`; "-" reads standard
+input), each beside the question and its right answer in the reported language.
+
+Run from anywhere: tools/questions/analyse.py [--all] [--reports FILE] (--all lists every
+finding, not only the first ten of each kind).
 """
 import json
 import pathlib
@@ -197,8 +201,45 @@ def report(title, items, show_all):
         print(f"    ... and {len(items) - 10} more (--all)")
 
 
+def read_reports(path):
+    """The lines of `quillmere-server --reports`: question, language, reports, reasons, texts."""
+    text = sys.stdin.read() if path == "-" else pathlib.Path(path).read_text(encoding="utf-8")
+    rows = []
+    for number, line in enumerate(text.splitlines()):
+        fields = line.split("\t")
+        if number == 0 and fields[:1] == ["question"]:
+            continue
+        if len(fields) != 5 or not fields[0].isdigit() or not fields[2].isdigit() or fields[1].upper() not in LANGS:
+            print(f"  (line {number + 1} of the reports is not a report line: {line!r})")
+            continue
+        rows.append({"question": int(fields[0]), "lang": fields[1].upper(), "count": int(fields[2]),
+                     "reasons": fields[3], "texts": [t for t in fields[4].split(" | ") if t]})
+    return rows
+
+
+def print_reports(path, questions):
+    by_number = {q["SoruID"]: q for q in questions}
+    rows = read_reports(path)
+    print(f"players' reports ({len(rows)} questions and languages, the most reported first):")
+    for r in rows:
+        q = by_number.get(r["question"])
+        shown = (f"{q[r['lang']]['SoruTxt']} -> {q[r['lang']]['DogruCevap']!r}" if q and r["lang"] in q
+                 else "(no such question in the sources)")
+        print(f"  {r['question']} {r['lang']}: {r['count']} ({r['reasons']}): {shown}")
+        for t in r["texts"]:
+            print(f"      \"{t}\"")
+
+
 def main():
-    show_all = "--all" in sys.argv[1:]
+    args = sys.argv[1:]
+    show_all = "--all" in args
+    reports = None
+    if "--reports" in args:
+        at = args.index("--reports")
+        if at + 1 >= len(args):
+            print("--reports needs a file (or - for standard input)", file=sys.stderr)
+            return 2
+        reports = args[at + 1]
     questions = load()
     level = [q for q in questions if q["SoruID"] <= LAST_LEVEL_QUESTION]
     games = {}
@@ -283,6 +324,8 @@ def main():
                    "said so)",
                    [f"{q['SoruID']}: {w}" for q in questions for m in ["SoruTxt"] + ANSWERS
                     for w in suffix_against_spelling(q[lang][m])], show_all)
+    if reports is not None:
+        print_reports(reports, questions)
     return 0
 
 

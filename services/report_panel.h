@@ -1,0 +1,52 @@
+// ReportPanel: the panel on the persistent object where a player reports a wrong or badly
+// written question: a reason (wrong answer, spelling or grammar, translation, other) and an
+// optional text of at most 200 characters typed on the keyboard. The report (question
+// number, the game language, reason, text, the game's version) goes to the games-services
+// layer on the same object, which signs it, queues it on disk and sends it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/ui.h"
+
+namespace services {
+
+class ReportPanel : public engine::Component {
+ public:
+  static constexpr int kReasonCount = 4;
+
+  ReportPanel();
+  const char* typeName() const override { return "ReportPanel"; }
+
+  // Built by the scene: the panel's root, the line naming the question, the reason buttons
+  // (in the order of wire::kReportReasons), the typed text and the message line.
+  engine::ObjRef Panel;
+  engine::Ref<engine::Text> QuestionLine;
+  std::vector<engine::ObjRef> Reasons;
+  engine::Ref<engine::Text> NoteText;
+  engine::Ref<engine::Text> Message;
+
+  // Opens the panel for question `number` in the current game language.
+  void openReport(int32_t number);
+  void chooseReason(int index);
+  void sendReport();
+  void cancelReport();
+
+ protected:
+  void onFrame(double dt) override;
+
+ private:
+  void showReasons();
+
+  int32_t question_ = 0;
+  int32_t language_ = 0;
+  int reason_ = -1;     // none chosen yet
+  std::string note_;    // what the player typed
+};
+
+}  // namespace services
