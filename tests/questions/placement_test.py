@@ -57,5 +57,48 @@ class Placement(unittest.TestCase):
                 self.assertTrue(any(reason in f for f in faults), faults)
 
 
+def reading(means_per_level, lang_override=None):
+    """A second reading of a bank of len(means_per_level) levels of 30 questions, every
+    question of a level rated the same in every language."""
+    ratings = {}
+    for level, rating in enumerate(means_per_level):
+        for i in range(30):
+            ratings[str(30 * level + i + 1)] = {lang: rating for lang in build_sets.LANGS}
+    if lang_override:
+        lang_override(ratings)
+    return {"ratings": ratings}
+
+
+def level_bank(levels):
+    return [{"SoruID": i + 1} for i in range(30 * levels)]
+
+
+class SecondReading(unittest.TestCase):
+    def test_a_rising_curve_passes(self):
+        self.assertEqual(build_sets.second_reading_faults(level_bank(3), reading([2, 3, 5])), [])
+
+    def test_faults(self):
+        def turkish_level_two_easy(r):
+            for i in range(31, 61):
+                r[str(i)]["TR"] = 1
+
+        def missing(r):
+            del r["45"]["FR"]
+
+        def not_whole(r):
+            r["7"]["ES"] = 2.5
+
+        cases = [
+            ("a level as hard as the one before", [2, 2, 5], None, "EN: level 2 (second reading's mean 2.00) is not"),
+            ("a level easier in one language", [2, 3, 5], turkish_level_two_easy, "TR: level 2"),
+            ("a rating missing", [2, 3, 5], missing, "question 45: the second reading has no rating from 1 to 9 in FR"),
+            ("a rating that is not whole", [2, 3, 5], not_whole, "question 7: the second reading has no rating"),
+        ]
+        for what, means, override, reason in cases:
+            with self.subTest(what):
+                faults = build_sets.second_reading_faults(level_bank(3), reading(means, override))
+                self.assertTrue(any(reason in f for f in faults), faults)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Prints the editor's statistics of the question sources, per language.
 
-It shows the mean difficulty rating of each game of ten, and for the 240 level questions
+It shows the mean difficulty rating of each game of ten, the second reader's mean of each
+level in each language (second_reading.json) with the questions judged home knowledge, and
+for the 240 level questions
 (1-240) of each language:
 - how often the right answer is the longest and the shortest of the four, with ties shared
   out (a right answer tied with one wrong answer for the longest counts one half);
@@ -249,6 +251,21 @@ def main():
     for first in range(0, len(games), 3):
         print("  level " + str(first // 3 + 1) + ": " + " / ".join(
             f"{sum(games[g]) / len(games[g]):.1f}" for g in range(first, min(first + 3, len(games)))))
+    reading_file = HERE / "second_reading.json"
+    if reading_file.exists():
+        reading = json.loads(reading_file.read_text(encoding="utf-8"))
+        print("the second reading's mean of each level (1-8), per language:")
+        for lang in LANGS:
+            means = []
+            for level_index in range(8):
+                rs = [reading["ratings"][str(i)][lang] for i in range(30 * level_index + 1, 30 * level_index + 31)
+                      if str(i) in reading["ratings"] and lang in reading["ratings"][str(i)]]
+                means.append(f"{sum(rs) / len(rs):.2f}" if rs else "-")
+            print(f"  {lang}: " + " / ".join(means))
+        for lang in LANGS:
+            judged = reading.get("home_knowledge", {}).get(lang, [])
+            report(f"{lang}: questions judged home knowledge for its players",
+                   [f"{j['question']}: {j['why']} ({j['decision']})" for j in judged], True)
     for lang in LANGS:
         print(f"{lang}:")
         longest = sum(length_shares(q, lang)[0] for q in level)

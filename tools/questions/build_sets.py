@@ -7,6 +7,8 @@ SorularES.json, SorularFR.json and SorularTR.json: JSON arrays of objects with t
 the game reads, in number order, one question per line.
 
 Run from anywhere: tools/questions/build_sets.py
+It refuses a bank whose order by difficulty is wrong: by the editor's ratings in the sources,
+and by the second reader's in second_reading.json (see EDITING.md).
 With --check it writes nothing and fails when an asset differs from what the sources give
 (the tests run it so that the committed sets never drift from their sources).
 """
@@ -51,6 +53,33 @@ def placement_faults(level):
     return faults
 
 
+def second_reading_faults(level, reading):
+    """What is wrong with the difficulty curve as a second reader sees it: the reader rated each
+    level question for the players of each language (1 to 9) without seeing the editor's rating
+    or the question's place, and in every language each level's mean must be above the mean of
+    the level before it."""
+    faults = []
+    ratings = reading.get("ratings", {})
+    levels = {lang: {} for lang in LANGS}
+    for q in level:
+        given = ratings.get(str(q["SoruID"]), {})
+        for lang in LANGS:
+            r = given.get(lang)
+            if not isinstance(r, int) or isinstance(r, bool) or not 1 <= r <= 9:
+                faults.append(f"question {q['SoruID']}: the second reading has no rating from 1 to 9 in {lang}")
+                continue
+            levels[lang].setdefault((q["SoruID"] - 1) // 30, []).append(r)
+    if faults:
+        return faults
+    for lang in LANGS:
+        means = [(n, sum(rs) / len(rs)) for n, rs in sorted(levels[lang].items())]
+        for (n1, m1), (n2, m2) in zip(means, means[1:]):
+            if m2 <= m1:
+                faults.append(f"{lang}: level {n2 + 1} (second reading's mean {m2:.2f}) is not harder than "
+                              f"level {n1 + 1} ({m1:.2f})")
+    return faults
+
+
 def main() -> int:
     check = "--check" in sys.argv[1:]
     stale = []
@@ -71,7 +100,10 @@ def main() -> int:
         print(f"tier does not match the number (easy 1-10, medium 11-20, hard 21-30 of each level): {misplaced}",
               file=sys.stderr)
         return 1
-    placement = placement_faults([q for q in questions if q["SoruID"] <= LAST_LEVEL_QUESTION])
+    level = [q for q in questions if q["SoruID"] <= LAST_LEVEL_QUESTION]
+    placement = placement_faults(level)
+    reading = json.loads((HERE / "second_reading.json").read_text(encoding="utf-8"))
+    placement += second_reading_faults(level, reading)
     if placement:
         print("\n".join(placement), file=sys.stderr)
         return 1
