@@ -25,9 +25,10 @@ namespace engine {
 
 namespace {
 
-// Requests served at once: two, so that one slow or stalled server (a picture, a leaderboard)
-// never holds up every other request; the game has never more than a few in flight.
-constexpr int kWorkers = 2;
+// Requests served at once: three. A request to a stalled server holds its worker until its
+// time-out (30 s); with two, the sign-in and one other stalled request left the catalogue
+// unasked for that long (a test of a server that drips a byte a second showed it).
+constexpr int kWorkers = 3;
 constexpr long kConnectTimeoutSeconds = 10;  // so that an unreachable server fails in time
 constexpr long kTotalTimeoutSeconds = 30;    // so that no request hangs for ever
 constexpr long kMaxRedirects = 5;
