@@ -2,6 +2,7 @@
 #include "engine/file_writer.h"
 
 #include <cerrno>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -43,6 +44,23 @@ void FileWriter::perform(std::function<bool()> work, Done done) {
 }
 
 void FileWriter::queue(Job job) {
+  if (mode_ == Mode::Inline && persist_) {
+    // Done in the file system; the completion waits until the platform says the file has
+    // reached its storage (a failure there fails the write).
+    {
+      std::lock_guard lock(mutex_);
+      ++persisting_;
+    }
+    auto finished = std::make_shared<Finished>(run(job));
+    persist_([this, finished](bool ok) {
+      if (!ok && finished->ok) *finished = Finished{std::move(finished->done), false, EIO};
+      std::lock_guard lock(mutex_);
+      --persisting_;
+      finished_.push_back(std::move(*finished));
+      anyFinished_.store(true, std::memory_order_release);
+    });
+    return;
+  }
   if (mode_ == Mode::Inline) {
     Finished f = run(job);
     for (auto& d : f.done) d(f.ok, f.error);
@@ -95,6 +113,11 @@ void FileWriter::flush() {
     }
     deliver();  // a completion may ask for another write: wait for that one too
   }
+}
+
+bool FileWriter::persisted() const {
+  std::lock_guard lock(mutex_);
+  return queue_.empty() && !running_ && persisting_ == 0;
 }
 
 void FileWriter::work() {

@@ -19,6 +19,11 @@
 // An inline writer does each write at once on the caller's thread and runs its completion
 // before write() returns (tests, and a runtime given no writer); so does a background writer
 // whose thread cannot be started.
+// Where a written file lasts only once the platform carries it to its storage (the browser's
+// files reach IndexedDB only when synced), the platform gives the writer that step
+// (persistBy): each write and task is followed by it, and its completion runs from deliver()
+// only once the step has reported. flush() cannot wait for the step (the browser's thread
+// never blocks); persisted() says whether everything asked has reached the storage.
 #pragma once
 
 #include <atomic>
@@ -64,6 +69,15 @@ class FileWriter {
   // completions ask for more.
   void flush();
 
+  // The platform's step that carries written files to lasting storage: called with a function
+  // to call once every file written before the call has got there (true) or could not (false).
+  // To be set before the first write; inline writers only.
+  using Persist = std::function<void(std::function<void(bool ok)> reached)>;
+  void persistBy(Persist persist) { persist_ = std::move(persist); }
+  // Every write and task asked so far has finished and, where a persist step is set, reached
+  // lasting storage.
+  bool persisted() const;
+
  private:
   struct Job {
     std::filesystem::path file;
@@ -93,6 +107,8 @@ class FileWriter {
   // !finished_.empty(), set and cleared under the mutex and read without it by deliver().
   std::atomic<bool> anyFinished_{false};
   bool stopping_ = false;
+  Persist persist_;
+  int persisting_ = 0;  // writes done and not yet reported by the persist step
   std::thread thread_;
 };
 

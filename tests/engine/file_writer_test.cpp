@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -211,6 +212,52 @@ TEST(FileWriter, WithoutAThreadEachWriteIsDoneAndCompletedBeforeTheCallReturns) 
     EXPECT_EQ(error, ENOENT);
     writer->flush();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A platform whose files last only once it carries them to its storage (the browser's): a
+// write's completion waits for that step, in order, and a failure there fails the write.
+TEST(FileWriter, WithAPersistStepACompletionWaitsUntilTheFileHasReachedTheStorage) {
+  TempDir dir;
+  FileWriter writer(FileWriter::Mode::Inline);
+  std::vector<std::function<void(bool)>> steps;  // the persist calls not yet reported
+  writer.persistBy([&](std::function<void(bool)> reached) { steps.push_back(std::move(reached)); });
+  std::vector<std::string> ran;
+  auto note = [&](std::string what) { return [&, what](bool ok, int error) { ran.push_back(what + (ok ? "" : " failed " + std::to_string(error))); }; };
+
+  EXPECT_TRUE(writer.persisted());
+  writer.write(dir.path() / "gold", "150", engine::kSharedFile, note("gold"));
+  writer.write(dir.path() / "level", "3", engine::kSharedFile, note("level"));
+  EXPECT_EQ(onDisk(dir.path() / "gold"), "150") << "the file system has it at once";
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_FALSE(writer.persisted());
+  writer.flush();
+  writer.deliver();
+  EXPECT_TRUE(ran.empty()) << "no completion before the storage has the file";
+
+  steps[0](true);
+  EXPECT_FALSE(writer.persisted());
+  writer.deliver();
+  EXPECT_EQ(ran, (std::vector<std::string>{"gold"}));
+  steps[1](false);
+  EXPECT_TRUE(writer.persisted());
+  writer.deliver();
+  EXPECT_EQ(ran, (std::vector<std::string>{"gold", "level failed " + std::to_string(EIO)}));
+}
+
+// A step that reports at once (storage that is lasting by itself) delivers like any write.
+TEST(FileWriter, APersistStepThatReportsAtOnceDeliversAtTheNextDelivery) {
+  TempDir dir;
+  FileWriter writer(FileWriter::Mode::Inline);
+  writer.persistBy([](std::function<void(bool)> reached) { reached(true); });
+  bool done = false;
+  writer.perform([] { return true; }, [&](bool ok, int) { done = ok; });
+  EXPECT_TRUE(writer.persisted());
+  writer.deliver();
+  EXPECT_TRUE(done);
 }
 
 }  // namespace
