@@ -160,8 +160,14 @@ bool writeFileDurably(const fs::path& file, std::string_view content, fs::perms 
     ok = ::rename(temp.c_str(), file.c_str()) == 0;
   } else if (ok) {
     // link() never replaces: a file that is there (perhaps written by another run at the
-    // same moment) is kept, and counts as done.
+    // same moment) is kept, and counts as done. Where hard links are not supported (the
+    // browser's file systems have none), the check and the rename are separate steps, as
+    // setAside's are.
     ok = ::link(temp.c_str(), file.c_str()) == 0 || errno == EEXIST;
+    if (!ok) {
+      std::error_code ec;
+      ok = fs::exists(fs::symlink_status(file, ec)) || ::rename(temp.c_str(), file.c_str()) == 0;
+    }
     ::unlink(temp.c_str());
   }
   if (!ok) {
