@@ -10,12 +10,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/driver.h"
 #include "app/recorders.h"
 #include "engine/host.h"
-#include "engine/platforms/desktop/desktop_host.h"
 #include "engine/runtime.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/page_driver.h"
+#include "engine/platforms/web/web_host.h"
+#include "keys/keys.h"
+#include "shell/oyun_dil_ayar.h"
+#include "shell/text_ids.h"
+#else
+#include "engine/platforms/desktop/desktop_host.h"
+#endif
 #include "questions/set_reading.h"
 #include "scenes/layout.h"
 #include "scenes/scenes.h"
@@ -123,6 +132,22 @@ int endRun(engine::Runtime& rt, int code) {
   return code;
 }
 
+#if defined(__EMSCRIPTEN__)
+// "Thanks for playing!" in the player's language, from the text table: what the web game's page
+// keeps once the game has quit.
+std::string closingText(engine::Runtime& rt) {
+  std::vector<shell::Diller> rows;
+  if (auto table = rt.assets().readText(shell::kDillerAsset))
+    shell::parseTextTable(*table, rows, [](const std::string&) {});
+  for (const auto& row : rows)
+    if (row.DilID == shell::text_id::kThanksForPlaying) {
+      const std::string* text = row.textFor(rt.prefs().getInt(keys::DilDeger));
+      return text ? *text : row.TextEN;
+    }
+  return {};
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +165,20 @@ int main(int argc, char** argv) {
   // 1. The platform, before any thread starts.
   // The driver's command under way, for the window's frame-time record.
   auto command = std::make_shared<std::string>();
+#if defined(__EMSCRIPTEN__)
+  if (opt.frameTimes) {
+    std::fprintf(stderr, "quillmere: --frame-times is the desktop window's\n");
+    return 2;
+  }
+  engine::WebOptions web;
+  web.headless = opt.headless;
+  web.dataDir = opt.dataDir;
+  web.assets = opt.assets;
+  web.settingsFile = opt.settingsFile;
+  web.aheadPictures = scenes::kInterfacePictures;
+  web.closingText = closingText;
+  const std::unique_ptr<engine::Host> host = engine::makeWebHost(std::move(web));
+#else
   engine::DesktopOptions desktop;
   desktop.headless = opt.headless;
   desktop.dataDir = opt.dataDir;
@@ -149,6 +188,7 @@ int main(int argc, char** argv) {
   desktop.frameNote = [command] { return *command; };
   desktop.aheadPictures = scenes::kInterfacePictures;
   const std::unique_ptr<engine::Host> host = engine::makeDesktopHost(std::move(desktop), argv[0]);
+#endif
 
   // 2. The services every platform shares: the log, the random generator, the assets.
   engine::Services s;
@@ -176,9 +216,14 @@ int main(int argc, char** argv) {
   // start early have started.
   host->provide(s);
   s.prefs = std::make_unique<engine::FilePreferences>(s.dataDir / "prefs.json", *s.log, s.files.get());
-  // Only a scripted run records what it opens, sends and plays, for the driver's queries.
+  // Only a scripted run records what it opens, sends and plays, for the driver's queries (and
+  // the web game, whose page has a driver of its own).
   app::Recorders recorders;
+#if defined(__EMSCRIPTEN__)
+  recorders = app::wrapInRecorders(s);
+#else
   if (opt.script) recorders = app::wrapInRecorders(s);
+#endif
 
   // 6. The runtime, and how its frames wait in a run that must repeat.
   engine::Runtime rt(std::move(s));
@@ -216,5 +261,8 @@ int main(int argc, char** argv) {
     }
     return endRun(rt, driver.exitCode());
   }
+#if defined(__EMSCRIPTEN__)
+  app::offerDriverToPage(rt, *backend, recorders);
+#endif
   return endRun(rt, host->run(rt, *backend));
 }

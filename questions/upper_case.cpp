@@ -1,31 +1,23 @@
-// Upper-case conversion with ICU's locale rules (see upper_case.h).
+// The characters of a text and the languages' locales (see upper_case.h); the conversion
+// itself is the platform's: upper_case_icu.cpp on the desktop, upper_case_browser.cpp on the web.
 #include "questions/upper_case.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-#include <unicode/utf8.h>
+#include "wire/utf8.h"
 
 namespace questions {
 
-std::string toUpperFor(std::string_view utf8, int language) {
+const char* localeOf(int language) {
   static const char* kLocales[] = {"en", "es", "fr", "tr"};
-  const char* locale = language >= 0 && language < 4 ? kLocales[language] : "en";
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), utf8.size()));
-  s.toUpper(icu::Locale(locale));
-  std::string out;
-  s.toUTF8String(out);
-  return out;
+  return language >= 0 && language < 4 ? kLocales[language] : "en";
 }
 
 std::vector<std::string> characters(std::string_view utf8) {
   std::vector<std::string> out;
-  int32_t i = 0;
-  const int32_t n = static_cast<int32_t>(utf8.size());
-  while (i < n) {
-    int32_t start = i;
-    UChar32 c;
-    U8_NEXT(utf8.data(), i, n, c);
-    (void)c;  // an invalid byte still counts as one character, kept as it is
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const size_t start = i;
+    // An invalid byte still counts as one character, kept as it is.
+    if (!wire::decodeUtf8(utf8, i)) i = start + 1;
     out.emplace_back(utf8.substr(start, i - start));
   }
   return out;

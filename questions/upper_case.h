@@ -8,8 +8,10 @@
 
 namespace questions {
 
-// language: 0 English, 1 Spanish, 2 French, 3 Turkish.
+// language: 0 English, 1 Spanish, 2 French, 3 Turkish (another number: English).
 std::string toUpperFor(std::string_view utf8, int language);
+// The locale name of a language ("en", "es", "fr", "tr").
+const char* localeOf(int language);
 // The characters (code points) of a UTF-8 text, each as its own UTF-8 string.
 std::vector<std::string> characters(std::string_view utf8);
 

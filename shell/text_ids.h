@@ -102,6 +102,7 @@ inline constexpr int32_t kRate = 124;           // "Rate": the rating panel's ra
 inline constexpr int32_t kLater = 125;          // "Later": closes the rating panel
 inline constexpr int32_t kDuelLocked = 126;     // "Correct answers needed": over the duel's "n/100"
 inline constexpr int32_t kTryOurGame = 127;     // "Try our new game!": the promotion box's heading
+inline constexpr int32_t kThanksForPlaying = 128;  // "Thanks for playing!": the page the web game leaves on quitting
 
 // ---- The duel (scene "Trivia")
 inline constexpr int32_t kChooseAvatar = 140;   // "Choose your avatar": the selection panel's title
@@ -172,7 +173,7 @@ inline constexpr int32_t kAll[] = {
     kTimesUp,
     kStopClock,
     kAllPicturesSolved,
-    kDeveloperPage, kWebsite, kRateTitle, kRateText, kRate, kLater, kDuelLocked, kTryOurGame,
+    kDeveloperPage, kWebsite, kRateTitle, kRateText, kRate, kLater, kDuelLocked, kTryOurGame, kThanksForPlaying,
     kChooseAvatar, kFindOpponent, kVersus, kYou, kBoth, kGetReady, kCheckConnection,
     kNameTitle, kNameHint, kNameInvalid, kNameTaken, kPlayer, kDelete, kSpace, kCapitals, kHaveCode,
     kEnterCode, kWrongCode, kTooManyTries, kNoAccount, kAccountMoved, kRecoveryTitle, kRecoveryText,

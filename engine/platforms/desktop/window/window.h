@@ -25,6 +25,9 @@ struct WindowOptions {
   int width = 450;
   int height = 800;
   bool vsync = true;
+  // A desktop window can be resized and drawn at the display's full pixel density. A page's
+  // canvas keeps the size given (the page's style scales it), whatever the browser's window.
+  bool resizable = true;
   const char* title = "Quillmere";
   // When set, every frame's length and parts go to this file, one line per frame
   // (frame_times.h).

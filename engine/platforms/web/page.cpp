@@ -1,0 +1,99 @@
+// The page's own events and services (see web_platform.h): the history's back step as the
+// back key, the first gesture, addresses opened in new tabs, and the closing text that the
+// page keeps once the game has quit. (The page's visibility reaches the game as the window
+// hidden and shown: SDL's canvas window tells it.)
+#include <emscripten.h>
+
+#include <functional>
+#include <utility>
+
+#include "engine/input.h"
+#include "engine/platforms/web/web_platform.h"
+#include "engine/runtime.h"
+
+namespace {
+
+engine::Runtime* listening = nullptr;  // the runtime the page's events go to
+std::function<void()> firstGesture;    // what waits for the player's first gesture
+
+EM_JS(void, awaitGesture, (), {
+  if (typeof window === "undefined") return;
+  const once = () => {
+    for (const type of ["pointerdown", "touchend", "keydown"]) window.removeEventListener(type, once, true);
+    Module._quillmere_gesture();
+  };
+  for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, once, true);
+});
+
+// The page keeps one step of its own on the history, so that the back gesture stays in the
+// game: each back step is taken back by a new one, and handed to _quillmere_back.
+EM_JS(void, keepBackStep, (), {
+  if (typeof window === "undefined" || !window.history) return;
+  history.pushState({quillmere: true}, "");
+  window.addEventListener("popstate", () => {
+    history.pushState({quillmere: true}, "");
+    Module._quillmere_back();
+  });
+});
+
+EM_JS(void, openInNewTab, (const char* url), {
+  if (typeof window !== "undefined") window.open(UTF8ToString(url), "_blank", "noopener");
+});
+
+EM_JS(void, showClosingText, (const char* text), {
+  const words = UTF8ToString(text);
+  if (Module.quillmereQuit) { Module.quillmereQuit(words); return; }
+  if (typeof document === "undefined") return;
+  document.body.textContent = "";
+  const line = document.createElement("p");
+  line.textContent = words;
+  line.className = "quillmere-closing";
+  document.body.appendChild(line);
+});
+
+EM_JS(int, isBrowser, (), { return typeof window !== "undefined" && typeof document !== "undefined" ? 1 : 0; });
+
+class BrowserOpener final : public engine::Platform {
+ public:
+  void openUrl(const std::string& url) override {
+    // Only web addresses: a catalogue's entry must not run script in the page.
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return;
+    openInNewTab(url.c_str());
+  }
+};
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_gesture() {
+  if (auto first = std::exchange(firstGesture, {})) first();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_back() {
+  if (listening) listening->input().queueKey(engine::Key::Back);
+}
+
+namespace engine::web {
+
+std::unique_ptr<Platform> makeBrowserOpener() { return std::make_unique<BrowserOpener>(); }
+
+void listenToPage(Runtime& runtime) {
+  const bool first = listening == nullptr;
+  listening = &runtime;
+  if (!first || !inBrowser()) return;
+  keepBackStep();
+}
+
+void leavePage(const std::string& text) {
+  listening = nullptr;
+  showClosingText(text.c_str());
+}
+
+void onFirstGesture(std::function<void()> first) {
+  if (!inBrowser()) return;
+  firstGesture = std::move(first);
+  awaitGesture();
+}
+
+bool inBrowser() { return isBrowser() != 0; }
+
+}  // namespace engine::web
