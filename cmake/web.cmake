@@ -51,10 +51,10 @@ add_link_options(-fexceptions)
 add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
 
-# The page of the web game: the program as quillmere.js and quillmere.wasm, the assets as the
-# package quillmere.data (mounted at /assets before main), the page's script (web/game.js)
-# ahead of the program, and the page itself, all in web/ of the build folder, which a web
-# server serves as it is.
+# The web game's files: the program as quillmere.js and quillmere.wasm, with the page's side of
+# the game (web/game.js) ahead of it in the script, and the assets and fonts as the package
+# quillmere.data (mounted before main), all in web/ of the build folder. tools/web/make_site.py
+# makes the site from them (the page, hashed names, the manifest, the service worker).
 set(QUILLMERE_WEB_OUT "${CMAKE_BINARY_DIR}/web")
 # (In a file: the names' "$" would be taken by the build's shell.)
 file(WRITE "${CMAKE_BINARY_DIR}/web-library-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
@@ -63,8 +63,8 @@ function(quillmere_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${QUILLMERE_WEB_OUT}")
   target_link_options(${target} PRIVATE
     -Os
-    --pre-js "${page}/game.js"
-    --preload-file "${QUILLMERE_ASSETS_DIR}@/assets"
+    "SHELL:--pre-js ${page}/game.js"
+    "SHELL:--preload-file ${QUILLMERE_ASSETS_DIR}@/assets"
     -lidbfs.js -lnodefs.js
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=16MB
@@ -77,9 +77,20 @@ function(quillmere_web_page target)
     # SDL built here does not ask for them as emscripten's own port does.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${page}/game.js")
+  # The fonts, cut to the characters the game's texts use (the run fails when a text needs one
+  # the fonts lack), where the game opens them.
+  set(fonts "${CMAKE_BINARY_DIR}/fonts")
+  file(GLOB_RECURSE font_texts CONFIGURE_DEPENDS "${QUILLMERE_ASSETS_DIR}/Data/*.json")
+  add_custom_command(OUTPUT "${fonts}/DejaVuSans.ttf" "${fonts}/DejaVuSans-Bold.ttf"
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/web/subset_fonts.py" --out "${fonts}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/subset_fonts.py" ${font_texts}
+    COMMENT "Cutting the fonts to the texts' characters")
+  add_custom_target(${target}_fonts DEPENDS "${fonts}/DejaVuSans.ttf" "${fonts}/DejaVuSans-Bold.ttf")
+  add_dependencies(${target} ${target}_fonts)
+  # (SHELL: keeps the option with its value: CMake drops an option it has seen once.)
+  target_link_options(${target} PRIVATE "SHELL:--preload-file ${fonts}@/usr/share/fonts/truetype/dejavu")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${fonts}/DejaVuSans.ttf" "${fonts}/DejaVuSans-Bold.ttf")
   # The assets are packed at link time: a changed asset packs them again.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${QUILLMERE_ASSETS_DIR}/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${page}/index.html" "${QUILLMERE_WEB_OUT}/index.html")
 endfunction()

@@ -50,4 +50,8 @@ class Host {
   virtual int run(Runtime& runtime, Backend& backend) = 0;
 };
 
+// What makeDataDir() does on a platform with a file system: makes `dir` and its parents, and
+// gives it; empty, with one line on the error output, when it cannot be made.
+std::filesystem::path makeDataFolder(const std::filesystem::path& dir);
+
 }  // namespace engine

@@ -53,12 +53,7 @@ class DesktopHost final : public Host {
   fs::path assetsDir() const override { return assets_; }
 
   fs::path makeDataDir() const override {
-    const fs::path dir = o_.dataDir.value_or(envDir("XDG_DATA_HOME", ".local/share") / "quillmere");
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!ec) return dir;
-    std::fprintf(stderr, "quillmere: cannot create the data folder %s: %s\n", dir.c_str(), ec.message().c_str());
-    return {};
+    return makeDataFolder(o_.dataDir.value_or(envDir("XDG_DATA_HOME", ".local/share") / "quillmere"));
   }
 
   std::vector<fs::path> settingsFiles() const override {

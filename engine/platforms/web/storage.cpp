@@ -51,6 +51,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_synced(int ok) {
   startNext();
 }
 
+// Whether every write asked so far has reached IndexedDB (no sync running or waiting): what the
+// page waits for before it takes a driver's answer as stored (web/game.js).
+extern "C" EMSCRIPTEN_KEEPALIVE int quillmere_persisted() { return !syncs.running && syncs.waiting.empty() ? 1 : 0; }
+
 namespace engine::web {
 
 FileWriter::Persist indexedDbPersist() {

@@ -4,8 +4,6 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
-#include <system_error>
 #include <utility>
 
 #include "engine/frame.h"
@@ -62,14 +60,7 @@ class WebHost final : public Host {
 
   fs::path assetsDir() const override { return o_.assets.value_or("/assets"); }
 
-  fs::path makeDataDir() const override {
-    const fs::path dir = o_.dataDir.value_or("/data");
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!ec) return dir;
-    std::fprintf(stderr, "quillmere: cannot create the data folder %s: %s\n", dir.c_str(), ec.message().c_str());
-    return {};
-  }
+  fs::path makeDataDir() const override { return makeDataFolder(o_.dataDir.value_or("/data")); }
 
   std::vector<fs::path> settingsFiles() const override {
     if (o_.settingsFile) return {*o_.settingsFile};
