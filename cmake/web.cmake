@@ -71,7 +71,7 @@ function(quillmere_web_page target)
     -sTOTAL_STACK=1MB
     -sEXIT_RUNTIME=1
     -sFORCE_FILESYSTEM=1
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_quillmere_driver_line
     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,ccall,cwrap
     # SDL's audio and its calls back into the program need these from the JS library; the
     # SDL built here does not ask for them as emscripten's own port does.

@@ -1,7 +1,5 @@
 // The driver offered to the page (see app/page_driver.h). The answers of one command are the
 // lines the driver wrote while it ran.
-#include <emscripten.h>
-
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,8 +19,8 @@ PageDriver page;
 }  // namespace
 
 // Runs one command line; gives the answer lines it printed (none before the game offers its
-// driver).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* quillmere_driver_line(const char* line) {
+// driver). The page calls it (it is among the program's exported functions, cmake/web.cmake).
+extern "C" const char* quillmere_driver_line(const char* line) {
   page.answer.clear();
   if (!page.driver) return "";
   page.out.str({});

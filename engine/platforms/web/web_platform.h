@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/file_writer.h"
 #include "engine/platform.h"
@@ -51,6 +52,9 @@ void leavePage(const std::string& text);
 // Calls `first` once, at the player's first tap, click or key on the page: browsers let a page
 // start its sound only then. Under node, never.
 void onFirstGesture(std::function<void()> first);
+
+// The text upper-cased by the rules of `locale` ("tr": i to İ), the browser's (or node's) own.
+std::string upperCase(std::string_view utf8, const char* locale);
 
 // Whether this run is in a browser (false under node).
 bool inBrowser();
