@@ -696,6 +696,24 @@ TEST_F(DecodingTest, WithoutWorkerThreadsEveryPictureStillArrives) {
 
 // A file that is no picture is decoded once, logged once, and then drawn as the plain
 // rectangle of its tint, like a missing picture.
+// A picture whose file is not there yet (the web page's later package brings it) is looked for
+// again now and then: once the file has come, a frame shows it; meanwhile it is logged once.
+TEST_F(DecodingTest, APictureWhoseFileComesLaterIsShownOnceItIsThere) {
+  engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle);
+  picture("Late", {0, 0, 100, 100}, "ui/late");
+  t->logLines();
+  settle(drawer);
+  EXPECT_FALSE(near(at(50, 50), kBlue)) << "nothing to show yet";
+  writeColourPng(assets.path() / "ui" / "late.png", 8, 8, kBlue);
+  uint64_t passes = 0;
+  while (!near(at(50, 50), kBlue)) {
+    ASSERT_LE(++passes, engine::TreeDrawer::kLookAgainPasses + 2) << "the picture never came";
+    settle(drawer);
+  }
+  EXPECT_GE(passes, engine::TreeDrawer::kLookAgainPasses - 1) << "looked for again only now and then";
+  EXPECT_EQ(logged("Picture not found: ui/late"), 1u);
+}
+
 TEST_F(DecodingTest, APictureThatFailsToDecodeIsLoggedOnceAndDrawnAsItsRectangle) {
   engine::TreeDrawer drawer(renderer, (*t)->assets(), (*t)->log(), kStyle);
   picture("Broken", {0, 0, 100, 100}, "ui/broken");
@@ -1386,7 +1404,11 @@ class SdlAudioTest : public ::testing::TestWithParam<AudioCase> {
 };
 
 TEST_P(SdlAudioTest, ClipsLoadOnceAndMissingOnesAreSilent) {
-  engine::Assets assets(QUILLMERE_ASSETS_DIR);
+  // The game's clips, in a folder of the test's own where a clip can come later.
+  TempDir folder;
+  std::filesystem::copy(std::filesystem::path(QUILLMERE_ASSETS_DIR) / "Sesler", folder.path() / "Sesler");
+  engine::Assets assets(folder.path());
+  const auto lateClip = folder.path() / "Sesler" / ("late" + assets.soundFile("Sesler/1")->extension().string());
   // threadRefused: no new thread can be started while the device is made.
   for (const bool threadRefused : {false, true}) {
     SCOPED_TRACE(threadRefused ? "no thread can be started" : "threads can be started");
@@ -1420,6 +1442,12 @@ TEST_P(SdlAudioTest, ClipsLoadOnceAndMissingOnesAreSilent) {
     } else {
       EXPECT_TRUE(lines.empty());
     }
+    // A clip whose file comes later (the web page's later package) plays once it is there.
+    EXPECT_EQ(audio->load("Sesler/late"), false);
+    std::filesystem::copy_file(*assets.soundFile("Sesler/1"), lateClip);
+    EXPECT_TRUE(audio->load("Sesler/late"));
+    std::filesystem::remove(lateClip);
+    EXPECT_EQ(log.takeLines().size(), opens ? 1u : 0u) << "the late clip missing once: one line";
     audio.reset();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device gives the audio subsystem back";
   }

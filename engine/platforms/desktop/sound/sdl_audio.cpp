@@ -14,6 +14,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -90,16 +91,17 @@ class SdlAudio : public AudioDevice {
 
  private:
   // The clip, loaded at its first use; a clip that cannot be loaded is logged once and
-  // stays silent.
+  // stays silent. One whose file is not there is looked for again at its next play (a page's
+  // later data package may bring it), and logged once.
   Mix_Chunk* clip(const std::string& assetPath) {
     if (auto it = clips_.find(assetPath); it != clips_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
-    if (auto file = assets_.soundFile(assetPath)) {
-      chunk = Mix_LoadWAV(file->c_str());
-      if (!chunk) log_.write("Sound cannot be loaded: " + assetPath + " (" + Mix_GetError() + ")");
-    } else {
-      log_.write("Sound not found: " + assetPath);
+    auto file = assets_.soundFile(assetPath);
+    if (!file) {
+      if (notFound_.insert(assetPath).second) log_.write("Sound not found: " + assetPath);
+      return nullptr;
     }
+    Mix_Chunk* chunk = Mix_LoadWAV(file->c_str());
+    if (!chunk) log_.write("Sound cannot be loaded: " + assetPath + " (" + Mix_GetError() + ")");
     clips_.emplace(assetPath, chunk);
     return chunk;
   }
@@ -113,6 +115,7 @@ class SdlAudio : public AudioDevice {
   bool open_ = false;
   std::string problem_;
   std::unordered_map<std::string, Mix_Chunk*> clips_;
+  std::unordered_set<std::string> notFound_;  // logged as not found
 };
 
 }  // namespace

@@ -497,7 +497,10 @@ const TreeDrawer::Cached& TreeDrawer::sprite(const std::string& assetPath, Pictu
   auto [it, added] = sprites_.try_emplace(assetPath);
   Cached& c = it->second;
   c.lastPass = pass_;
-  if (!added) {
+  if (!added && c.missing && pass_ - c.lookedFor >= kLookAgainPasses) {
+    c.missing = false;  // looked for again below
+  } else if (!added) {
+    if (c.missing) return c;
     if (c.ahead) {
       c.ahead = false;
       if (c.pending) decoder_->hurry(assetPath);
@@ -524,7 +527,9 @@ const TreeDrawer::Cached& TreeDrawer::sprite(const std::string& assetPath, Pictu
     ++pendingCount_;
     decoder_->decodeFile(assetPath, std::move(*file), PictureDecoder::Urgency::Now, shown);
   } else {
-    logOnce("Picture not found: " + assetPath);  // kept as missing: drawn as the plain rectangle
+    logOnce("Picture not found: " + assetPath);  // drawn as the plain rectangle meanwhile
+    c.missing = true;
+    c.lookedFor = pass_;
   }
   return c;
 }

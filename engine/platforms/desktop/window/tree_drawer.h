@@ -62,6 +62,9 @@ class TreeDrawer {
   // The sprite textures kept, in bytes of pixels (four per pixel): every picture of the
   // game's screens fits several times over.
   static constexpr size_t kSpriteBudgetBytes = 64u << 20;
+  // How many passes go by before a sprite whose file was missing is looked for again (about
+  // half a second of frames): a file may arrive while the game runs (a page's later package).
+  static constexpr uint64_t kLookAgainPasses = 30;
   // Decoded pictures are uploaded until this much of a frame is spent (at least one a frame).
   static constexpr double kUploadSecondsPerFrame = 0.002;
   // New texts are rasterised until this much of a frame is spent (at least one a frame); the
@@ -172,6 +175,10 @@ class TreeDrawer {
     int naturalWidth = 0;
     int naturalHeight = 0;
     bool enlarging = false;
+    // A sprite whose file was not found, and the pass that last looked for it: it is looked for
+    // again now and then, since a page's later data package may bring it (kLookAgainPasses).
+    bool missing = false;
+    uint64_t lookedFor = 0;
   };
   struct CachedFont {
     TTF_Font* font = nullptr;
