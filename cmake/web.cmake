@@ -51,20 +51,38 @@ add_link_options(-fexceptions)
 add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
 
-# The web game's files: the program as quillmere.js and quillmere.wasm, with the page's side of
-# the game (web/game.js) ahead of it in the script, and the assets and fonts as the package
-# quillmere.data (mounted before main), all in web/ of the build folder. tools/web/make_site.py
-# makes the site from them (the page, hashed names, the manifest, the service worker).
+# The web game's files: the program as quillmere.js and quillmere.wasm in web/ of the build
+# folder, with the page's side of the game (web/game.js) ahead of it in the script, and the data
+# the first screens need as quillmere.data (mounted before main). tools/web/pack_assets.py
+# splits the assets into those (assets/first, and the fonts cut to the texts' characters: it
+# fails when a text needs one the fonts lack) and the rest (assets/later), which
+# tools/web/make_site.py packs into the page's second package, loaded once the first frame is
+# out (the game looks again for a picture or a sound that was not there yet), beside the page,
+# hashed names, the manifest and the service worker.
 set(QUILLMERE_WEB_OUT "${CMAKE_BINARY_DIR}/web")
 # (In a file: the names' "$" would be taken by the build's shell.)
 file(WRITE "${CMAKE_BINARY_DIR}/web-library-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 function(quillmere_web_page target)
   set(page "${CMAKE_SOURCE_DIR}/web")
+  set(packed "${CMAKE_BINARY_DIR}/assets")
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${QUILLMERE_ASSETS_DIR}/*")
+  add_custom_command(OUTPUT "${packed}/packed.stamp"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${packed}/first" "${packed}/later" "${packed}/fonts"
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/web/pack_assets.py" --out "${packed}"
+            --assets "${QUILLMERE_ASSETS_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${packed}/packed.stamp"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/pack_assets.py" "${CMAKE_SOURCE_DIR}/tools/web/subset_fonts.py" ${assets}
+    COMMENT "Splitting the assets for the web and cutting the fonts")
+  add_custom_target(${target}_assets DEPENDS "${packed}/packed.stamp")
+  add_dependencies(${target} ${target}_assets)
+
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${QUILLMERE_WEB_OUT}")
+  # (SHELL: keeps an option with its value: CMake drops an option it has seen once.)
   target_link_options(${target} PRIVATE
     -Os
     "SHELL:--pre-js ${page}/game.js"
-    "SHELL:--preload-file ${QUILLMERE_ASSETS_DIR}@/assets"
+    "SHELL:--preload-file ${packed}/first@/assets"
+    "SHELL:--preload-file ${packed}/fonts@/usr/share/fonts/truetype/dejavu"
     -lidbfs.js -lnodefs.js
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=16MB
@@ -72,25 +90,10 @@ function(quillmere_web_page target)
     -sEXIT_RUNTIME=1
     -sFORCE_FILESYSTEM=1
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_quillmere_driver_line
-    -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,ccall,cwrap
+    # The later package's loader makes its files with these.
+    -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,ccall,cwrap,FS_createPath,FS_createDataFile,FS_createPreloadedFile,addRunDependency,removeRunDependency
     # SDL's audio and its calls back into the program need these from the JS library; the
     # SDL built here does not ask for them as emscripten's own port does.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${page}/game.js")
-  # The fonts, cut to the characters the game's texts use (the run fails when a text needs one
-  # the fonts lack), where the game opens them.
-  set(fonts "${CMAKE_BINARY_DIR}/fonts")
-  file(GLOB_RECURSE font_texts CONFIGURE_DEPENDS "${QUILLMERE_ASSETS_DIR}/Data/*.json")
-  add_custom_command(OUTPUT "${fonts}/DejaVuSans.ttf" "${fonts}/DejaVuSans-Bold.ttf"
-    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/web/subset_fonts.py" --out "${fonts}"
-    DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/subset_fonts.py" ${font_texts}
-    COMMENT "Cutting the fonts to the texts' characters")
-  add_custom_target(${target}_fonts DEPENDS "${fonts}/DejaVuSans.ttf" "${fonts}/DejaVuSans-Bold.ttf")
-  add_dependencies(${target} ${target}_fonts)
-  # (SHELL: keeps the option with its value: CMake drops an option it has seen once.)
-  target_link_options(${target} PRIVATE "SHELL:--preload-file ${fonts}@/usr/share/fonts/truetype/dejavu")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${fonts}/DejaVuSans.ttf" "${fonts}/DejaVuSans-Bold.ttf")
-  # The assets are packed at link time: a changed asset packs them again.
-  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${QUILLMERE_ASSETS_DIR}/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${page}/game.js" "${packed}/packed.stamp")
 endfunction()

@@ -10,6 +10,7 @@ const fs = require("fs");
 const path = require("path");
 
 const build = process.env.QUILLMERE_WEB_BUILD || path.join(__dirname, "..", "..", "build-web", "web");
+const later = path.join(build, "..", "assets", "later");
 const args = process.argv.slice(2);
 
 function hostFolders() {
@@ -51,6 +52,12 @@ globalThis.Module = {
     for (const folder of hostFolders()) {
       FS.mkdirTree(folder);
       FS.mount(NODEFS, {root: folder}, folder);
+    }
+    // The assets the page loads after its first frame (the build's assets/later, which the
+    // site packs apart) are there from the start, each folder where the game looks for it.
+    for (const name of fs.existsSync(later) ? fs.readdirSync(later) : []) {
+      FS.mkdirTree("/assets/" + name);
+      FS.mount(NODEFS, {root: path.join(later, name)}, "/assets/" + name);
     }
   }],
 };

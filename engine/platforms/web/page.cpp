@@ -44,7 +44,10 @@ EM_JS(void, showClosingText, (const char* text), {
   const words = UTF8ToString(text);
   if (Module.quillmereQuit) { Module.quillmereQuit(words); return; }
   if (typeof document === "undefined") return;
+  // The text alone, white on the game's navy, in the middle of the page.
   document.body.textContent = "";
+  document.body.style.cssText = "margin:0;height:100vh;display:flex;align-items:center;justify-content:center;" +
+                                "background:#14163a;color:#fff;font:600 1.5rem sans-serif;text-align:center";
   const line = document.createElement("p");
   line.textContent = words;
   line.className = "quillmere-closing";
