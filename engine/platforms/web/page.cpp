@@ -31,6 +31,8 @@ EM_JS(void, keepBackStep, (), {
   if (typeof window === "undefined" || !window.history) return;
   history.pushState({quillmere: true}, "");
   window.addEventListener("popstate", () => {
+    // Once the game has quit, the back step is the browser's again: it leaves the page.
+    if (Module.quillmereLeft) return;
     history.pushState({quillmere: true}, "");
     Module._quillmere_back();
   });
@@ -42,6 +44,7 @@ EM_JS(void, openInNewTab, (const char* url), {
 
 EM_JS(void, showClosingText, (const char* text), {
   const words = UTF8ToString(text);
+  Module.quillmereLeft = true;
   if (Module.quillmereQuit) { Module.quillmereQuit(words); return; }
   if (typeof document === "undefined") return;
   // The text alone, white on the game's navy, in the middle of the page.
