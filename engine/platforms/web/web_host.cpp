@@ -12,6 +12,7 @@
 #include "engine/platforms/headless/headless.h"
 #include "engine/platforms/web/web_platform.h"
 #include "engine/runtime.h"
+#include "engine/stored_before_shown.h"
 #include "engine/waiting_audio.h"
 
 namespace engine {
@@ -19,40 +20,6 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The canvas's frames wait for the page's storage: while a write the game has made is not yet
-// in IndexedDB, the screen shown before stays up, so that whatever a player sees (the gold
-// just won, a level's result) is stored by the time it is shown, and a tab closed after it loses
-// nothing. A sync takes a few milliseconds; one that does not end keeps the screen for at most
-// kLongestHold before frames show again.
-class StoredBeforeShown final : public Backend {
- public:
-  static constexpr double kLongestHold = 1.0;
-
-  explicit StoredBeforeShown(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
-
-  void pollEvents(Runtime& runtime) override { inner_->pollEvents(runtime); }
-  double frameSeconds() override {
-    last_ = inner_->frameSeconds();
-    return last_;
-  }
-  void present(Runtime& runtime) override {
-    if (!runtime.files().persisted() && held_ < kLongestHold) {
-      held_ += last_;
-      return;
-    }
-    held_ = 0;
-    inner_->present(runtime);
-  }
-  bool writeScreenshot(Runtime& runtime, const fs::path& file) override {
-    return inner_->writeScreenshot(runtime, file);
-  }
-
- private:
-  std::unique_ptr<Backend> inner_;
-  double last_ = 0;  // the length of the frame under way
-  double held_ = 0;  // how long the screen has been kept for the storage
-};
 
 class WebHost final : public Host {
  public:
@@ -110,6 +77,7 @@ class WebHost final : public Host {
       if (sound) sound->start();
     });
     web::listenToPage(rt);
+    // A frame shows only what the page's storage holds: a tab closed after it loses nothing.
     return std::make_unique<StoredBeforeShown>(std::move(canvas));
   }
 
