@@ -123,7 +123,8 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
   panel.hide();
   ad.Panel = &panel;
   addPanelBacking(panel, "Name");
-  engine::Object& title = addText(panel, "NameTitle", {30, 30, 620, 70}, "", 44, kGold);
+  // The longest title ("Choisis ton nom de joueur") takes two lines at this size, inside the frame.
+  engine::Object& title = addText(panel, "NameTitle", {30, 22, 620, 84}, "", 38, kGold);
   title.get<engine::Text>()->bold = true;
   ad.NameTitle = title.get<engine::Text>();
   ad.NameMessage = addText(panel, "NameMessage", {40, 105, 600, 100}, "", 28).get<engine::Text>();
@@ -173,15 +174,15 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
   // The settings' rows for the name and the code, between the sound switch and the confirm row.
   engine::Object& ayarlar = *sistem.child(2);
   engine::ObjRef ayarlarRef = &ayarlar;
-  translateOnSistem(sistem, addText(ayarlar, "AyarNameTitle", {40, 780, 560, 44}, "", 34), tid::kPlayerNameLabel);
-  engine::Object& shownName = addText(ayarlar, "SettingsName", {40, 830, 330, 64}, "", 38, kGold);
+  translateOnSistem(sistem, addText(ayarlar, "SettingsNameLabel", {40, 786, 330, 40}, "", 30), tid::kPlayerNameLabel);
+  engine::Object& shownName = addText(ayarlar, "SettingsName", {40, 826, 330, 56}, "", 38, kGold);
   ad.SettingsName = shownName.get<engine::Text>();
-  addPanelButton(sistem, ayarlar, "askNewName", {390, 828, 210, 68}, tid::kChangeName, [p, ayarlarRef] {
+  addPanelButton(sistem, ayarlar, "askNewName", {390, 800, 210, 72}, tid::kChangeName, [p, ayarlarRef] {
     shell::Sesler::SesOynat(shell::kSoundClick);
     if (ayarlarRef) ayarlarRef->hide();
     if (auto* a = p.get()) a->askNewName();
   }, 32);
-  addPanelButton(sistem, ayarlar, "showCode", {40, 906, 560, 36}, tid::kRecoveryButton, [p, ayarlarRef] {
+  addPanelButton(sistem, ayarlar, "showCode", {40, 888, 560, 50}, tid::kRecoveryButton, [p, ayarlarRef] {
     shell::Sesler::SesOynat(shell::kSoundClick);
     if (ayarlarRef) ayarlarRef->hide();
     if (auto* a = p.get()) a->showCode();
