@@ -132,7 +132,7 @@ async function main() {
     const game = new Game(play);
     await game.started();
     // The first-run panel showed on the first visit; on later ones the game starts on its first scene.
-    if ((await game.get("TekSeferSorPanel")).shown) await game.tap("YeniDilDegis:0");
+    if ((await game.get("TekSeferSorPanel")).shown) await game.chooseFirstLanguage(0);
     await play.evaluate(() => { window.quillmereFramesOn = true; });
     await game.startClassic(0);
     for (let question = 0; question < 10; question++) {

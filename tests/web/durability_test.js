@@ -55,7 +55,7 @@ describe("an acknowledged write outlives a killed tab", () => {
       let chrome = await launch({ profile });
       try {
         const { page, game } = await open(chrome.browser, server.origin);
-        await game.tap("YeniDilDegis:3");
+        await game.chooseFirstLanguage(3);
         await game.startClassic(0);
         const before = await game.pref("AltinDeger");
         await game.answer("GameManager");

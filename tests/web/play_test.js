@@ -58,8 +58,7 @@ describe("the web game on a phone", () => {
     assert.equal(await game.scene(), "Apps");
     assert.equal((await game.get("TekSeferSorPanel")).shown, true);
     await shot("first-run-panel");
-    await game.tap("YeniDilDegis:0");
-    await untilShown("TekSeferSorPanel", false);
+    await game.chooseFirstLanguage(0);
     assert.equal(await game.pref("DilDeger"), 0);
     assert.equal((await game.get("AnaSahneObjesi")).shown, true);
   });

@@ -79,6 +79,27 @@ class Game {
     await this.until(`${name} ${shown ? "shown" : "hidden"}`, async () => (await this.get(name)).shown === shown, 300);
   }
 
+  // Whether object `name` is in the scene and shown (false for a name the scene lacks).
+  async shown(name) {
+    try {
+      return (await this.get(name)).shown === true;
+    } catch (error) {
+      if (error instanceof GameError && /no object named/.test(error.message)) return false;
+      throw error;
+    }
+  }
+
+  // A new installation's first steps: language `index` tapped on the first-run panel, then the
+  // player name the game suggests taken as it is ("OK" on the name panel, when it asks).
+  async chooseFirstLanguage(index) {
+    await this.tap(`YeniDilDegis:${index}`);
+    await this.untilShown("TekSeferSorPanel", false);
+    if (await this.shown("NamePanel")) {
+      await this.tap("confirm");
+      await this.untilShown("NamePanel", false);
+    }
+  }
+
   // From the first scene, by taps as a player goes: the menu, the modes, the levels, level 1
   // and difficulty `difficulty` (0 easy, 1 medium, 2 hard); resolves in the classic game.
   async startClassic(difficulty = 0) {
@@ -90,6 +111,8 @@ class Game {
     await this.untilShown("Zorluklar");
     await this.tap(`ZorlukButonList#${difficulty}`);
     await this.untilScene("Classic");
+    // The first game may open on a card that says how to play.
+    if (await this.shown("NasilOynanirTamam")) await this.tap("NasilOynanirTamam");
   }
 
   // Taps the right answer of the question shown (classic or survival: `controller` names the
