@@ -2,8 +2,8 @@
 #include "app/driver.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -28,9 +28,7 @@ namespace {
 
 // Channels are stored as floats; four decimals keep 0.98 from reading as 0.9800000190734863.
 double channel(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
-json colorJson(const engine::Color& c) {
-  return json::array({channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
-}
+json colorJson(const engine::Color& c) { return json::array({channel(c.r), channel(c.g), channel(c.b), channel(c.a)}); }
 
 const engine::Text* labelOf(const engine::Object& o) {
   if (auto* t = o.get<engine::Text>()) return t;
@@ -139,7 +137,8 @@ const std::vector<Driver::Command>& Driver::commands() {
          double s = 0;
          if (!parseNumber(arg, s)) return d.fail("advance: not a number of seconds: " + arg);
          if (s > kMaxRunSeconds)
-           return d.fail("advance: more than " + std::to_string(static_cast<long>(kMaxRunSeconds)) + " seconds: " + arg);
+           return d.fail("advance: more than " + std::to_string(static_cast<long>(kMaxRunSeconds)) +
+                         " seconds: " + arg);
          d.runFrames(std::lround(s / engine::HeadlessBackend::kFrameSeconds));
        }},
       {"frames", "N", "runs N frames of 1/60 s (a day at most)", Kind::Action, true,
@@ -195,7 +194,9 @@ const std::vector<Driver::Command>& Driver::commands() {
        }},
       {"quit", "", "ends the run", Kind::Action, false, [](Driver&, const std::string&) {}},
       {"scene", "", "the active scene", Kind::Query, false,
-       [](Driver& d, const std::string&) { d.answer(json{{"scene", d.rt_.activeScene()}}); }},
+       [](Driver& d, const std::string&) {
+         d.answer(json{{"scene", d.rt_.activeScene()}});
+       }},
       {"get", "NAME", "the object NAME: shown, text, sprite, colours, usable, children", Kind::Query, true,
        [](Driver& d, const std::string& arg) {
          if (engine::Object* o = d.rt_.findByName(arg)) d.answer(objectJson(*o));
@@ -235,11 +236,15 @@ const std::vector<Driver::Command>& Driver::commands() {
          d.answer(json{{"file", arg}, {"exists", text.has_value()}, {"text", text.value_or("")}});
        }},
       {"log", "", "the log lines since the last `log`", Kind::Query, false,
-       [](Driver& d, const std::string&) { d.answer(json{{"log", d.rt_.log().takeLines()}}); }},
+       [](Driver& d, const std::string&) {
+         d.answer(json{{"log", d.rt_.log().takeLines()}});
+       }},
       {"sounds", "", "the effects played since the last `sounds` (numbers 0 to 3)", Kind::Query, false,
        [](Driver& d, const std::string&) { d.answerSounds(); }},
       {"opened", "", "the addresses opened since the last `opened`", Kind::Query, false,
-       [](Driver& d, const std::string&) { d.answer(json{{"opened", d.recorders_.platform->takeOpened()}}); }},
+       [](Driver& d, const std::string&) {
+         d.answer(json{{"opened", d.recorders_.platform->takeOpened()}});
+       }},
       {"requests", "", "the web requests sent since the last `requests`", Kind::Query, false,
        [](Driver& d, const std::string&) { d.answerRequests(); }},
       {"tree", "", "the whole object tree with its components", Kind::Query, false,
@@ -250,7 +255,9 @@ const std::vector<Driver::Command>& Driver::commands() {
          d.answer(json{{"scene", d.rt_.activeScene()}, {"roots", roots}});
        }},
       {"help", "", "this list, one line a command", Kind::Query, false,
-       [](Driver& d, const std::string&) { d.answer(json{{"help", helpLines()}}); }},
+       [](Driver& d, const std::string&) {
+         d.answer(json{{"help", helpLines()}});
+       }},
   };
   return table;
 }
@@ -305,9 +312,8 @@ void Driver::answerRequests() {
   for (const auto& r : recorders_.web->takeRequests()) {
     json form = json::array();
     for (const auto& [k, v] : r.form) form.push_back(json::array({k, v}));
-    list.push_back({{"method", r.method == engine::WebRequest::Method::Get ? "GET" : "POST"},
-                    {"url", r.url},
-                    {"form", form}});
+    list.push_back(
+        {{"method", r.method == engine::WebRequest::Method::Get ? "GET" : "POST"}, {"url", r.url}, {"form", form}});
   }
   answer(json{{"requests", list}});
 }

@@ -15,9 +15,9 @@
 
 namespace duel {
 
-inline constexpr int kDuelQuestions = 20;    // questions in a duel
-inline constexpr int kLayoutCount = 4;    // answer-layout lists
-inline constexpr int kMarkerCount = 12;  // choice markers
+inline constexpr int kDuelQuestions = 20;  // questions in a duel
+inline constexpr int kLayoutCount = 4;     // answer-layout lists
+inline constexpr int kMarkerCount = 12;    // choice markers
 
 // The layout list `listNo` (0..3) as its text; list 0 for a number outside 0..3.
 const std::string& layoutList(int32_t listNo);

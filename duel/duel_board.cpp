@@ -13,15 +13,15 @@
 
 #include "duel/answer_lists.h"
 #include "duel/online_mod.h"
-#include "duel/screen_refs.h"
 #include "duel/protocol.h"
+#include "duel/screen_refs.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
 #include "progress/altin_veri.h"
 #include "questions/answer_layout.h"
 #include "questions/json_data_oku.h"
-#include "shell/sesler.h"
 #include "shell/scene_table.h"
+#include "shell/sesler.h"
 
 namespace duel {
 
@@ -112,10 +112,10 @@ engine::Routine OnlineMod::SoruKonturolZaman() {
 
   // The reveal.
   RakipTiklananKonum = opponentPick(CevapListString,
-                                   SorumID >= 0 && SorumID < static_cast<int32_t>(RasgeleCevapListe.size())
-                                       ? RasgeleCevapListe[static_cast<size_t>(SorumID)]
-                                       : 1,
-                                   SorumID)
+                                    SorumID >= 0 && SorumID < static_cast<int32_t>(RasgeleCevapListe.size())
+                                        ? RasgeleCevapListe[static_cast<size_t>(SorumID)]
+                                        : 1,
+                                    SorumID)
                            .value_or(DogruCevapKonum);
   De = positionLetter(RakipTiklananKonum);
   std::optional<int32_t> oyuncu;
@@ -202,10 +202,8 @@ void OnlineMod::endDuel() {
   if (odul > 0) {
     progress::AltinVeri* wallet = nullptr;
     if (engine::Object* sistem = Bulunan.get()) wallet = sistem->get<progress::AltinVeri>();
-    if (wallet)
-      wallet->Altin(wallet->Altin() + odul);
-    else
-      rt.log().write("OnlineMod: no gold wallet on the persistent object; the duel's gold is not added");
+    if (wallet) wallet->Altin(wallet->Altin() + odul);
+    else rt.log().write("OnlineMod: no gold wallet on the persistent object; the duel's gold is not added");
   }
   shell::Sesler::SesOynat(shell::kSoundGameEnd);
   rt.log().write("Oyunu Bitirdin..");

@@ -10,9 +10,9 @@
 namespace duel {
 
 struct Karekterler {
-  Karekterler(std::string odaAdi, std::string karakterAdi, int32_t onlineDurumu,
-              int32_t mactaDurum, std::string rakipAd, std::string cevap, int32_t toplamDogru,
-              std::string rasgeleSoruPaket, int32_t startzaman, int32_t Idm)
+  Karekterler(std::string odaAdi, std::string karakterAdi, int32_t onlineDurumu, int32_t mactaDurum,
+              std::string rakipAd, std::string cevap, int32_t toplamDogru, std::string rasgeleSoruPaket,
+              int32_t startzaman, int32_t Idm)
       : ID(Idm),
         OdaAdi(std::move(odaAdi)),
         KarakterAdi(std::move(karakterAdi)),

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "duel/online_mod.h"
-#include "duel/screen_refs.h"
 #include "duel/answer_lists.h"
+#include "duel/online_mod.h"
 #include "duel/opponent.h"
+#include "duel/screen_refs.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
 #include "keys/keys.h"
@@ -23,7 +23,7 @@ namespace duel {
 namespace {
 
 constexpr int32_t kAvatarCount = 7;
-constexpr int32_t kFirstQuestion = 1;    // the pool: numbers 1..239 (240 and above are never asked)
+constexpr int32_t kFirstQuestion = 1;  // the pool: numbers 1..239 (240 and above are never asked)
 constexpr int32_t kLastQuestion = 239;
 
 std::string avatarSprite(int32_t n) { return "Dokumanlar/" + std::to_string(n); }

@@ -37,9 +37,7 @@ json toJson(const std::vector<Karekterler>& records) {
   return list;
 }
 
-json toJson(const std::optional<Karekterler>& record) {
-  return record ? toJson(*record) : json(nullptr);
-}
+json toJson(const std::optional<Karekterler>& record) { return record ? toJson(*record) : json(nullptr); }
 
 // The longest answer taken but the player list's (online_mod.h): a single room row or the
 // registration's reply. A longer answer fails the request, as a failed connection does, so it
@@ -56,30 +54,29 @@ engine::WebRequest limited(engine::WebRequest request, size_t maxBytes) {
 // The forms are built outside the waiting routines: g++ 12 rejects a braced list of texts
 // inside a coroutine ("array used as initializer").
 engine::WebRequest OnlineMod::playerListRequest() const {
-  return limited(engine::WebRequest::post(paths::url(runtime().settings(), paths::kPlayerList),
-                                          {{fields::kOnlineDurumu, "1"}}),
-                 kPlayerListMaxBytes);
+  return limited(
+      engine::WebRequest::post(paths::url(runtime().settings(), paths::kPlayerList), {{fields::kOnlineDurumu, "1"}}),
+      kPlayerListMaxBytes);
 }
 
 engine::WebRequest OnlineMod::registrationRequest() const {
-  return limited(engine::WebRequest::post(
-      paths::url(runtime().settings(), paths::kRegisterRoom),
-      {{fields::kOdaAdi, KarakterAdi},
-       {fields::kKarakterAdi, KarakterAdi},
-       {fields::kOnlineDurumu, "1"},
-       {fields::kMactaDurum, "0"},
-       {fields::kRakipAd, ""},
-       {fields::kCevap, "1)0"},
-       {fields::kToplamDogru, "0"},
-       {fields::kRasgeleSoruPaket, questionPacket(SorulacakIDlist, RasgeCevapID)},
-       {fields::kStartTime, "0"}}),
+  return limited(engine::WebRequest::post(paths::url(runtime().settings(), paths::kRegisterRoom),
+                                          {{fields::kOdaAdi, KarakterAdi},
+                                           {fields::kKarakterAdi, KarakterAdi},
+                                           {fields::kOnlineDurumu, "1"},
+                                           {fields::kMactaDurum, "0"},
+                                           {fields::kRakipAd, ""},
+                                           {fields::kCevap, "1)0"},
+                                           {fields::kToplamDogru, "0"},
+                                           {fields::kRasgeleSoruPaket, questionPacket(SorulacakIDlist, RasgeCevapID)},
+                                           {fields::kStartTime, "0"}}),
                  kRoomAnswerMaxBytes);
 }
 
 engine::WebRequest OnlineMod::roomQueryRequest(const std::string& odaAdi) const {
-  return limited(engine::WebRequest::post(paths::url(runtime().settings(), paths::kQueryRoom),
-                                          {{fields::kOdaAdi, odaAdi}}),
-                 kRoomAnswerMaxBytes);
+  return limited(
+      engine::WebRequest::post(paths::url(runtime().settings(), paths::kQueryRoom), {{fields::kOdaAdi, odaAdi}}),
+      kRoomAnswerMaxBytes);
 }
 
 OnlineMod::OnlineMod() {
@@ -165,9 +162,7 @@ engine::Routine OnlineMod::Rakibim_KontruolEt() {
 
 void OnlineMod::RakipAra() { startRoutine(Online_Ara()); }
 
-void OnlineMod::RakipEkle() {
-  KarakterOnlineListem = playerListEntries(SiteBilgi, OyuncularListe);
-}
+void OnlineMod::RakipEkle() { KarakterOnlineListem = playerListEntries(SiteBilgi, OyuncularListe); }
 
 std::optional<Karekterler> OnlineMod::IdleBul(const std::string& OdaAdi) const {
   for (const Karekterler& entry : KarakterOnlineListem) {

@@ -33,8 +33,7 @@ std::string questionPacket(const std::vector<int32_t>& soruIDs, int32_t rasgeCev
   return packet;
 }
 
-std::vector<Karekterler> playerListEntries(const std::vector<std::string>& pieces,
-                                           std::vector<std::string>& seen) {
+std::vector<Karekterler> playerListEntries(const std::vector<std::string>& pieces, std::vector<std::string>& seen) {
   std::vector<Karekterler> entries;
   // A set beside the list, so that an answer of many names is read in one pass rather than
   // one pass over the list per name. It holds copies: views into `seen` would dangle when
@@ -53,8 +52,7 @@ std::vector<Karekterler> playerListEntries(const std::vector<std::string>& piece
 
 std::optional<int32_t> parseDecimalInt32(std::string_view text) {
   const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  if (digits.empty() ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   int32_t value = 0;
@@ -81,9 +79,8 @@ std::optional<Karekterler> parseRoomRow(std::string_view answer) {
   const auto start = parseDecimalInt32(piece[8]);
   const auto id = parseDecimalInt32(piece[9]);
   if (!online || !inMatch || !correct || !start || !id) return std::nullopt;
-  return Karekterler(std::string(piece[0]), std::string(piece[1]), *online, *inMatch,
-                     std::string(piece[4]), std::string(piece[5]), *correct,
-                     std::string(piece[7]), *start, *id);
+  return Karekterler(std::string(piece[0]), std::string(piece[1]), *online, *inMatch, std::string(piece[4]),
+                     std::string(piece[5]), *correct, std::string(piece[7]), *start, *id);
 }
 
 }  // namespace duel

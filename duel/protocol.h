@@ -36,8 +36,7 @@ inline constexpr std::size_t kMaxSeenNames = 10000;
 // name is appended to `seen` and gives an entry whose ID is its index in `pieces`, so IDs
 // count skipped names. Entries keep the answer's order. Reading stops at
 // kMaxPlayerListEntries entries, or when `seen` holds kMaxSeenNames names.
-std::vector<Karekterler> playerListEntries(const std::vector<std::string>& pieces,
-                                           std::vector<std::string>& seen);
+std::vector<Karekterler> playerListEntries(const std::vector<std::string>& pieces, std::vector<std::string>& seen);
 
 // A room row: the first ten ";"-separated pieces in the order OdaAdi, KarakterAdi,
 // OnlineDurumu, MactaDurum, RakipAd, Cevap, ToplamDogru, RasgeleSoruPaket, Startzaman, ID.

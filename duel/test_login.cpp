@@ -38,9 +38,7 @@ engine::WebRequest TestLogin::request(std::string_view path, engine::FormFields 
   return engine::WebRequest::post(paths::url(runtime().settings(), path), std::move(form));
 }
 
-engine::Routine TestLogin::Get_data() {
-  return post(request(paths::kQueryAccount, {{fields::kOdaAdi, "velto"}}));
-}
+engine::Routine TestLogin::Get_data() { return post(request(paths::kQueryAccount, {{fields::kOdaAdi, "velto"}})); }
 
 engine::Routine TestLogin::Set_data() {
   return post(request(paths::kSaveAccount, {{fields::kKullaniciAdi, "denemede"}, {fields::kSkor, "50000"}}));

@@ -26,8 +26,7 @@ bool insideRoot(std::string_view path) {
 
 }  // namespace
 
-std::optional<fs::path> Assets::find(std::string_view path,
-                                     std::initializer_list<const char*> exts) const {
+std::optional<fs::path> Assets::find(std::string_view path, std::initializer_list<const char*> exts) const {
   if (!insideRoot(path)) return std::nullopt;
   for (const char* ext : exts) {
     fs::path candidate = root_ / fs::path(path);
@@ -38,15 +37,11 @@ std::optional<fs::path> Assets::find(std::string_view path,
   return std::nullopt;
 }
 
-std::optional<fs::path> Assets::textFile(std::string_view path) const {
-  return find(path, {".json", ".txt", ""});
-}
+std::optional<fs::path> Assets::textFile(std::string_view path) const { return find(path, {".json", ".txt", ""}); }
 
 std::optional<fs::path> Assets::imageFile(std::string_view path) const { return find(path, {".png"}); }
 
-std::optional<fs::path> Assets::soundFile(std::string_view path) const {
-  return find(path, {".wav", ".ogg"});
-}
+std::optional<fs::path> Assets::soundFile(std::string_view path) const { return find(path, {".wav", ".ogg"}); }
 
 std::vector<std::string> Assets::picturesIn(std::string_view folder) const {
   std::vector<std::string> out;

@@ -33,8 +33,7 @@ class Assets {
   std::optional<std::string> readText(std::string_view path) const;
 
  private:
-  std::optional<std::filesystem::path> find(std::string_view path,
-                                            std::initializer_list<const char*> exts) const;
+  std::optional<std::filesystem::path> find(std::string_view path, std::initializer_list<const char*> exts) const;
   std::filesystem::path root_;
 };
 

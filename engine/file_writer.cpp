@@ -30,8 +30,8 @@ FileWriter::~FileWriter() {
   thread_.join();  // the thread empties the queue before it ends
 }
 
-void FileWriter::write(std::filesystem::path file, std::string content, std::filesystem::perms permissions,
-                       Done done, IfExists ifExists) {
+void FileWriter::write(std::filesystem::path file, std::string content, std::filesystem::perms permissions, Done done,
+                       IfExists ifExists) {
   Job job{std::move(file), std::move(content), permissions, ifExists, {}, {}};
   if (done) job.done.push_back(std::move(done));
   queue(std::move(job));

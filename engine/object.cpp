@@ -27,9 +27,7 @@ Rect Object::worldRect() const {
   return r;
 }
 
-Object* Object::child(size_t index) const {
-  return index < children_.size() ? children_[index].get() : nullptr;
-}
+Object* Object::child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
 
 Object& Object::createChild(std::string name) {
   auto child = std::make_shared<Object>(runtime_, std::move(name), this);

@@ -15,9 +15,7 @@ class QuietPlatform final : public Platform {
 class NoApps final : public InstalledApps {
  public:
   bool available() const override { return false; }
-  std::optional<LaunchIntent> launchIntentFor(const std::string&) const override {
-    return std::nullopt;
-  }
+  std::optional<LaunchIntent> launchIntentFor(const std::string&) const override { return std::nullopt; }
   bool start(const LaunchIntent&) override { return false; }
 };
 

@@ -23,12 +23,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/storage.h"
 #include "engine/file_writer.h"
 #include "engine/float_bits.h"
 #include "engine/json_depth.h"
 #include "engine/json_int.h"
 #include "engine/log.h"
+#include "engine/storage.h"
 #include "wire/hex.h"
 #include "wire/utf8.h"
 
@@ -53,8 +53,7 @@ const T* lookup(const PrefMap& values, std::string_view key) {
 // writing NaN over NaN or -0 over +0 is judged correctly).
 bool sameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
-  if (auto* fa = std::get_if<float>(&a))
-    return floatBits(*fa) == floatBits(std::get<float>(b));
+  if (auto* fa = std::get_if<float>(&a)) return floatBits(*fa) == floatBits(std::get<float>(b));
   return a == b;
 }
 
@@ -101,10 +100,8 @@ void MemoryPreferences::setString(std::string_view key, std::string_view value) 
 
 void MemoryPreferences::afterSet(bool valueChanged) {
   if (!valueChanged && !mustWriteUnchanged()) return;
-  if (held_ > 0)
-    changedWhileHeld_ = true;
-  else
-    changed();
+  if (held_ > 0) changedWhileHeld_ = true;
+  else changed();
 }
 
 void MemoryPreferences::releaseWrites() {
@@ -228,12 +225,9 @@ FilePreferences::FilePreferences(fs::path file, Log& log, FileWriter* writer)
 
   std::string why;
   auto text = fs::is_regular_file(status) ? readFile(file_) : std::nullopt;
-  if (!text)
-    why = "cannot be read";
-  else if (!decodePreferences(*text, values_))
-    why = "is not a valid store";
-  else
-    return;
+  if (!text) why = "cannot be read";
+  else if (!decodePreferences(*text, values_)) why = "is not a valid store";
+  else return;
 
   values_.clear();
   std::string error;
@@ -243,8 +237,8 @@ FilePreferences::FilePreferences(fs::path file, Log& log, FileWriter* writer)
   } else {
     // Writing now would destroy the only copy of the old values; keep them in memory only.
     writable_ = false;
-    log_.write("Preferences: " + file_.string() + " " + why + " and could not be moved aside (" +
-               error + "); values are kept for this run only");
+    log_.write("Preferences: " + file_.string() + " " + why + " and could not be moved aside (" + error +
+               "); values are kept for this run only");
   }
 }
 

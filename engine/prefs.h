@@ -65,7 +65,7 @@ class MemoryPreferences : public Preferences {
 
  private:
   void afterSet(bool valueChanged);
-  int held_ = 0;              // holdWrites() not yet released
+  int held_ = 0;  // holdWrites() not yet released
   bool changedWhileHeld_ = false;
 };
 

@@ -6,10 +6,10 @@
 // destroyed where they wait and they never resume.
 #pragma once
 
-#include "engine/coroutine.h"
 #include <exception>
 #include <memory>
 #include <utility>
+#include "engine/coroutine.h"
 
 #include "engine/web.h"
 
@@ -22,8 +22,8 @@ struct RunningRoutine;
 class [[nodiscard]] Routine {
  public:
   struct promise_type {
-    RunningRoutine* running = nullptr;        // the top-level routine this frame runs in
-    co::coroutine_handle<> continuation;     // the routine that awaits this one, if nested
+    RunningRoutine* running = nullptr;    // the top-level routine this frame runs in
+    co::coroutine_handle<> continuation;  // the routine that awaits this one, if nested
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     co::suspend_always initial_suspend() noexcept { return {}; }

@@ -15,13 +15,9 @@ namespace {
 // time is 0.3 up to rounding.
 constexpr double kTimeEpsilon = 1e-9;
 
-bool laterCall(const auto& a, const auto& b) {
-  return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-}
+bool laterCall(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 
-bool laterWakeUp(const auto& a, const auto& b) {
-  return a.due != b.due ? a.due > b.due : a.startSeq > b.startSeq;
-}
+bool laterWakeUp(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.startSeq > b.startSeq; }
 
 template <class F>
 void walk(Object& o, F&& f) {
@@ -78,9 +74,7 @@ Runtime::~Runtime() {
 // ---------------------------------------------------------------------------------------
 // [SECTION] Scenes
 
-void Runtime::registerScene(std::string name, SceneBuilder builder) {
-  scenes_[std::move(name)] = std::move(builder);
-}
+void Runtime::registerScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
 
 bool Runtime::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
 
@@ -255,10 +249,8 @@ void Runtime::tick(double dt) {
   inFrame_ = true;
   ++frame_;
   time_ += dt;
-  if (waitForWrites_)
-    s_.files->flush();
-  else
-    s_.files->deliver();
+  if (waitForWrites_) s_.files->flush();
+  else s_.files->deliver();
   createAndStartPending();
   stepInput();
   stepFixed(dt);
@@ -288,8 +280,7 @@ void Runtime::stepInput() {
     // The topmost button is the last one drawn: roots by layer, each branch depth first.
     std::vector<Object*> order;
     for (const auto& r : roots_) order.push_back(r.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](Object* a, Object* b) { return a->layer < b->layer; });
+    std::stable_sort(order.begin(), order.end(), [](Object* a, Object* b) { return a->layer < b->layer; });
     Button* hit = nullptr;
     std::function<void(Object&)> visit = [&](Object& o) {
       if (o.removed() || !o.shownSelf()) return;

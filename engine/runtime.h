@@ -186,11 +186,11 @@ class Runtime {
   bool loading_ = false;  // a scene is being built and started
 
   std::vector<std::shared_ptr<Object>> roots_;
-  std::vector<Component*> components_;        // live components, creation order
-  std::vector<Component*> frameHooks_;        // those of them that switched their frame hook on
-  std::vector<Component*> fixedStepHooks_;    // those of them that switched their fixed-step hook on
-  std::vector<Component*> pendingCreate_;     // built this scene load, creation not yet run
-  std::vector<Component*> pendingStart_;      // created, start step not yet run
+  std::vector<Component*> components_;      // live components, creation order
+  std::vector<Component*> frameHooks_;      // those of them that switched their frame hook on
+  std::vector<Component*> fixedStepHooks_;  // those of them that switched their fixed-step hook on
+  std::vector<Component*> pendingCreate_;   // built this scene load, creation not yet run
+  std::vector<Component*> pendingStart_;    // created, start step not yet run
   bool removalsPending_ = false;
   // A hook list may hold a component that is removed (until the removals are carried out) or
   // not started yet (until its creation and start steps): only then does the hook loop look

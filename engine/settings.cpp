@@ -61,9 +61,7 @@ std::string Settings::getString(std::string_view key, std::string_view fallback)
   return v.is_string() ? v.get<std::string>() : std::string(fallback);
 }
 
-int Settings::getInt(std::string_view key, int fallback) const {
-  return jsonInt32(get(key)).value_or(fallback);
-}
+int Settings::getInt(std::string_view key, int fallback) const { return jsonInt32(get(key)).value_or(fallback); }
 
 bool Settings::getBool(std::string_view key, bool fallback) const {
   const json& v = get(key);

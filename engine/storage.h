@@ -23,9 +23,8 @@ enum class IfExists {
 };
 // Read and write for everyone (less the umask), or for the owner alone (secrets).
 inline constexpr std::filesystem::perms kSharedFile =
-    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-    std::filesystem::perms::group_read | std::filesystem::perms::group_write |
-    std::filesystem::perms::others_read | std::filesystem::perms::others_write;
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_write | std::filesystem::perms::others_read | std::filesystem::perms::others_write;
 inline constexpr std::filesystem::perms kOwnerOnlyFile =
     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 

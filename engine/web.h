@@ -1,16 +1,16 @@
 // Web requests: GET (a page, a list or a picture's bytes) and form POST
-// (application/x-www-form-urlencoded, fields in the given order). Requests run off the main thread; their completions are handed
-// back on the main loop by `deliverCompleted`. A failed connection completes with an empty
-// body; the body is used whatever the HTTP status. Every request has a limit on the size of
-// its answer's body, small by default: an answer past it fails like a failed connection, so
-// that whatever a server sends can never exhaust the game's memory or stall its frame.
+// (application/x-www-form-urlencoded, fields in the given order). Requests run off the main thread; their completions
+// are handed back on the main loop by `deliverCompleted`. A failed connection completes with an empty body; the body is
+// used whatever the HTTP status. Every request has a limit on the size of its answer's body, small by default: an
+// answer past it fails like a failed connection, so that whatever a server sends can never exhaust the game's memory or
+// stall its frame.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,7 +49,7 @@ struct WebResponse {
   // The server was reached: connected, or its answer refused for being longer than the
   // request's limit. False when the request could not get through (network reachability).
   bool reached() const { return connected || tooLong; }
-  bool tooLong = false;    // not connected because the answer passed the request's limit
+  bool tooLong = false;  // not connected because the answer passed the request's limit
 };
 
 class WebClient {

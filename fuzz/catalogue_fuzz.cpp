@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   check(size <= services::kCatalogueMaxBytes);
   check(catalogue->document.is_array());
   check(catalogue->entries.size() + catalogue->skipped.size() == catalogue->document.size());
-  for (size_t i = 1; i < catalogue->skipped.size(); ++i) check(catalogue->skipped[i - 1].first < catalogue->skipped[i].first);
+  for (size_t i = 1; i < catalogue->skipped.size(); ++i)
+    check(catalogue->skipped[i - 1].first < catalogue->skipped[i].first);
   for (const auto& e : catalogue->entries) {
     check(shell::isWebAddress(e.ResimURL));
     check(shell::isWebAddress(e.UygulamaURL));

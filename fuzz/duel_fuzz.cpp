@@ -60,20 +60,16 @@ void checkRoomRow(std::string_view text) {
     check(piece->find(';') == std::string::npos);
   }
   // The record written back as a row parses to the same record.
-  const std::string again = row->OdaAdi + ";" + row->KarakterAdi + ";" +
-                            std::to_string(row->OnlineDurumu) + ";" +
-                            std::to_string(row->MactaDurum) + ";" + row->RakipAd + ";" +
-                            row->Cevap + ";" + std::to_string(row->ToplamDogru) + ";" +
-                            row->RasgeleSoruPaket + ";" + std::to_string(row->Startzaman) + ";" +
-                            std::to_string(row->ID);
+  const std::string again = row->OdaAdi + ";" + row->KarakterAdi + ";" + std::to_string(row->OnlineDurumu) + ";" +
+                            std::to_string(row->MactaDurum) + ";" + row->RakipAd + ";" + row->Cevap + ";" +
+                            std::to_string(row->ToplamDogru) + ";" + row->RasgeleSoruPaket + ";" +
+                            std::to_string(row->Startzaman) + ";" + std::to_string(row->ID);
   const auto reread = duel::parseRoomRow(again);
   check(reread.has_value());
-  check(reread->ID == row->ID && reread->OdaAdi == row->OdaAdi &&
-        reread->KarakterAdi == row->KarakterAdi && reread->OnlineDurumu == row->OnlineDurumu &&
-        reread->MactaDurum == row->MactaDurum && reread->RakipAd == row->RakipAd &&
-        reread->Cevap == row->Cevap && reread->ToplamDogru == row->ToplamDogru &&
-        reread->RasgeleSoruPaket == row->RasgeleSoruPaket &&
-        reread->Startzaman == row->Startzaman);
+  check(reread->ID == row->ID && reread->OdaAdi == row->OdaAdi && reread->KarakterAdi == row->KarakterAdi &&
+        reread->OnlineDurumu == row->OnlineDurumu && reread->MactaDurum == row->MactaDurum &&
+        reread->RakipAd == row->RakipAd && reread->Cevap == row->Cevap && reread->ToplamDogru == row->ToplamDogru &&
+        reread->RasgeleSoruPaket == row->RasgeleSoruPaket && reread->Startzaman == row->Startzaman);
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ bool sameValues(const engine::PrefMap& a, const engine::PrefMap& b) {
   for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
     if (ia->first != ib->first || ia->second.index() != ib->second.index()) return false;
     if (auto* fa = std::get_if<float>(&ia->second)) {
-      if (std::bit_cast<uint32_t>(*fa) != std::bit_cast<uint32_t>(std::get<float>(ib->second)))
-        return false;
+      if (std::bit_cast<uint32_t>(*fa) != std::bit_cast<uint32_t>(std::get<float>(ib->second))) return false;
     } else if (ia->second != ib->second) {
       return false;
     }
@@ -41,10 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
 
   engine::PrefMap decoded{{"stale", int32_t{1}}};
-  if (engine::decodePreferences(input, decoded))
-    roundTrip(decoded);
-  else if (!decoded.empty())
-    std::abort();
+  if (engine::decodePreferences(input, decoded)) roundTrip(decoded);
+  else if (!decoded.empty()) std::abort();
 
   engine::PrefMap built{{"URL", std::string(input)}};
   if (size >= 4) {

@@ -28,15 +28,18 @@ std::string reviewAnswerLine(const questions::Sorular& question, const AnsweredQ
                              const engine::Object& sistem) {
   if (!validPosition(answered.right)) return {};
   const auto texts = questions::answerTexts(question, answered.right);
-  const std::string right = shell::tableText(sistem, tid::kRightAnswer) + ": " + texts[static_cast<size_t>(answered.right)];
-  if (!validPosition(answered.chosen)) return "\u2717 " + shell::tableText(sistem, tid::kNoAnswerInTime) + "   " + right;
-  const std::string yours = shell::tableText(sistem, tid::kYourAnswer) + ": " + texts[static_cast<size_t>(answered.chosen)];
+  const std::string right =
+      shell::tableText(sistem, tid::kRightAnswer) + ": " + texts[static_cast<size_t>(answered.right)];
+  if (!validPosition(answered.chosen))
+    return "\u2717 " + shell::tableText(sistem, tid::kNoAnswerInTime) + "   " + right;
+  const std::string yours =
+      shell::tableText(sistem, tid::kYourAnswer) + ": " + texts[static_cast<size_t>(answered.chosen)];
   if (answered.chosen == answered.right) return "\u2713 " + yours;
   return "\u2717 " + yours + "   " + right;
 }
 
-void fillReview(ReviewRows& rows, const std::vector<AnsweredQuestion>& answered,
-                const questions::JsonDataOku& bank, const engine::Object& sistem) {
+void fillReview(ReviewRows& rows, const std::vector<AnsweredQuestion>& answered, const questions::JsonDataOku& bank,
+                const engine::Object& sistem) {
   for (size_t i = 0; i < rows.questions.size() && i < rows.answers.size(); ++i) {
     engine::Text* q = rows.questions[i].get();
     engine::Text* a = rows.answers[i].get();

@@ -41,7 +41,7 @@ std::string reviewAnswerLine(const questions::Sorular& question, const AnsweredQ
 
 // Writes `answered` into the rows (right answers green, wrong ones red); rows past its end are
 // emptied, and a question the bank does not hold in the current language leaves its row empty.
-void fillReview(ReviewRows& rows, const std::vector<AnsweredQuestion>& answered,
-                const questions::JsonDataOku& bank, const engine::Object& sistem);
+void fillReview(ReviewRows& rows, const std::vector<AnsweredQuestion>& answered, const questions::JsonDataOku& bank,
+                const engine::Object& sistem);
 
 }  // namespace modes

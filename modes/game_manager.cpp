@@ -10,8 +10,8 @@
 #include "questions/answer_layout.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
-#include "shell/sesler.h"
 #include "shell/scene_table.h"
+#include "shell/sesler.h"
 
 namespace modes {
 
@@ -107,8 +107,7 @@ void GameManager::ClassicModSoruSor() {
   const std::vector<int32_t> shown = shownPositions(CevapButtonlar);
   if (shown.size() == CevapButtonlar.size() || shown.empty())
     DogruCevapKonum = runtime().random().range(0, questions::kAnswerCount);
-  else
-    DogruCevapKonum = shown[static_cast<size_t>(runtime().random().range(0, static_cast<int>(shown.size())))];
+  else DogruCevapKonum = shown[static_cast<size_t>(runtime().random().range(0, static_cast<int>(shown.size())))];
   const auto texts = questions::answerTexts(*q, DogruCevapKonum);
   engine::Ref<engine::Text>* labels[] = {&ClassicCevapAtxt, &ClassicCevapBtxt, &ClassicCevapCtxt, &ClassicCevapDtxt};
   for (size_t i = 0; i < texts.size(); ++i)
@@ -178,10 +177,8 @@ void GameManager::onFixedStep(double dt) {
   YuklenA = false;
   ArtanmiktarA = 0.0f;
   resetButtons(CevapButtonlar, ButtonOrjinal);
-  if (!SoruIDlistem.empty())
-    ClassicModSoruSor();
-  else
-    endGame();
+  if (!SoruIDlistem.empty()) ClassicModSoruSor();
+  else endGame();
 }
 
 void GameManager::endGame() {

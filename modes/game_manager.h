@@ -29,12 +29,12 @@ namespace modes {
 class GameManager : public engine::Component, public progress::ScoreView, public progress::QuestionReshow {
  public:
   static constexpr int32_t kQuestionCount = 10;     // questions of one game
-  static constexpr int32_t kCountdownSeconds = 30;           // seconds of the countdown
-  static constexpr int32_t kRightAnswerGold = 2;      // gold for a right answer
-  static constexpr int32_t kSorugecCost = 30;   // joker 1 "Sorugec": answers right
-  static constexpr int32_t kElemeCost = 20;     // joker 2 "Eleme": hides two wrong answers
-  static constexpr int32_t kZamanDurCost = 10;  // joker 3 "ZamanDur": stops the countdown
-  static constexpr double kNoGoldSeconds = 2.0;   // the no-gold notice shows this long
+  static constexpr int32_t kCountdownSeconds = 30;  // seconds of the countdown
+  static constexpr int32_t kRightAnswerGold = 2;    // gold for a right answer
+  static constexpr int32_t kSorugecCost = 30;       // joker 1 "Sorugec": answers right
+  static constexpr int32_t kElemeCost = 20;         // joker 2 "Eleme": hides two wrong answers
+  static constexpr int32_t kZamanDurCost = 10;      // joker 3 "ZamanDur": stops the countdown
+  static constexpr double kNoGoldSeconds = 2.0;     // the no-gold notice shows this long
 
   GameManager();
   const char* typeName() const override { return "GameManager"; }
@@ -60,11 +60,11 @@ class GameManager : public engine::Component, public progress::ScoreView, public
   // ---- References set when the scene is designed.
   engine::Ref<engine::Text> ClassicSoruTxt;
   engine::Ref<engine::Text> ClassicCevapAtxt, ClassicCevapBtxt, ClassicCevapCtxt, ClassicCevapDtxt;
-  std::vector<engine::ObjRef> CevapButtonlar;       // A-D: objects with a button and an image
-  std::string ButtonOrjinal, ButtonDogru, ButtonYanlis;  // sprites
+  std::vector<engine::ObjRef> CevapButtonlar;             // A-D: objects with a button and an image
+  std::string ButtonOrjinal, ButtonDogru, ButtonYanlis;   // sprites
   std::vector<engine::Ref<engine::Image>> DurumResimBar;  // one image per question, in asking order
   engine::Ref<engine::Text> OyunZamanTxt;
-  std::vector<engine::ObjRef> BonusButton;          // named "Sorugec", "Eleme", "ZamanDur"
+  std::vector<engine::ObjRef> BonusButton;  // named "Sorugec", "Eleme", "ZamanDur"
   engine::ObjRef AltinYokText;
   engine::ObjRef Buttonlar;
   engine::ObjRef OyunSonu;
@@ -100,8 +100,8 @@ class GameManager : public engine::Component, public progress::ScoreView, public
   engine::Object* bonusButton(const std::string& name) const;
   void setBonusUsable(const std::string& name, bool usable);
 
-  bool asked_ = false;  // a question has been drawn and shown
-  bool ended_ = false;  // the end panel shows; nothing is asked or answered any more
+  bool asked_ = false;                      // a question has been drawn and shown
+  bool ended_ = false;                      // the end panel shows; nothing is asked or answered any more
   std::vector<AnsweredQuestion> answered_;  // this game's answers, in asking order
 };
 

@@ -12,8 +12,8 @@
 #include "questions/sorular.h"
 #include "questions/upper_case.h"
 #include "shell/persistence.h"
-#include "shell/sesler.h"
 #include "shell/scene_table.h"
+#include "shell/sesler.h"
 
 namespace modes {
 
@@ -48,8 +48,8 @@ nlohmann::json namesOf(const std::vector<engine::ObjRef>& refs) {
 nlohmann::json adi(const engine::ObjRef& r) { return r ? nlohmann::json(r->name()) : nlohmann::json(); }
 
 size_t characterCount(const std::vector<std::string>& karakterler) {
-  return static_cast<size_t>(std::count_if(karakterler.begin(), karakterler.end(),
-                                           [](const std::string& c) { return c != kSpace; }));
+  return static_cast<size_t>(
+      std::count_if(karakterler.begin(), karakterler.end(), [](const std::string& c) { return c != kSpace; }));
 }
 
 }  // namespace
@@ -91,7 +91,8 @@ void PictureMod::onStart() {
     JsonDatam = sistem->get<questions::JsonDataOku>();
   }
   BenzersizSoruID.clear();
-  for (int32_t n = questions::kFirstPictureQuestion; n <= questions::kLastPictureQuestion; ++n) BenzersizSoruID.push_back(n);
+  for (int32_t n = questions::kFirstPictureQuestion; n <= questions::kLastPictureQuestion; ++n)
+    BenzersizSoruID.push_back(n);
   SoruOlustur();
 }
 
@@ -346,10 +347,8 @@ void PictureMod::HarfleriRenklendirC() {
       if (auto* b = slot->get<engine::Button>()) b->usable = true;
       writeSlot(*slot, "");
     }
-    if (!BenzersizSoruID.empty())
-      SoruOlustur();
-    else
-      endGame();
+    if (!BenzersizSoruID.empty()) SoruOlustur();
+    else endGame();
     return;
   }
   // A wrong word: the player's letters go back, letters placed by a hint stay.

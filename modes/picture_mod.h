@@ -37,12 +37,12 @@ namespace modes {
 
 class PictureMod : public engine::Component, public progress::QuestionReshow {
  public:
-  static constexpr int32_t kWordReward = 20;    // gold for a right word
-  static constexpr int32_t kHintCost = 10;  // gold for a hint
-  static constexpr double kFlashStep = 0.3;     // the flash: colour, white, colour ...
-  static constexpr double kFlashHold = 1.0;    // ... then white and the next step 1.0 s later
-  static constexpr double kHintReopen = 2.0;   // the hint button shows again after a hint
-  static constexpr double kHintRefusedReopen = 1.0;    // ... or after a hint refused for lack of gold
+  static constexpr int32_t kWordReward = 20;         // gold for a right word
+  static constexpr int32_t kHintCost = 10;           // gold for a hint
+  static constexpr double kFlashStep = 0.3;          // the flash: colour, white, colour ...
+  static constexpr double kFlashHold = 1.0;          // ... then white and the next step 1.0 s later
+  static constexpr double kHintReopen = 2.0;         // the hint button shows again after a hint
+  static constexpr double kHintRefusedReopen = 1.0;  // ... or after a hint refused for lack of gold
   static constexpr engine::Color kGreen{0, 1, 0, 1};
   static constexpr engine::Color kRed{1, 0, 0, 1};
 
@@ -74,8 +74,8 @@ class PictureMod : public engine::Component, public progress::QuestionReshow {
   void reshowInNewLanguage() override;
 
   // Fields in their design order. "scene" marks references set when the screen is designed.
-  engine::Ref<engine::Text> SoruText;            // scene
-  engine::Ref<engine::Image> OyunResim;          // scene
+  engine::Ref<engine::Text> SoruText;    // scene
+  engine::Ref<engine::Image> OyunResim;  // scene
   engine::Ref<questions::JsonDataOku> JsonDatam;
   engine::ObjRef Bulunan;
   std::vector<engine::ObjRef> Harflerliste;      // scene: the letter buttons
@@ -92,13 +92,13 @@ class PictureMod : public engine::Component, public progress::QuestionReshow {
   int32_t DogruSayisi = 0;
   int32_t ToplamGirilen = 0;
   engine::Color Renk = kGreen;
-  engine::ObjRef OyunBittiPanel;                 // scene
-  engine::ObjRef Buttonlar;                      // scene
-  engine::ObjRef YardimButton;                   // scene
+  engine::ObjRef OyunBittiPanel;  // scene
+  engine::ObjRef Buttonlar;       // scene
+  engine::ObjRef YardimButton;    // scene
   // A tick or a cross shown with the flash, so that right and wrong do not rest on colour.
-  engine::ObjRef SonucIsareti;                   // scene
-  std::string DogruIsaretResim;                  // scene: the tick's picture
-  std::string YanlisIsaretResim;                 // scene: the cross's picture
+  engine::ObjRef SonucIsareti;    // scene
+  std::string DogruIsaretResim;   // scene: the tick's picture
+  std::string YanlisIsaretResim;  // scene: the cross's picture
 
  protected:
   void onStart() override;

@@ -4,8 +4,8 @@
 #include "engine/runtime.h"
 #include "questions/answer_layout.h"
 #include "shell/persistence.h"
-#include "shell/sesler.h"
 #include "shell/scene_table.h"
+#include "shell/sesler.h"
 
 namespace modes {
 
@@ -48,10 +48,8 @@ void SurvivalMod::RasgeleSorularOlustur() {
     const int32_t number = SoruluIDList[a];
     SoruluIDList.erase(SoruluIDList.begin() + static_cast<std::ptrdiff_t>(a));
     // A number missing from the question set would have nothing to show: it is left out.
-    if (Datam && Datam->IdleBul(number))
-      RasgeleSoruListem.push_back(number);
-    else
-      runtime().log().write("SurvivalMod: no question " + std::to_string(number) + "; it is left out");
+    if (Datam && Datam->IdleBul(number)) RasgeleSoruListem.push_back(number);
+    else runtime().log().write("SurvivalMod: no question " + std::to_string(number) + "; it is left out");
   }
   SoruID = 0;
   SoruSor();
@@ -121,10 +119,8 @@ void SurvivalMod::onFixedStep(double dt) {
   ArtanmiktarA = 0.0f;
   CevapButtonlarAC();
   if (SkorText) SkorText->text = std::to_string(toplamDogrum);
-  if (OyunBitti || static_cast<size_t>(SoruID) == RasgeleSoruListem.size())
-    endGame();
-  else
-    SoruSor();
+  if (OyunBitti || static_cast<size_t>(SoruID) == RasgeleSoruListem.size()) endGame();
+  else SoruSor();
 }
 
 void SurvivalMod::CevapButtonlarAC() { resetButtons(CevapButtonlar, ButtonOrjinal); }

@@ -15,8 +15,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
-#include "modes/answer_review.h"
 #include "modes/answer_buttons.h"
+#include "modes/answer_review.h"
 #include "progress/question_reshow.h"
 #include "questions/json_data_oku.h"
 
@@ -51,7 +51,7 @@ class SurvivalMod : public engine::Component, public progress::QuestionReshow {
   engine::Ref<engine::Text> SkorText;
   engine::Ref<engine::Text> OyunSonuSkorText;
   std::string ButtonOrjinal, ButtonDogru, ButtonYanlis;  // sprites
-  std::vector<engine::ObjRef> CevapButtonlar;           // A-D: objects with a button and an image
+  std::vector<engine::ObjRef> CevapButtonlar;            // A-D: objects with a button and an image
   engine::ObjRef OyunSonu;
   // The end panel's review: the question that ended the game, the player's answer and the right one.
   ReviewRows Review;
@@ -80,7 +80,7 @@ class SurvivalMod : public engine::Component, public progress::QuestionReshow {
  private:
   void endGame();
 
-  bool ended_ = false;  // the end panel shows
+  bool ended_ = false;                          // the end panel shows
   std::vector<AnsweredQuestion> lastAnswered_;  // the last question answered (none before the first)
 };
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/ref.h"
 #include "engine/component.h"
+#include "engine/ref.h"
 #include "engine/ui.h"
 
 namespace progress {

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "engine/assets.h"
-#include "engine/storage.h"
 #include "engine/json_int.h"
 #include "engine/runtime.h"
+#include "engine/storage.h"
 #include "keys/keys.h"
 #include "progress/tetikle.h"
 
@@ -86,9 +86,7 @@ std::string levelsToJson(const std::vector<Level>& levels) {
   return doc.dump();
 }
 
-nlohmann::json levelsForDriver(const std::vector<Level>& levels) {
-  return nlohmann::json::parse(levelsToJson(levels));
-}
+nlohmann::json levelsForDriver(const std::vector<Level>& levels) { return nlohmann::json::parse(levelsToJson(levels)); }
 
 fs::path levelFilePath(const engine::Runtime& rt) { return rt.dataDir() / kLevelFileName; }
 

@@ -55,10 +55,8 @@ void LevelDurum::onCreate() {
     if (!button) continue;
     // A button without a record has nothing to show and stays locked.
     const Level* l = IdleBul(static_cast<int32_t>(i));
-    if (!l || l->KapaliDurum)
-      showLocked(*button);
-    else
-      showOpen(*button, l);
+    if (!l || l->KapaliDurum) showLocked(*button);
+    else showOpen(*button, l);
   }
   LeveleriKonturolET();
 }
@@ -72,8 +70,7 @@ Level* LevelDurum::IdleBul(int32_t Idim) {
 void LevelDurum::showOpen(engine::Object& button, const Level* level) {
   engine::Object* acik = button.child(0);
   if (level && acik)
-    if (engine::Text* label = textOf(acik->child(2)))
-      label->text = "(" + std::to_string(level->toplam()) + "/30)";
+    if (engine::Text* label = textOf(acik->child(2))) label->text = "(" + std::to_string(level->toplam()) + "/30)";
   if (acik) acik->show();
   if (engine::Object* kapali = button.child(1)) kapali->hide();
   if (auto* b = button.get<engine::Button>()) b->usable = true;
@@ -94,8 +91,8 @@ void LevelDurum::LeveleriKonturolET() {
   for (size_t p = 0; p < list.size(); ++p) {
     const size_t i = p + 1;
     toplamDogruHesap = list[p].toplam();
-    if (toplamDogruHesap >= kOpeningSum && i <= static_cast<size_t>(kLevelsWithQuestions) &&
-        i < LevelButans.size() && i < list.size()) {
+    if (toplamDogruHesap >= kOpeningSum && i <= static_cast<size_t>(kLevelsWithQuestions) && i < LevelButans.size() &&
+        i < list.size()) {
       if (engine::Object* button = LevelButans[i].get()) showOpen(*button, IdleBul(static_cast<int32_t>(i)));
       // In memory only; the file gets it with the next saved result.
       list[i].KapaliDurum = false;

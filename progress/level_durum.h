@@ -36,14 +36,14 @@ class LevelDurum : public engine::Component {
   // Writes the level list as read on opening back to the level file.
   void SoruluGunclleTekrar();
 
-  nlohmann::ordered_json itemData;                    // the level list as read on opening
+  nlohmann::ordered_json itemData;  // the level list as read on opening
   LevelList Orjinaldatabase = std::make_shared<std::vector<Level>>();
-  std::vector<engine::ObjRef> LevelButans;            // one per level, in LevelID order
-  std::vector<engine::ObjRef> ZorlukButonList;        // easy, medium, hard
+  std::vector<engine::ObjRef> LevelButans;      // one per level, in LevelID order
+  std::vector<engine::ObjRef> ZorlukButonList;  // easy, medium, hard
   int32_t KolayBaslaDeger = 0;
   int32_t OrtaBaslaDeger = 0;
   int32_t ZorBaslaDeger = 0;
-  engine::ObjRef ZorButonAcik;                        // the hard button's object
+  engine::ObjRef ZorButonAcik;  // the hard button's object
   int32_t OyunToplamDogru = 0;
   int32_t toplamDogruHesap = 0;
 

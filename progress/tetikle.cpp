@@ -6,9 +6,9 @@
 #include "progress/question_reshow.h"
 #include "progress/score_view.h"
 #include "shell/panels.h"
+#include "shell/scene_table.h"
 #include "shell/sesler.h"
 #include "shell/web_address.h"
-#include "shell/scene_table.h"
 
 namespace progress {
 
@@ -17,10 +17,14 @@ namespace {
 // The best of difficulty z in the record; null for a difficulty outside 1-3.
 int32_t* bestOf(Level& l, int32_t z) {
   switch (z) {
-    case 1: return &l.DogruKolay;
-    case 2: return &l.DogruOrta;
-    case 3: return &l.DogruZor;
-    default: return nullptr;
+    case 1:
+      return &l.DogruKolay;
+    case 2:
+      return &l.DogruOrta;
+    case 3:
+      return &l.DogruZor;
+    default:
+      return nullptr;
   }
 }
 

@@ -48,9 +48,9 @@ class Tetikle : public engine::Component {
   // The level file as this run last read or wrote it (level.cpp keeps it), so that a file lost
   // while the game runs (its folder deleted) is written again from it rather than reset.
   std::optional<std::string> heldLevelFile;
-  int32_t BestSkor = 0;         // the stored best looked up for the game just finished
-  engine::ObjRef bulunanobje;   // the level list object, once found by BulVeAc
-  int32_t Oyundili = 0;         // the stored language when the settings panel last opened
+  int32_t BestSkor = 0;        // the stored best looked up for the game just finished
+  engine::ObjRef bulunanobje;  // the level list object, once found by BulVeAc
+  int32_t Oyundili = 0;        // the stored language when the settings panel last opened
 };
 
 }  // namespace progress

@@ -19,10 +19,14 @@ constexpr const char* kPrefixes[kAnswerCount] = {"A) ", "B) ", "C) ", "D) "};
 
 const std::string& fieldOf(const Sorular& soru, AnswerField a) {
   switch (a) {
-    case Dogru: return soru.DogruCevap;
-    case YanlisA: return soru.YanlisCevapA;
-    case YanlisB: return soru.YanlisCevapB;
-    case YanlisC: return soru.YanlisCevapC;
+    case Dogru:
+      return soru.DogruCevap;
+    case YanlisA:
+      return soru.YanlisCevapA;
+    case YanlisB:
+      return soru.YanlisCevapB;
+    case YanlisC:
+      return soru.YanlisCevapC;
   }
   return soru.DogruCevap;
 }

@@ -32,7 +32,7 @@ nlohmann::json recordsJson(const std::vector<Sorular>& list) {
 
 JsonDataOku::JsonDataOku() {
   for (auto [name, list] : {std::pair{"SorularENlist", &SorularENlist}, std::pair{"SorularESlist", &SorularESlist},
-                             std::pair{"SorularFRlist", &SorularFRlist}, std::pair{"SorularTRlist", &SorularTRlist}})
+                            std::pair{"SorularFRlist", &SorularFRlist}, std::pair{"SorularTRlist", &SorularTRlist}})
     expose(name, [this, list = list] {  // named again: clang 14 captures no structured binding
       takeSets();
       return recordsJson(*list);
@@ -75,7 +75,8 @@ void JsonDataOku::Yukle() {
     const ReadSet& set = (*sets)[lang];
     const std::string name = kQuestionSetAssets[lang];
     switch (set.outcome) {
-      case ReadSet::Outcome::Parsed: break;
+      case ReadSet::Outcome::Parsed:
+        break;
       case ReadSet::Outcome::Unreadable:
         runtime().log().write(name + ": the question set cannot be read");
         return;
@@ -100,11 +101,16 @@ SetDocument JsonDataOku::ItemData(int language) const {
 
 std::vector<Sorular>* JsonDataOku::listFor(int language) {
   switch (language) {
-    case 0: return &SorularENlist;
-    case 1: return &SorularESlist;
-    case 2: return &SorularFRlist;
-    case 3: return &SorularTRlist;
-    default: return nullptr;
+    case 0:
+      return &SorularENlist;
+    case 1:
+      return &SorularESlist;
+    case 2:
+      return &SorularFRlist;
+    case 3:
+      return &SorularTRlist;
+    default:
+      return nullptr;
   }
 }
 
@@ -113,8 +119,8 @@ void JsonDataOku::OrjinalVeriyiEkle(ReadSets& sets) {
   for (int lang = 0; lang < 4; ++lang) {
     *listFor(lang) = std::move(sets[lang].questions);
     if (const auto& err = sets[lang].error) {
-      runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": element " +
-                            std::to_string(err->position) + ": " + err->reason);
+      runtime().log().write(std::string(kQuestionSetAssets[lang]) + ": element " + std::to_string(err->position) +
+                            ": " + err->reason);
       return;
     }
   }

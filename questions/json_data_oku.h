@@ -61,7 +61,7 @@ class JsonDataOku : public engine::Component {
   void takeSets() const;
 
   mutable bool setsAhead_ = false;  // the sets read ahead are not taken yet
-  int setsParsed_ = 0;  // how many sets, in language order, the last load parsed
+  int setsParsed_ = 0;              // how many sets, in language order, the last load parsed
   std::vector<std::string> SadeceSoruList;
   std::vector<std::string> SadeceDogruCevapListe;
 };

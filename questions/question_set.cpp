@@ -9,8 +9,7 @@ namespace questions {
 
 std::optional<SetError> appendQuestions(const SetDocument& set, std::vector<Sorular>& out) {
   if (!set.is_array()) return SetError{0, "the set is not a JSON array"};
-  static const char* kTexts[] = {"SoruTxt", "DogruCevap", "YanlisCevapA", "YanlisCevapB",
-                                 "YanlisCevapC"};
+  static const char* kTexts[] = {"SoruTxt", "DogruCevap", "YanlisCevapA", "YanlisCevapB", "YanlisCevapC"};
   // The records cannot be moved (their fields are const): growing the list would copy them.
   out.reserve(out.size() + set.size());
   for (size_t i = 0; i < set.size(); ++i) {
@@ -28,8 +27,8 @@ std::optional<SetError> appendQuestions(const SetDocument& set, std::vector<Soru
       if (!it->is_string()) return SetError{i, std::string(kTexts[k]) + " is not a string"};
       texts[k] = it->get<std::string>();
     }
-    out.emplace_back(*soruId, std::move(texts[0]), std::move(texts[1]),
-                     std::move(texts[2]), std::move(texts[3]), std::move(texts[4]));
+    out.emplace_back(*soruId, std::move(texts[0]), std::move(texts[1]), std::move(texts[2]), std::move(texts[3]),
+                     std::move(texts[4]));
   }
   return std::nullopt;
 }

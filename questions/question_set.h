@@ -27,7 +27,7 @@ using SetDocument = nlohmann::ordered_json;
 std::optional<SetError> appendQuestions(const SetDocument& set, std::vector<Sorular>& out);
 
 // Asset paths of the four sets, by language index (0 English, 1 Spanish, 2 French, 3 Turkish).
-inline constexpr const char* kQuestionSetAssets[4] = {"Data/SorularEN", "Data/SorularES",
-                                                      "Data/SorularFR", "Data/SorularTR"};
+inline constexpr const char* kQuestionSetAssets[4] = {"Data/SorularEN", "Data/SorularES", "Data/SorularFR",
+                                                      "Data/SorularTR"};
 
 }  // namespace questions

@@ -14,16 +14,16 @@
 
 #include "engine/runtime.h"
 #include "scenes/layout.h"
-#include "scenes/text_slots.h"
 #include "scenes/persistent_object.h"
 #include "scenes/scene_builders.h"
-#include "services/name_panel.h"
+#include "scenes/text_slots.h"
 #include "services/menu_tetikle.h"
+#include "services/name_panel.h"
 #include "shell/menu_konturol.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
-#include "shell/text_ids.h"
 #include "shell/scene_table.h"
+#include "shell/text_ids.h"
 
 namespace scenes {
 
@@ -32,10 +32,9 @@ namespace {
 // ---- shell: the first-run language panel ---------------------------------------------------
 // Shown from the start of an installation's very first run instead of AnaSahneObjesi (the
 // language component decides); each button chooses its language, then hides the panel and
-// shows AnaSahneObjesi, and the name panel asks for the player's name when there is none. The scene hands both objects to the surviving persistent object's
-// language component here, when it designs them: entering this scene again builds a copy of
-// the persistent object that is removed at creation, and the first object with the tag is the
-// one that stays.
+// shows AnaSahneObjesi, and the name panel asks for the player's name when there is none. The scene hands both objects
+// to the surviving persistent object's language component here, when it designs them: entering this scene again builds
+// a copy of the persistent object that is removed at creation, and the first object with the tag is the one that stays.
 void buildFirstRunPanel(engine::Runtime& rt, engine::Object& main, shell::SadeceKamera& kamera) {
   namespace tid = shell::text_id;
   engine::Object& panel = rootImage(rt, "TekSeferSorPanel", {40, 190, 640, 900}, "ui/panel");
@@ -74,7 +73,8 @@ void buildFirstRunPanel(engine::Runtime& rt, engine::Object& main, shell::Sadece
 void buildOtherGames(engine::Object& main, shell::SadeceKamera& kamera) {
   constexpr engine::Color kDimmed{0.45f, 0.45f, 0.52f, 1.0f};
   constexpr engine::Color kDimBand{0.30f, 0.30f, 0.38f, 0.9f};
-  addSlotText(kamera.Textler, main, "DigerOyunlarBaslik", {60, 738, 600, 56}, shell::text_id::kMoreGames, "", 40, kGold);
+  addSlotText(kamera.Textler, main, "DigerOyunlarBaslik", {60, 738, 600, 56}, shell::text_id::kMoreGames, "", 40,
+              kGold);
   engine::Object& holder = place(main.createChild("MenuTetikle"), {40, 808, 640, 400});
   auto& menu = holder.add<services::MenuTetikle>();
   menu.Dowland = "ui/icon_download";
@@ -114,10 +114,12 @@ void buildApps(engine::Runtime& rt) {
   translate(kamera.Textler, baslik, shell::scene::titleOf(shell::scene::kApps));
 
   engine::Ref<shell::MenuKonturol> menu = &main.add<shell::MenuKonturol>();
-  engine::Object& play = addSlotButton(kamera.Textler, main, "SahneAc:Menu", {120, 520, 480, 150}, "ui/button_menu",
-                                       shell::text_id::kPlay, [menu] {
-                                         if (auto* m = menu.get()) m->SahneAc(shell::scene::kMenu);
-                                       }, 56);
+  engine::Object& play = addSlotButton(
+      kamera.Textler, main, "SahneAc:Menu", {120, 520, 480, 150}, "ui/button_menu", shell::text_id::kPlay,
+      [menu] {
+        if (auto* m = menu.get()) m->SahneAc(shell::scene::kMenu);
+      },
+      56);
   play.child(0)->get<engine::Text>()->bold = true;
   buildOtherGames(main, kamera);
   buildFirstRunPanel(rt, main, kamera);

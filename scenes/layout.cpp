@@ -8,8 +8,8 @@ engine::Object& place(engine::Object& o, engine::Rect r) {
   return o;
 }
 
-engine::Object& addText(engine::Object& parent, std::string name, engine::Rect r, std::string text,
-                        float size, engine::Color color) {
+engine::Object& addText(engine::Object& parent, std::string name, engine::Rect r, std::string text, float size,
+                        engine::Color color) {
   engine::Object& o = place(parent.createChild(std::move(name)), r);
   o.add<engine::Text>(std::move(text), size, color);
   return o;

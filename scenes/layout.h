@@ -27,8 +27,8 @@ inline constexpr const char* kInterfacePictures = "ui";
 engine::Object& place(engine::Object& o, engine::Rect r);
 
 // A text element on its own object.
-engine::Object& addText(engine::Object& parent, std::string name, engine::Rect r, std::string text,
-                        float size = 36.0f, engine::Color color = kSoftWhite);
+engine::Object& addText(engine::Object& parent, std::string name, engine::Rect r, std::string text, float size = 36.0f,
+                        engine::Color color = kSoftWhite);
 // An image element on its own object (empty sprite: a plain rectangle of the colour).
 engine::Object& addImage(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
                          engine::Color color = engine::kWhite);

@@ -23,8 +23,8 @@
 #include "scenes/text_slots.h"
 #include "shell/menu_konturol.h"
 #include "shell/oyun_dil_ayar.h"
-#include "shell/text_ids.h"
 #include "shell/scene_table.h"
+#include "shell/text_ids.h"
 
 namespace scenes {
 
@@ -59,12 +59,13 @@ void buildMenu(engine::Runtime& rt) {
   // Wide enough for the longest caption on one line ("Página del desarrollador").
   float y = 250;
   for (const Entry& e : entries) {
-    engine::Object& b = addSlotButton(kamera.Textler, menuler, e.name, {60, y, 600, 130}, "ui/button_menu", e.caption,
-                                      bind(e.op), 38);
+    engine::Object& b =
+        addSlotButton(kamera.Textler, menuler, e.name, {60, y, 600, 130}, "ui/button_menu", e.caption, bind(e.op), 38);
     b.child(0)->get<engine::Text>()->bold = true;
     y += 160;
   }
-  addBackButton(kamera.Textler, menuler, "SahneAc:Apps", bind([](shell::MenuKonturol& m) { m.SahneAc(shell::scene::kApps); }));
+  addBackButton(kamera.Textler, menuler, "SahneAc:Apps",
+                bind([](shell::MenuKonturol& m) { m.SahneAc(shell::scene::kApps); }));
 }
 
 }  // namespace scenes

@@ -42,8 +42,8 @@
 #include "services/sistem_s.h"
 #include "shell/menu_konturol.h"
 #include "shell/oyun_dil_ayar.h"
-#include "shell/text_ids.h"
 #include "shell/scene_table.h"
+#include "shell/text_ids.h"
 
 namespace scenes {
 
@@ -62,8 +62,9 @@ std::function<void()> bindMenu(engine::Ref<shell::MenuKonturol> menu, MenuOp op)
 // The duel's button with its two faces: locked (the lock and the progress) and open.
 void buildDuelButton(engine::Object& modlar, shell::SadeceKamera& kamera, engine::Ref<shell::MenuKonturol> menu,
                      services::SistemS& sistem) {
-  engine::Object& trivia = addSlotButton(kamera.Textler, modlar, "TriviaButon", {120, 650, 480, 130}, "ui/button_menu",
-                                         tid::kTitleTrivia, bindMenu(menu, [](auto& m) { m.SahneAc(shell::scene::kTrivia); }), 38);
+  engine::Object& trivia =
+      addSlotButton(kamera.Textler, modlar, "TriviaButon", {120, 650, 480, 130}, "ui/button_menu", tid::kTitleTrivia,
+                    bindMenu(menu, [](auto& m) { m.SahneAc(shell::scene::kTrivia); }), 38);
   // The caption leaves room on the left for the lock or the trophy and a margin on the right
   // ("Çevrimiçi Düello" at 40 points touched the button's edge).
   place(*trivia.child(0), {82, 0, 378, 130}).get<engine::Text>()->bold = true;
@@ -86,8 +87,8 @@ void buildDuelButton(engine::Object& modlar, shell::SadeceKamera& kamera, engine
 // The promotion box, hidden until a promotion, over the picture that holds its place.
 void buildPromotion(engine::Runtime& rt, shell::SadeceKamera& kamera, services::SistemS& sistem) {
   const engine::Rect area{120, 870, 480, 240};
-  sistem.Resimler = &rootImage(rt, "Resimler", {area.x + 165, area.y + 50, 150, 150}, "ui/app_icon",
-                               engine::Color{1, 1, 1, 0.35f});
+  sistem.Resimler =
+      &rootImage(rt, "Resimler", {area.x + 165, area.y + 50, 150, 150}, "ui/app_icon", engine::Color{1, 1, 1, 0.35f});
 
   engine::Object& clickable = place(rt.create("URLAc"), area);
   auto& clik = clickable.add<services::SistemClik>();
@@ -123,7 +124,8 @@ void buildRatingPanel(engine::Runtime& rt, shell::SadeceKamera& kamera, engine::
   // The title fits one line in every language at 38 points ("Quillmere’i beğendin mi?" at 44 left
   // "mi?" alone on a second line), with room for two; the text fits one line but in French.
   addSlotText(kamera.Textler, panel, "OyuverBaslik", {80, 360, 560, 110}, tid::kRateTitle, "", 38, kGold)
-      .get<engine::Text>()->bold = true;
+      .get<engine::Text>()
+      ->bold = true;
   addSlotText(kamera.Textler, panel, "OyuverTxt", {80, 480, 560, 120}, tid::kRateText, "", 30);
 
   engine::Ref<services::SistemS> sistemRef = &sistem;
@@ -142,7 +144,8 @@ void buildRatingPanel(engine::Runtime& rt, shell::SadeceKamera& kamera, engine::
 
 void buildMod(engine::Runtime& rt) {
   auto& kamera = rt.create("Kamera").add<shell::SadeceKamera>();
-  addSlotText(kamera.Textler, rt.create("Ekran"), "Baslik", {60, 104, 600, 96}, shell::scene::titleOf(shell::scene::kMod), "", 64, kGold)
+  addSlotText(kamera.Textler, rt.create("Ekran"), "Baslik", {60, 104, 600, 96},
+              shell::scene::titleOf(shell::scene::kMod), "", 64, kGold)
       .get<engine::Text>()
       ->bold = true;
 
@@ -152,7 +155,9 @@ void buildMod(engine::Runtime& rt) {
     const char* scene;
     int32_t caption;
   };
-  const Mode modes[] = {{shell::scene::kLevels, tid::kTitleClassic}, {shell::scene::kSurvival, tid::kTitleSurvival}, {shell::scene::kPicture, tid::kTitlePicture}};
+  const Mode modes[] = {{shell::scene::kLevels, tid::kTitleClassic},
+                        {shell::scene::kSurvival, tid::kTitleSurvival},
+                        {shell::scene::kPicture, tid::kTitlePicture}};
   float y = 230;
   for (const Mode& mode : modes) {
     const std::string scene = mode.scene;
@@ -168,7 +173,8 @@ void buildMod(engine::Runtime& rt) {
   buildPromotion(rt, kamera, sistem);
   buildRatingPanel(rt, kamera, menu, sistem);
 
-  addBackButton(kamera.Textler, modlar, "SahneAc:Menu", bindMenu(menu, [](auto& m) { m.SahneAc(shell::scene::kMenu); }));
+  addBackButton(kamera.Textler, modlar, "SahneAc:Menu",
+                bindMenu(menu, [](auto& m) { m.SahneAc(shell::scene::kMenu); }));
 }
 
 }  // namespace scenes

@@ -91,8 +91,8 @@ class KeyShortcuts : public engine::Component {
 };
 
 struct AnswerButtons {
-  std::vector<engine::ObjRef> buttons;                 // A-D
-  std::array<engine::Ref<engine::Text>, 4> labels;     // ClassicCevapAtxt .. ClassicCevapDtxt
+  std::vector<engine::ObjRef> buttons;              // A-D
+  std::array<engine::Ref<engine::Text>, 4> labels;  // ClassicCevapAtxt .. ClassicCevapDtxt
 };
 
 // The four answer buttons under `parent`, from `top` down, each bound to `answer(i)`.
@@ -106,8 +106,8 @@ struct EndPanel {
 };
 
 // The end panel at the root of the scene: "Game over", the score under `scoreName`, replay and back.
-EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName,
-                       std::function<void()> replay, std::function<void()> back);
+EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName, std::function<void()> replay,
+                       std::function<void()> back);
 
 // The review of the game's answers: a panel at the root of the scene ("Review", hidden), with
 // its title row `titleRow`, `rows` rows of a question (ReviewQuestions#i) and its answer line

@@ -38,8 +38,7 @@ engine::Object& buildPersistentObject(engine::Runtime& rt) {
 }
 
 engine::Object& buildSecondPersistentObject(engine::Runtime& rt) {
-  engine::Object& bg = rootImage(rt, "Arkaplan", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
-                                 "ui/background");
+  engine::Object& bg = rootImage(rt, "Arkaplan", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, "ui/background");
   bg.setTag(shell::kSecondPersistentTag);
   bg.layer = -10;
   bg.add<shell::SadeceDontLoad>();

@@ -4,7 +4,7 @@
 namespace engine {
 class Object;
 class Runtime;
-}
+}  // namespace engine
 
 namespace scenes {
 

@@ -39,16 +39,16 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "scenes/layout.h"
-#include "scenes/text_slots.h"
 #include "scenes/persistent_object.h"
-#include "services/name_panel.h"
+#include "scenes/text_slots.h"
 #include "services/ads.h"
+#include "services/basit.h"
+#include "services/games_services.h"
+#include "services/name_panel.h"
 #include "services/report_panel.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
-#include "services/basit.h"
-#include "services/games_services.h"
 
 namespace scenes {
 
@@ -61,13 +61,13 @@ void translateOnSistem(engine::Object& sistem, engine::Object& text, int32_t id)
 }
 
 void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& layer) {
-  engine::Object& overlay = place(sistem.createChild("LeaderboardOverlay"),
-                                  {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& overlay =
+      place(sistem.createChild("LeaderboardOverlay"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   overlay.hide();
   layer.LeaderboardOverlay = &overlay;
 
-  engine::Object& shade = addImage(overlay, "LeaderboardShade", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
-                                   "", kShade);
+  engine::Object& shade =
+      addImage(overlay, "LeaderboardShade", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, "", kShade);
   shade.add<engine::Button>();  // no operation: it only keeps taps from the scene beneath
 
   addImage(overlay, "LeaderboardDolgu", {60, 160, 600, 960}, "", kNavy);  // the screen does not show through
@@ -75,20 +75,19 @@ void buildLeaderboardOverlay(engine::Object& sistem, services::GamesServices& la
   addImage(panel, "LeaderboardTrophy", {40, 30, 80, 80}, "ui/trophy");
   engine::Object& title = addText(panel, "LeaderboardTitle", {130, 40, 450, 60}, "Leaderboard", 48.0f, kGold);
   translateOnSistem(sistem, title, shell::text_id::kLeaderboard);
-  layer.LeaderboardStatus = addText(panel, "LeaderboardStatus", {40, 130, 540, 50}, "", 30.0f)
-                                .get<engine::Text>();
+  layer.LeaderboardStatus = addText(panel, "LeaderboardStatus", {40, 130, 540, 50}, "", 30.0f).get<engine::Text>();
   for (int i = 0; i < services::GamesServices::kRows; ++i) {
-    engine::Object& row = addText(panel, "LeaderboardRows#" + std::to_string(i), {60, 190.0f + 56.0f * static_cast<float>(i), 500, 50}, "",
-                                  34.0f);
+    engine::Object& row = addText(panel, "LeaderboardRows#" + std::to_string(i),
+                                  {60, 190.0f + 56.0f * static_cast<float>(i), 500, 50}, "", 34.0f);
     row.get<engine::Text>()->align = engine::Align::Left;
     layer.LeaderboardRows.push_back(row.get<engine::Text>());
   }
-  layer.LeaderboardOwn = addText(panel, "LeaderboardOwn", {40, 770, 540, 50}, "", 32.0f, kGold)
-                             .get<engine::Text>();
+  layer.LeaderboardOwn = addText(panel, "LeaderboardOwn", {40, 770, 540, 50}, "", 32.0f, kGold).get<engine::Text>();
   engine::Ref<services::GamesServices> layerRef(&layer);
-  engine::Object& close = addButton(panel, "hideLeaderboard", {160, 850, 300, 100}, "ui/button_menu", "Close", [layerRef] {
-    if (auto* l = layerRef.get()) l->hideLeaderboard();
-  });
+  engine::Object& close =
+      addButton(panel, "hideLeaderboard", {160, 850, 300, 100}, "ui/button_menu", "Close", [layerRef] {
+        if (auto* l = layerRef.get()) l->hideLeaderboard();
+      });
   translateOnSistem(sistem, *close.child(0), shell::text_id::kClose);
 }
 
@@ -104,8 +103,8 @@ void addPanelBacking(engine::Object& panel, const std::string& prefix) {
 
 // A button of the name panel bound to one of its operations; `caption` is a row of the text
 // table (negative: the panel writes the caption itself).
-engine::Object& addPanelButton(engine::Object& sistem, engine::Object& parent, const std::string& name,
-                               engine::Rect r, int32_t caption, std::function<void()> press, float size = 34.0f) {
+engine::Object& addPanelButton(engine::Object& sistem, engine::Object& parent, const std::string& name, engine::Rect r,
+                               int32_t caption, std::function<void()> press, float size = 34.0f) {
   engine::Object& b = addButton(parent, name, r, "ui/button_normal", "", std::move(press), size);
   if (caption >= 0) translateOnSistem(sistem, *b.child(0), caption);
   return b;
@@ -133,10 +132,12 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
   box.get<engine::Text>()->bold = true;
   ad.NameBox = box.get<engine::Text>();
   for (int i = 0; i < services::NamePanel::kOfferedCount; ++i) {
-    engine::Object& b = addPanelButton(sistem, panel, "Offered#" + std::to_string(i),
-                                       {30.0f + static_cast<float>(i) * 210.0f, 318, 200, 66}, -1, [p, i] {
-                                         if (auto* a = p.get()) a->pickOffered(i);
-                                       }, 28);
+    engine::Object& b = addPanelButton(
+        sistem, panel, "Offered#" + std::to_string(i), {30.0f + static_cast<float>(i) * 210.0f, 318, 200, 66}, -1,
+        [p, i] {
+          if (auto* a = p.get()) a->pickOffered(i);
+        },
+        28);
     b.hide();
     ad.Offered.push_back(&b);
   }
@@ -148,14 +149,18 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
       if (auto* a = p.get()) a->pressKey(i);
     }));
   }
-  addPanelButton(sistem, keys, "switchCapitals", {0, 420, 150, 70}, tid::kCapitals, call(&services::NamePanel::switchCapitals), 30);
-  addPanelButton(sistem, keys, "typeSpace", {160, 420, 300, 70}, tid::kSpace, call(&services::NamePanel::typeSpace), 30);
-  addPanelButton(sistem, keys, "deleteLast", {470, 420, 170, 70}, tid::kDelete, call(&services::NamePanel::deleteLast), 30);
+  addPanelButton(sistem, keys, "switchCapitals", {0, 420, 150, 70}, tid::kCapitals,
+                 call(&services::NamePanel::switchCapitals), 30);
+  addPanelButton(sistem, keys, "typeSpace", {160, 420, 300, 70}, tid::kSpace, call(&services::NamePanel::typeSpace),
+                 30);
+  addPanelButton(sistem, keys, "deleteLast", {470, 420, 170, 70}, tid::kDelete, call(&services::NamePanel::deleteLast),
+                 30);
   ad.CodeSwitch = &addPanelButton(sistem, panel, "switchToCode", {60, 915, 560, 80}, -1,
-                               call(&services::NamePanel::switchToCode), 30);
+                                  call(&services::NamePanel::switchToCode), 30);
   ad.CancelButton = &addPanelButton(sistem, panel, "cancel", {40, 1030, 290, 96}, tid::kCancel,
-                               call(&services::NamePanel::cancel), 38);
-  addPanelButton(sistem, panel, "confirm", {350, 1030, 290, 96}, tid::kConfirm, call(&services::NamePanel::confirm), 38);
+                                    call(&services::NamePanel::cancel), 38);
+  addPanelButton(sistem, panel, "confirm", {350, 1030, 290, 96}, tid::kConfirm, call(&services::NamePanel::confirm),
+                 38);
 
   // The recovery code, shown plainly to the player alone.
   engine::Object& code = place(sistem.createChild("CodePanel"), {60, 300, 600, 640});
@@ -177,16 +182,22 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
   translateOnSistem(sistem, addText(ayarlar, "SettingsNameLabel", {40, 786, 330, 40}, "", 30), tid::kPlayerNameLabel);
   engine::Object& shownName = addText(ayarlar, "SettingsName", {40, 826, 330, 56}, "", 38, kGold);
   ad.SettingsName = shownName.get<engine::Text>();
-  addPanelButton(sistem, ayarlar, "askNewName", {390, 800, 210, 72}, tid::kChangeName, [p, ayarlarRef] {
-    shell::Sesler::SesOynat(shell::kSoundClick);
-    if (ayarlarRef) ayarlarRef->hide();
-    if (auto* a = p.get()) a->askNewName();
-  }, 32);
-  addPanelButton(sistem, ayarlar, "showCode", {40, 888, 560, 50}, tid::kRecoveryButton, [p, ayarlarRef] {
-    shell::Sesler::SesOynat(shell::kSoundClick);
-    if (ayarlarRef) ayarlarRef->hide();
-    if (auto* a = p.get()) a->showCode();
-  }, 26);
+  addPanelButton(
+      sistem, ayarlar, "askNewName", {390, 800, 210, 72}, tid::kChangeName,
+      [p, ayarlarRef] {
+        shell::Sesler::SesOynat(shell::kSoundClick);
+        if (ayarlarRef) ayarlarRef->hide();
+        if (auto* a = p.get()) a->askNewName();
+      },
+      32);
+  addPanelButton(
+      sistem, ayarlar, "showCode", {40, 888, 560, 50}, tid::kRecoveryButton,
+      [p, ayarlarRef] {
+        shell::Sesler::SesOynat(shell::kSoundClick);
+        if (ayarlarRef) ayarlarRef->hide();
+        if (auto* a = p.get()) a->showCode();
+      },
+      26);
 }
 
 void buildReportPanel(engine::Object& sistem, services::ReportPanel& report) {
@@ -201,21 +212,29 @@ void buildReportPanel(engine::Object& sistem, services::ReportPanel& report) {
   translateOnSistem(sistem, title, tid::kReportTitle);
   report.QuestionLine = addText(panel, "ReportQuestion", {30, 100, 580, 44}, "", 30).get<engine::Text>();
   for (int i = 0; i < services::ReportPanel::kReasonCount; ++i) {
-    report.Reasons.push_back(&addPanelButton(sistem, panel, "Reasons#" + std::to_string(i),
-                                             {60, 160.0f + static_cast<float>(i) * 88.0f, 520, 76}, tid::kReportReasons[i],
-                                             [p, i] {
-                                               if (auto* r = p.get()) r->chooseReason(i);
-                                             }, 32));
+    report.Reasons.push_back(&addPanelButton(
+        sistem, panel, "Reasons#" + std::to_string(i), {60, 160.0f + static_cast<float>(i) * 88.0f, 520, 76},
+        tid::kReportReasons[i],
+        [p, i] {
+          if (auto* r = p.get()) r->chooseReason(i);
+        },
+        32));
   }
   addImage(panel, "ReportNoteBack", {40, 520, 560, 90}, "", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
   report.NoteText = addText(panel, "ReportNote", {50, 520, 540, 90}, "", 24).get<engine::Text>();
   report.Message = addText(panel, "ReportMessage", {40, 616, 560, 70}, "", 24).get<engine::Text>();
-  addPanelButton(sistem, panel, "cancelReport", {50, 700, 260, 90}, tid::kCancel, [p] {
-    if (auto* r = p.get()) r->cancelReport();
-  }, 36);
-  addPanelButton(sistem, panel, "sendReport", {330, 700, 260, 90}, tid::kSend, [p] {
-    if (auto* r = p.get()) r->sendReport();
-  }, 36);
+  addPanelButton(
+      sistem, panel, "cancelReport", {50, 700, 260, 90}, tid::kCancel,
+      [p] {
+        if (auto* r = p.get()) r->cancelReport();
+      },
+      36);
+  addPanelButton(
+      sistem, panel, "sendReport", {330, 700, 260, 90}, tid::kSend,
+      [p] {
+        if (auto* r = p.get()) r->sendReport();
+      },
+      36);
 }
 
 }  // namespace

@@ -55,15 +55,17 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
                         engine::Ref<progress::Tetikle> tetikle) {
   // Modal: the shade covers the whole canvas behind the panel and swallows taps that would
   // otherwise reach the scene's buttons underneath.
-  engine::Object& perde = addImage(ayarlar, "AyarlarPerde",
-                                   {-ayarlar.rect.x, -ayarlar.rect.y, engine::kCanvasWidth, engine::kCanvasHeight},
-                                   "", kShade);
+  engine::Object& perde =
+      addImage(ayarlar, "AyarlarPerde", {-ayarlar.rect.x, -ayarlar.rect.y, engine::kCanvasWidth, engine::kCanvasHeight},
+               "", kShade);
   perde.add<engine::Button>([] {});
   // The panel picture lets a little through; the fill behind it keeps the screen's texts from
   // showing through the panel's own.
   addImage(ayarlar, "AyarlarDolgu", {10, 10, 620, 1040}, "", kNavy);
   addImage(ayarlar, "AyarlarZemin", {0, 0, 640, 1060}, "ui/panel");
-  addSlotText(dil.Textler, ayarlar, "AyarlarBaslik", {40, 40, 560, 80}, tid::kSettingsTitle, "", 56, kGold).get<engine::Text>()->bold = true;
+  addSlotText(dil.Textler, ayarlar, "AyarlarBaslik", {40, 40, 560, 80}, tid::kSettingsTitle, "", 56, kGold)
+      .get<engine::Text>()
+      ->bold = true;
 
   // Language: arrows around the flag, the language's name, and the four flags to pick from.
   addSlotText(dil.Textler, ayarlar, "DilBaslik", {40, 150, 560, 50}, tid::kLanguageLabel, "", 38);
@@ -75,7 +77,7 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   for (int i = 0; i < shell::kLanguageCount; ++i) {
     const engine::Rect r{44.0f + i * 144.0f, 450, 120, 80};
     addImageButton(ayarlar, "YeniDilDegis:" + std::to_string(i) + "#1", r, dil.OyunDilResimList[i],
-               [&dil, i] { dil.YeniDilDegis(i); });
+                   [&dil, i] { dil.YeniDilDegis(i); });
   }
 
   // Sound: one switch, two faces at the same place; each face's binding swaps them.
@@ -116,12 +118,15 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   addSlotText(dil.Textler, ok, "SahneDeDataDilOnayTxt", {0, 0, 270, 90}, tid::kConfirm, "", 40);
 
   // Beside it, the maker's web site.
-  addSlotButton(dil.Textler, ayarlar, "DatAC", {40, 950, 270, 90}, "ui/button_menu", tid::kWebsite, [tetikle] {
-    if (auto* t = tetikle.get()) {
-      t->SesTekSefer();
-      t->DatAC();
-    }
-  }, 34);
+  addSlotButton(
+      dil.Textler, ayarlar, "DatAC", {40, 950, 270, 90}, "ui/button_menu", tid::kWebsite,
+      [tetikle] {
+        if (auto* t = tetikle.get()) {
+          t->SesTekSefer();
+          t->DatAC();
+        }
+      },
+      34);
 }
 
 }  // namespace

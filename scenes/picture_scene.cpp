@@ -37,9 +37,9 @@
 #include "scenes/mode_parts.h"
 #include "scenes/scene_builders.h"
 #include "scenes/text_slots.h"
-#include "shell/scene_table.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
+#include "shell/scene_table.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
 
@@ -69,8 +69,8 @@ engine::Rect letterRect(int j) {
 // A letter button or an answer slot: a button whose child 0 shows the letter, bound to the
 // controller's operation with the object's own HarfSlot.
 engine::Object& letterBox(engine::Object& parent, std::string name, std::string txtName, engine::Rect r,
-                           std::string sprite, float letterSize, engine::Ref<modes::PictureMod> mod,
-                           void (modes::PictureMod::*op)(modes::HarfSlot&)) {
+                          std::string sprite, float letterSize, engine::Ref<modes::PictureMod> mod,
+                          void (modes::PictureMod::*op)(modes::HarfSlot&)) {
   engine::Object& o = addImageButton(parent, std::move(name), r, std::move(sprite), {});
   addText(o, std::move(txtName), {0, 0, r.w, r.h}, "", letterSize, engine::kWhite).get<engine::Text>()->bold = true;
   engine::Ref<modes::HarfSlot> h = &o.add<modes::HarfSlot>();
@@ -112,7 +112,7 @@ void buildPicture(engine::Runtime& rt) {
   for (int k = 0; k < questions::kLetterSlotCount; ++k) {
     const std::string n = "#" + std::to_string(k);
     engine::Object& slot = letterBox(alan, "HarflerSlotliste" + n, "SlotTxt" + n, slotRect(k), "ui/letter_slot", 36,
-                                      modRef, &modes::PictureMod::GeriGonderSlota);
+                                     modRef, &modes::PictureMod::GeriGonderSlota);
     slot.hide();
     mod.HarflerSlotliste.push_back(&slot);
   }
@@ -124,7 +124,7 @@ void buildPicture(engine::Runtime& rt) {
   for (int j = 0; j < questions::kLetterButtonCount; ++j) {
     const std::string n = "#" + std::to_string(j);
     engine::Object& harf = letterBox(alan, "Harflerliste" + n, "HarfTxt" + n, letterRect(j), "ui/letter_tile", 54,
-                                      modRef, &modes::PictureMod::HarfeTikleSlot);
+                                     modRef, &modes::PictureMod::HarfeTikleSlot);
     mod.Harflerliste.push_back(&harf);
   }
 
@@ -141,12 +141,14 @@ void buildPicture(engine::Runtime& rt) {
     if (modRef) modRef->YardimET();
   };
   addSlotText(kamera.Textler, yardim, "YardimButtonTxt", {12, 0, 164, 110}, tid::kHint, "Hint", 42)
-      .get<engine::Text>()->bold = true;
+      .get<engine::Text>()
+      ->bold = true;
   // The cost keeps clear of the button's right edge.
   engine::Object& ucret = place(yardim.createChild("YardimUcret"), {176, 0, 110, 110});
   addImage(ucret, "YardimAltin", {0, 29, 52, 52}, "ui/coin");
   addText(ucret, "YardimUcretTxt", {50, 0, 60, 110}, std::to_string(modes::PictureMod::kHintCost), 40, kGold)
-      .get<engine::Text>()->bold = true;
+      .get<engine::Text>()
+      ->bold = true;
   mod.YardimButton = &yardim;
 
   engine::Object& panel = place(rt.create("OyunBittiPanel"), {60, 330, 600, 620});
@@ -155,12 +157,15 @@ void buildPicture(engine::Runtime& rt) {
   addImage(panel, "OyunBittiZemin", {0, 0, 600, 620}, "ui/panel");
   addSlotText(kamera.Textler, panel, "OyunBittiBaslik", {40, 40, 520, 210}, tid::kAllPicturesSolved,
               "All pictures solved!", 48, kGold)
-      .get<engine::Text>()->bold = true;
-  engine::Object& tekrar = addButton(panel, "OyunTekrarEtButton", {60, 270, 480, 110}, "ui/button_normal", "",
-                                     [modRef] {
-                                       shell::Sesler::SesOynat(shell::kSoundClick);
-                                       if (modRef) modRef->OyunTekrarEtButton();
-                                     }, 42);
+      .get<engine::Text>()
+      ->bold = true;
+  engine::Object& tekrar = addButton(
+      panel, "OyunTekrarEtButton", {60, 270, 480, 110}, "ui/button_normal", "",
+      [modRef] {
+        shell::Sesler::SesOynat(shell::kSoundClick);
+        if (modRef) modRef->OyunTekrarEtButton();
+      },
+      42);
   translate(kamera.Textler, *tekrar.child(0), tid::kPlayAgain);
   engine::Object& bitisGeri = addButton(panel, "OyunGeriButton#1", {60, 430, 480, 110}, "ui/button_menu", "", geri, 42);
   translate(kamera.Textler, *bitisGeri.child(0), tid::kBack);

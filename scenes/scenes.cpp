@@ -17,8 +17,8 @@ namespace scene = shell::scene;
 
 // Each scene's builder, row for row with the scene table (shell/scene_table.h).
 constexpr std::pair<const char*, void (*)(engine::Runtime&)> kBuilders[] = {
-    {scene::kApps, buildApps},       {scene::kMenu, buildMenu},         {scene::kMod, buildMod},
-    {scene::kLevels, buildLevels},   {scene::kClassic, buildClassic},   {scene::kSurvival, buildSurvival},
+    {scene::kApps, buildApps},       {scene::kMenu, buildMenu},       {scene::kMod, buildMod},
+    {scene::kLevels, buildLevels},   {scene::kClassic, buildClassic}, {scene::kSurvival, buildSurvival},
     {scene::kPicture, buildPicture}, {scene::kTrivia, buildTrivia},
 };
 

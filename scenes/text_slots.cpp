@@ -22,7 +22,8 @@ engine::Object& addSlotButton(SlotList& slots, engine::Object& parent, std::stri
   return b;
 }
 
-engine::Object& addBackButton(SlotList& slots, engine::Object& parent, std::string name, std::function<void()> onPress) {
+engine::Object& addBackButton(SlotList& slots, engine::Object& parent, std::string name,
+                              std::function<void()> onPress) {
   engine::Object& b = addSlotButton(slots, parent, name, {40, 1130, 300, 110}, "ui/button_menu", shell::text_id::kBack,
                                     std::move(onPress), 42);
   place(*b.child(0), {90, 0, 190, 110});

@@ -5,8 +5,8 @@
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "keys/keys.h"
-#include "services/name_panel.h"
 #include "services/games_services.h"
+#include "services/name_panel.h"
 
 namespace services {
 
@@ -53,10 +53,8 @@ void Basit::changeName(const std::string& name) {
 void Basit::LogIn() {
   const std::string name = playerName();
   claimPending_ = false;
-  if (GamesServices* l = layer())
-    l->authenticate(name, [this, name](bool success) { signInResult(success, name); });
-  else
-    signInResult(false, name);
+  if (GamesServices* l = layer()) l->authenticate(name, [this, name](bool success) { signInResult(success, name); });
+  else signInResult(false, name);
 }
 
 void Basit::signInResult(bool success, const std::string& name) {

@@ -90,10 +90,8 @@ std::optional<Catalogue> readCatalogue(std::string_view text, std::string& why) 
   out.document = std::move(*doc);
   for (size_t i = 0; i < out.document.size(); ++i) {
     std::string skipped;
-    if (auto entry = entryFrom(out.document[i], skipped))
-      out.entries.push_back(std::move(*entry));
-    else
-      out.skipped.emplace_back(i, std::move(skipped));
+    if (auto entry = entryFrom(out.document[i], skipped)) out.entries.push_back(std::move(*entry));
+    else out.skipped.emplace_back(i, std::move(skipped));
   }
   return out;
 }

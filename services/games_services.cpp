@@ -11,19 +11,19 @@
 
 #include "engine/object.h"
 #include "engine/runtime.h"
+#include "engine/storage.h"
 #include "engine/web.h"
-#include "wire/forms.h"
-#include "wire/messages.h"
-#include "wire/paths.h"
-#include "wire/server_address.h"
-#include "wire/player_name.h"
-#include "wire/url_encoding.h"
 #include "services/leaderboard_answer.h"
 #include "services/printable.h"
 #include "services/recovery_code.h"
-#include "engine/storage.h"
 #include "shell/table_text.h"
 #include "shell/text_ids.h"
+#include "wire/forms.h"
+#include "wire/messages.h"
+#include "wire/paths.h"
+#include "wire/player_name.h"
+#include "wire/server_address.h"
+#include "wire/url_encoding.h"
 
 namespace services {
 
@@ -45,8 +45,7 @@ constexpr size_t kShownNameMax = 32 * 4;
 
 std::string answerLine(const std::string& what, const engine::WebResponse& answer) {
   if (!answer.connected) return "games: " + what + ": no answer (" + printable(answer.error, kLoggedBodyMax) + ")";
-  return "games: " + what + ": status " + std::to_string(answer.status) + " " +
-         printable(answer.body, kLoggedBodyMax);
+  return "games: " + what + ": status " + std::to_string(answer.status) + " " + printable(answer.body, kLoggedBodyMax);
 }
 
 }  // namespace
@@ -116,10 +115,8 @@ void GamesServices::withKey(std::function<void(bool)> then) {
 void GamesServices::keyLoaded(std::optional<SigningKey> key, const std::string& error, const std::string& note) {
   keyLoading_ = false;
   if (!note.empty()) runtime().log().write(note);
-  if (key)
-    key_.emplace(std::move(*key));
-  else
-    runtime().log().write("games: no signing key: " + error);
+  if (key) key_.emplace(std::move(*key));
+  else runtime().log().write("games: no signing key: " + error);
   // A failed load is tried again by the next sign-in.
   for (auto& then : std::exchange(keyWaiters_, {})) then(key_.has_value());
 }
@@ -153,8 +150,7 @@ void GamesServices::authenticate(const std::string& name, Done done) {
   });
 }
 
-engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base, std::string name,
-                                             Done done) {
+engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base, std::string name, Done done) {
   const std::string url = base + std::string(wire::paths::kSignIn);
   const std::string& publicKey = key_->publicKeyHex();
   engine::FormFields form{{wire::fields::kName, name},
@@ -224,9 +220,8 @@ void GamesServices::registerRecovery(const std::string& name) {
 
 engine::Routine GamesServices::recoveryRoutine(std::string base, std::string name, std::string recoveryKeyHex) {
   const std::string url = base + std::string(wire::paths::kRecovery);
-  engine::FormFields form{{"name", name},
-                          {"rkey", recoveryKeyHex},
-                          {"sig", key_->signHex(wire::recoveryMessage(name, recoveryKeyHex))}};
+  engine::FormFields form{
+      {"name", name}, {"rkey", recoveryKeyHex}, {"sig", key_->signHex(wire::recoveryMessage(name, recoveryKeyHex))}};
   debug("games: recovery key for " + name + ": POST " + url);
   const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
   debug(answerLine("recovery key", answer));
@@ -262,10 +257,8 @@ engine::Routine GamesServices::moveRoutine(std::string base, std::string name, s
     co_return;
   }
   const std::string message = wire::moveMessage(name, key_->publicKeyHex());
-  engine::FormFields form{{"name", name},
-                          {"key", key_->publicKeyHex()},
-                          {"sig", key_->signHex(message)},
-                          {"rsig", rkey->signHex(message)}};
+  engine::FormFields form{
+      {"name", name}, {"key", key_->publicKeyHex()}, {"sig", key_->signHex(message)}, {"rsig", rkey->signHex(message)}};
   debug("games: account move of " + name + ": POST " + url);
   const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
   debug(answerLine("account move", answer));
@@ -319,7 +312,7 @@ void GamesServices::reportScore(int64_t score, const std::string& board, Done do
   if (!isBoardId(board)) return fail("the leaderboard id is not 1 to 32 letters and digits");
   if (score < 0) return fail("a negative score");
   auto base = serverUrl("score report");
-  if (!base) return fail("");  // serverUrl says why
+  if (!base) return fail("");                // serverUrl says why
   if (!key_) return fail("no signing key");  // never so once signed in: a sign-in needs the key
   sendReport({std::move(*base), board, userName_, std::to_string(score)}, 0, false, std::move(done));
 }
@@ -339,8 +332,8 @@ void GamesServices::sendReport(Report report, uint64_t above, bool again, Done d
         taken->counter = takeReportCounter(file, taken->error, above, &taken->note);
         return taken->counter.has_value();
       },
-      [self = engine::Ref<GamesServices>(this), taken, report = std::move(report), again,
-       done = std::move(done)](bool, int) mutable {
+      [self = engine::Ref<GamesServices>(this), taken, report = std::move(report), again, done = std::move(done)](
+          bool, int) mutable {
         GamesServices* layer = self.get();
         if (!layer) return;
         if (!taken->note.empty()) layer->runtime().log().write(taken->note);
@@ -349,13 +342,12 @@ void GamesServices::sendReport(Report report, uint64_t above, bool again, Done d
           return layer->finishLater(std::move(done), false);
         }
         const std::string counterText = std::to_string(*taken->counter);
-        engine::FormFields form{
-            {wire::fields::kBoard, report.board},
-            {wire::fields::kName, report.name},
-            {wire::fields::kScore, report.score},
-            {wire::fields::kCounter, counterText},
-            {wire::fields::kSig,
-             layer->key_->signHex(wire::scoreMessage(report.board, report.name, report.score, counterText))}};
+        engine::FormFields form{{wire::fields::kBoard, report.board},
+                                {wire::fields::kName, report.name},
+                                {wire::fields::kScore, report.score},
+                                {wire::fields::kCounter, counterText},
+                                {wire::fields::kSig, layer->key_->signHex(wire::scoreMessage(
+                                                         report.board, report.name, report.score, counterText))}};
         layer->debug("games: score " + report.score + " on " + report.board + " (report " + counterText + ")");
         layer->startRoutine(layer->reportRoutine(std::move(report), std::move(form), again, std::move(done)));
       });
@@ -423,11 +415,10 @@ engine::Routine GamesServices::leaderboardRoutine(uint64_t view, std::string url
   // Ten rows and the player's own take a few hundred bytes; the answer is read in the frame it
   // arrives in, so a long one is refused rather than paid for there.
   const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::get(url, kLeaderboardMaxBytes));
-  if (!answer.connected)
-    debug(answerLine("leaderboard", answer));
+  if (!answer.connected) debug(answerLine("leaderboard", answer));
   else
-    debug("games: leaderboard: status " + std::to_string(answer.status) + ", " +
-          std::to_string(answer.body.size()) + " bytes");
+    debug("games: leaderboard: status " + std::to_string(answer.status) + ", " + std::to_string(answer.body.size()) +
+          " bytes");
   if (view != leaderboardView_) co_return;  // closed or shown again meanwhile
   if (!answer.connected) {
     setStatus(tid::kServerUnreachable);
@@ -449,8 +440,8 @@ engine::Routine GamesServices::leaderboardRoutine(uint64_t view, std::string url
     }
   }
   if (engine::Text* t = LeaderboardOwn.get()) {
-    t->text = board->own ? shell::tableText(object(), tid::kYourRank) + ": " + std::to_string(board->own->rank) +
-                               " (" + std::to_string(board->own->score) + ")"
+    t->text = board->own ? shell::tableText(object(), tid::kYourRank) + ": " + std::to_string(board->own->rank) + " (" +
+                               std::to_string(board->own->score) + ")"
                          : shell::tableText(object(), tid::kNoOwnScore);
   }
 }
@@ -494,7 +485,8 @@ void GamesServices::reportQuestion(int32_t question, int32_t language, const std
         GamesServices* layer = self.get();
         if (!layer) return;
         if (!note->empty()) layer->runtime().log().write(*note);
-        layer->runtime().log().write(stored ? "games: report queued" : "games: report not kept: the queue cannot be written");
+        layer->runtime().log().write(stored ? "games: report queued"
+                                            : "games: report not kept: the queue cannot be written");
         layer->sendQueuedReports();
       });
 }
@@ -526,9 +518,14 @@ engine::Routine GamesServices::reportsRoutine(std::string base, std::string name
   size_t settled = 0;  // sent and taken, or refused for good
   for (const QueuedReport& r : queue) {
     const std::string question = std::to_string(r.question), language = std::to_string(r.language);
-    engine::FormFields form{{"name", name},          {"question", question}, {"language", language},
-                            {"reason", r.reason},    {"text", r.text},       {"version", r.version},
-                            {"sig", key_->signHex(wire::reportMessage(name, question, language, r.reason, r.text, r.version))}};
+    engine::FormFields form{
+        {"name", name},
+        {"question", question},
+        {"language", language},
+        {"reason", r.reason},
+        {"text", r.text},
+        {"version", r.version},
+        {"sig", key_->signHex(wire::reportMessage(name, question, language, r.reason, r.text, r.version))}};
     debug("games: report on question " + question + ": POST " + url);
     const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
     debug(answerLine("report", answer));
@@ -541,7 +538,8 @@ engine::Routine GamesServices::reportsRoutine(std::string base, std::string name
     ++settled;
   }
   // The settled reports leave the queue; reports made meanwhile stand after them and stay.
-  auto sent = std::make_shared<std::vector<QueuedReport>>(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(settled));
+  auto sent =
+      std::make_shared<std::vector<QueuedReport>>(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(settled));
   const bool all = settled == queue.size();
   runtime().files().perform(
       [sent, file = runtime().dataDir() / kReportQueueFile] {

@@ -48,7 +48,7 @@ class GamesServices : public engine::Component {
   static constexpr uint64_t kCounterHintLimit = uint64_t{1} << 48;
   // The longest leaderboard answer taken.
   static constexpr size_t kLeaderboardMaxBytes = 16 * 1024;
-  static constexpr const char* kRecoveryFile = "games-recovery";  // in the data folder
+  static constexpr const char* kRecoveryFile = "games-recovery";    // in the data folder
   static constexpr const char* kReportQueueFile = "reports-queue";  // in the data folder
   static constexpr int kRows = 10;
 
@@ -151,10 +151,10 @@ class GamesServices : public engine::Component {
   std::string userName_;
   bool nameTaken_ = false;
   std::vector<std::string> offeredNames_;
-  bool sendingReports_ = false;  // the queue is being read or sent
-  std::string recoveryCode_;  // this installation's code once read or made; empty before
-  uint64_t signInAttempt_ = 0;   // the latest sign-in; older answers are stale
-  uint64_t leaderboardView_ = 0; // the latest showing of the overlay; older answers are dropped
+  bool sendingReports_ = false;   // the queue is being read or sent
+  std::string recoveryCode_;      // this installation's code once read or made; empty before
+  uint64_t signInAttempt_ = 0;    // the latest sign-in; older answers are stale
+  uint64_t leaderboardView_ = 0;  // the latest showing of the overlay; older answers are dropped
   std::optional<SigningKey> key_;
   bool keyLoading_ = false;  // a load of the key is on the file writer's queue
   std::vector<std::function<void(bool)>> keyWaiters_;

@@ -122,7 +122,9 @@ void NamePanel::show(Mode mode, std::string box, bool suggested, bool cancellabl
   setShown(Keyboard, mode != Mode::Done);
   setLabel(CodeSwitch, shell::tableText(object(), mode == Mode::Code ? tid::kBack : tid::kHaveCode));
   if (auto* t = NameTitle.get())
-    t->text = shell::tableText(object(), mode == Mode::Name ? tid::kNameTitle : mode == Mode::Code ? tid::kEnterCode : tid::kAccountMoved);
+    t->text = shell::tableText(object(), mode == Mode::Name   ? tid::kNameTitle
+                                         : mode == Mode::Code ? tid::kEnterCode
+                                                              : tid::kAccountMoved);
   if (mode == Mode::Code) setMessage(-1, movingName_);
   else if (mode == Mode::Name) setMessage(tid::kNameHint);
   else setMessage(-1);
@@ -281,11 +283,16 @@ void NamePanel::confirm() {
         panel->show(Mode::Done, name, false, false);
         if (Basit* b = panel->object().get<Basit>()) b->changeName(name);
         return;
-      case R::WrongCode: return panel->setMessage(tid::kWrongCode);
-      case R::TooManyTries: return panel->setMessage(tid::kTooManyTries);
-      case R::NoAccount: return panel->setMessage(tid::kNoAccount);
-      case R::NoConnection: return panel->setMessage(tid::kNoConnection);
-      case R::Failed: return panel->setMessage(tid::kMoveFailed);
+      case R::WrongCode:
+        return panel->setMessage(tid::kWrongCode);
+      case R::TooManyTries:
+        return panel->setMessage(tid::kTooManyTries);
+      case R::NoAccount:
+        return panel->setMessage(tid::kNoAccount);
+      case R::NoConnection:
+        return panel->setMessage(tid::kNoConnection);
+      case R::Failed:
+        return panel->setMessage(tid::kMoveFailed);
     }
   });
 }

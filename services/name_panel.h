@@ -25,7 +25,7 @@ namespace services {
 class NamePanel : public engine::Component {
  public:
   static constexpr int kKeyCount = 60;     // keys on the panel's keyboard
-  static constexpr int kOfferedCount = 3;    // offered names shown at once
+  static constexpr int kOfferedCount = 3;  // offered names shown at once
 
   // What the panel is taking: a name, a recovery code for `movingName_`, or nothing more
   // (the account has moved; only the confirm control is left).
@@ -61,14 +61,14 @@ class NamePanel : public engine::Component {
   void askAgain(const std::string& name, const std::vector<std::string>& offered);
 
   // The panel's controls.
-  void pressKey(int index);    // a key of the keyboard
-  void pickOffered(int index); // an offered name
-  void deleteLast();           // deletes the last character
-  void typeSpace();            // a space
-  void switchCapitals();       // capitals on or off
-  void confirm();              // confirms what the box holds
-  void cancel();               // closes without a change
-  void switchToCode();         // between typing the name and typing a recovery code
+  void pressKey(int index);     // a key of the keyboard
+  void pickOffered(int index);  // an offered name
+  void deleteLast();            // deletes the last character
+  void typeSpace();             // a space
+  void switchCapitals();        // capitals on or off
+  void confirm();               // confirms what the box holds
+  void cancel();                // closes without a change
+  void switchToCode();          // between typing the name and typing a recovery code
 
   // Shows this installation's recovery code, or says that there is none yet.
   void showCode();

@@ -32,7 +32,8 @@ void ReportPanel::openReport(int32_t number) {
   language_ = language >= 0 && language <= 3 ? language : 0;
   reason_ = -1;
   note_.clear();
-  if (auto* t = QuestionLine.get()) t->text = shell::tableText(object(), tid::kQuestionNumber) + " " + std::to_string(number);
+  if (auto* t = QuestionLine.get())
+    t->text = shell::tableText(object(), tid::kQuestionNumber) + " " + std::to_string(number);
   if (auto* t = NoteText.get()) t->text.clear();
   if (auto* t = Message.get()) t->text = shell::tableText(object(), tid::kReportNoteHint);
   showReasons();

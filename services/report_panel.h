@@ -45,8 +45,8 @@ class ReportPanel : public engine::Component {
 
   int32_t question_ = 0;
   int32_t language_ = 0;
-  int reason_ = -1;     // none chosen yet
-  std::string note_;    // what the player typed
+  int reason_ = -1;   // none chosen yet
+  std::string note_;  // what the player typed
 };
 
 }  // namespace services

@@ -19,7 +19,8 @@ bool allowedInText(char32_t c) { return c != U';' && c >= 0x20 && c != 0x7F && !
 
 bool isSendableReport(const QueuedReport& r) {
   if (r.question < 1 || r.question > 250 || r.language < 0 || r.language > 3) return false;
-  if (std::find(std::begin(wire::kReportReasons), std::end(wire::kReportReasons), r.reason) == std::end(wire::kReportReasons))
+  if (std::find(std::begin(wire::kReportReasons), std::end(wire::kReportReasons), r.reason) ==
+      std::end(wire::kReportReasons))
     return false;
   if (r.version.empty() || r.version.size() > 32) return false;
   return reportText(r.text) == r.text;
@@ -51,11 +52,10 @@ std::optional<std::vector<QueuedReport>> readReportQueue(const std::filesystem::
   for (const auto& item : doc) {
     if (!item.is_object()) return std::nullopt;
     QueuedReport r;
-    const auto q = item.find("question"), l = item.find("language"), why = item.find("reason"),
-               t = item.find("text"), v = item.find("version");
-    if (q == item.end() || !q->is_number_integer() || l == item.end() || !l->is_number_integer() ||
-        why == item.end() || !why->is_string() || t == item.end() || !t->is_string() || v == item.end() ||
-        !v->is_string())
+    const auto q = item.find("question"), l = item.find("language"), why = item.find("reason"), t = item.find("text"),
+               v = item.find("version");
+    if (q == item.end() || !q->is_number_integer() || l == item.end() || !l->is_number_integer() || why == item.end() ||
+        !why->is_string() || t == item.end() || !t->is_string() || v == item.end() || !v->is_string())
       return std::nullopt;
     const auto question = q->get<int64_t>(), language = l->get<int64_t>();
     if (question < 1 || question > 250 || language < 0 || language > 3) return std::nullopt;
@@ -73,7 +73,10 @@ std::optional<std::vector<QueuedReport>> readReportQueue(const std::filesystem::
 bool writeReportQueue(const std::filesystem::path& file, const std::vector<QueuedReport>& queue) {
   nlohmann::json doc = nlohmann::json::array();
   for (const QueuedReport& r : queue)
-    doc.push_back({{"question", r.question}, {"language", r.language}, {"reason", r.reason}, {"text", r.text},
+    doc.push_back({{"question", r.question},
+                   {"language", r.language},
+                   {"reason", r.reason},
+                   {"text", r.text},
                    {"version", r.version}});
   return engine::writeFileDurably(file, doc.dump());
 }

@@ -5,8 +5,8 @@
 
 #include <sodium.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -113,14 +113,11 @@ bool setDamagedAside(const fs::path& file, std::string& error) {
   return false;
 }
 
-bool sameSeed(const KeyFile& a, const KeyFile& b) {
-  return sodium_memcmp(a.seed, b.seed, SigningKey::kSeedBytes) == 0;
-}
+bool sameSeed(const KeyFile& a, const KeyFile& b) { return sodium_memcmp(a.seed, b.seed, SigningKey::kSeedBytes) == 0; }
 
 }  // namespace
 
-SigningKey::SigningKey(SigningKey&& other) noexcept
-    : secret_(other.secret_), publicHex_(std::move(other.publicHex_)) {
+SigningKey::SigningKey(SigningKey&& other) noexcept : secret_(other.secret_), publicHex_(std::move(other.publicHex_)) {
   sodium_memzero(other.secret_.data(), other.secret_.size());
 }
 
@@ -164,8 +161,9 @@ std::optional<SigningKey> SigningKey::loadOrCreate(const fs::path& file, std::st
     const bool firstStart = primary.state == KeyState::Missing && copy.state == KeyState::Missing;
     if (primary.state == KeyState::Damaged && !setDamagedAside(file, error)) return std::nullopt;
     if (!firstStart && note)
-      *note = "games: the games key and its copy are both damaged or missing; a new key is made, "
-              "which the game server does not know";
+      *note =
+          "games: the games key and its copy are both damaged or missing; a new key is made, "
+          "which the game server does not know";
     randombytes_buf(fresh.seed, sizeof fresh.seed);
     fresh.state = KeyState::Good;
     if (!storeKeyFile(file, fresh.seed, error)) return std::nullopt;
@@ -213,13 +211,12 @@ std::optional<SigningKey> SigningKey::fromSeed(std::string_view seed) {
 
 std::string SigningKey::signHex(std::string_view message) const {
   unsigned char sig[crypto_sign_BYTES];
-  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
-                       message.size(), secret_.data());
+  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                       secret_.data());
   return wire::toHex({reinterpret_cast<const char*>(sig), sizeof sig});
 }
 
-std::optional<uint64_t> takeReportCounter(const fs::path& file, std::string& error, uint64_t above,
-                                          std::string* note) {
+std::optional<uint64_t> takeReportCounter(const fs::path& file, std::string& error, uint64_t above, std::string* note) {
   engine::removeStaleTemporaries(file);  // of a write cut short by a crash
   uint64_t last = 0;
   if (auto text = engine::readFile(file)) {

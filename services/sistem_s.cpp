@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "engine/picture_size.h"
-#include "engine/storage.h"
 #include "engine/runtime.h"
+#include "engine/storage.h"
 #include "engine/web.h"
-#include "progress/altin_veri.h"
 #include "keys/keys.h"
+#include "progress/altin_veri.h"
 #include "services/printable.h"
 #include "shell/persistence.h"
 #include "shell/web_address.h"
@@ -63,8 +63,7 @@ CacheRead readCache(const std::filesystem::path& file) {
   std::string why;
   const auto size = std::filesystem::file_size(file, ec);
   std::optional<std::string> text;
-  if (!ec && size > kCatalogueMaxBytes)
-    why = "it is larger than " + std::to_string(kCatalogueMaxBytes) + " bytes";
+  if (!ec && size > kCatalogueMaxBytes) why = "it is larger than " + std::to_string(kCatalogueMaxBytes) + " bytes";
   else if (!(text = engine::readFile(file))) {
     found.line = "SistemS: the catalogue cache " + name + " cannot be read; it is left as it is";
     return found;
@@ -153,13 +152,12 @@ void SistemS::writeCache() {
   if (!text) return;
   cacheKept_ = true;
   // Kept where a cache is there already, even one that came after the read of this screen.
-  runtime().files().write(runtime().dataDir() / kCacheFile, std::move(*text), engine::kSharedFile,
-                          [&log = runtime().log()](bool ok, int) {
-                            if (!ok)
-                              log.write(std::string("SistemS: the catalogue cache ") + kCacheFile +
-                                        " cannot be written");
-                          },
-                          engine::IfExists::Keep);
+  runtime().files().write(
+      runtime().dataDir() / kCacheFile, std::move(*text), engine::kSharedFile,
+      [&log = runtime().log()](bool ok, int) {
+        if (!ok) log.write(std::string("SistemS: the catalogue cache ") + kCacheFile + " cannot be written");
+      },
+      engine::IfExists::Keep);
 }
 
 void SistemS::onStart() { Bulunan = persistentObject(runtime()); }

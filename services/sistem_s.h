@@ -67,7 +67,7 @@ class SistemS : public engine::Component {
   engine::ObjRef OyuverPanel;
   engine::ObjRef SistemObjes;  // child 0: the name text, child 2: the picture; parent: SistemClik
   engine::ObjRef Resimler;
-  engine::ObjRef Bulunan;      // the persistent object, found at start
+  engine::ObjRef Bulunan;  // the persistent object, found at start
   engine::Ref<engine::Button> TriviaButon;
   engine::ObjRef TriviaKilit;
   engine::ObjRef TriviaAcik;

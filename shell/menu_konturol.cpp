@@ -46,16 +46,13 @@ void MenuKonturol::UygulamaKapat() {
 
 void MenuKonturol::BulVeAc(const std::string& BulunacakTag) {
   Sesler::SesOynat(kSoundClick);
-  if (BulunacakTag == kPersistentTag)
-    setPanel(runtime(), kPersistentTag, 2, true);
-  else if (BulunacakTag == "AnimasYonlar")
-    setPanel(runtime(), "AnimasYonlar", 0, true);
+  if (BulunacakTag == kPersistentTag) setPanel(runtime(), kPersistentTag, 2, true);
+  else if (BulunacakTag == "AnimasYonlar") setPanel(runtime(), "AnimasYonlar", 0, true);
 }
 
 void MenuKonturol::BulVeKapat(const std::string& BulunacakTag) {
   Sesler::SesOynat(kSoundClick);
-  if (BulunacakTag == kPersistentTag)
-    setPanel(runtime(), kPersistentTag, 2, true);  // shows it, as BulVeAc does
+  if (BulunacakTag == kPersistentTag) setPanel(runtime(), kPersistentTag, 2, true);  // shows it, as BulVeAc does
   else if (BulunacakTag == "AnimasYonlar" || BulunacakTag == "Buttonlar")
     setPanel(runtime(), BulunacakTag.c_str(), 0, false);
 }

@@ -1,14 +1,13 @@
 // Languages and UI text, and the back navigation (see oyun_dil_ayar.h).
 #include "shell/oyun_dil_ayar.h"
 
-
 #include "engine/json_int.h"
 #include "engine/runtime.h"
 #include "keys/keys.h"
 #include "shell/leaderboard_screen.h"
 #include "shell/persistence.h"
-#include "shell/sesler.h"
 #include "shell/scene_table.h"
+#include "shell/sesler.h"
 
 namespace shell {
 
@@ -42,11 +41,16 @@ bool readId(const json& row, int32_t& out) {
 
 const std::string* Diller::textFor(int32_t language) const {
   switch (language) {
-    case 0: return &TextEN;
-    case 1: return &TextES;
-    case 2: return &TextFR;
-    case 3: return &TextTR;
-    default: return nullptr;
+    case 0:
+      return &TextEN;
+    case 1:
+      return &TextES;
+    case 2:
+      return &TextFR;
+    case 3:
+      return &TextTR;
+    default:
+      return nullptr;
   }
 }
 
@@ -88,8 +92,8 @@ OyunDilAyar::OyunDilAyar() {
   expose("Orjinaldatabase", [this] {
     json rows = json::array();
     for (const auto& r : Orjinaldatabase)
-      rows.push_back({{"DilID", r.DilID}, {"TextEN", r.TextEN}, {"TextES", r.TextES},
-                      {"TextFR", r.TextFR}, {"TextTR", r.TextTR}});
+      rows.push_back(
+          {{"DilID", r.DilID}, {"TextEN", r.TextEN}, {"TextES", r.TextES}, {"TextFR", r.TextFR}, {"TextTR", r.TextTR}});
     return rows;
   });
   expose("OyunDilResimList", [this] { return OyunDilResimList; });
@@ -115,9 +119,8 @@ void OyunDilAyar::loadTable() {
     log.write(std::string(kDillerAsset) + ": the text table cannot be read");
     return;
   }
-  itemData = parseTextTable(*text, Orjinaldatabase, [&](const std::string& problem) {
-    log.write(std::string(kDillerAsset) + ": " + problem);
-  });
+  itemData = parseTextTable(*text, Orjinaldatabase,
+                            [&](const std::string& problem) { log.write(std::string(kDillerAsset) + ": " + problem); });
 }
 
 json parseTextTable(const std::string& text, std::vector<Diller>& rows,
@@ -214,8 +217,7 @@ void OyunDilAyar::writeTexts(int32_t language) {
 }
 
 void OyunDilAyar::showFlag(int32_t language) {
-  if (!OYunDilResim || !validLanguage(language) || static_cast<size_t>(language) >= OyunDilResimList.size())
-    return;
+  if (!OYunDilResim || !validLanguage(language) || static_cast<size_t>(language) >= OyunDilResimList.size()) return;
   OYunDilResim->sprite = OyunDilResimList[static_cast<size_t>(language)];
 }
 

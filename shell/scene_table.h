@@ -30,10 +30,10 @@ struct Scene {
 // The first row is the first scene, which holds the two persistent objects. "Levels" goes back
 // to "Mod" from its level list; from its difficulties it shows the list again (OyunDilAyar).
 inline constexpr Scene kScenes[] = {
-    {kApps, text_id::kTitleApps, nullptr},         {kMenu, text_id::kTitleMenu, kApps},
-    {kMod, text_id::kTitleMod, kMenu},             {kLevels, text_id::kTitleLevels, kMod},
-    {kClassic, text_id::kTitleClassic, kLevels},   {kSurvival, text_id::kTitleSurvival, kMod},
-    {kPicture, text_id::kTitlePicture, kMod},      {kTrivia, text_id::kTitleTrivia, kMod},
+    {kApps, text_id::kTitleApps, nullptr},       {kMenu, text_id::kTitleMenu, kApps},
+    {kMod, text_id::kTitleMod, kMenu},           {kLevels, text_id::kTitleLevels, kMod},
+    {kClassic, text_id::kTitleClassic, kLevels}, {kSurvival, text_id::kTitleSurvival, kMod},
+    {kPicture, text_id::kTitlePicture, kMod},    {kTrivia, text_id::kTitleTrivia, kMod},
 };
 inline constexpr const char* kFirst = kScenes[0].name;
 

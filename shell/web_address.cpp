@@ -22,12 +22,9 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 bool isWebAddress(std::string_view url) {
   std::string_view rest;
-  if (startsWithNoCase(url, "https://"))
-    rest = url.substr(8);
-  else if (startsWithNoCase(url, "http://"))
-    rest = url.substr(7);
-  else
-    return false;
+  if (startsWithNoCase(url, "https://")) rest = url.substr(8);
+  else if (startsWithNoCase(url, "http://")) rest = url.substr(7);
+  else return false;
   for (char c : url) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u == 0x7f) return false;

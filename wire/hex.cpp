@@ -22,8 +22,8 @@ std::optional<std::string> fromHex(std::string_view hex, HexCase accepted) {
   const char* end = nullptr;
   // Without characters to ignore, decoding stops at the first non-hex character: it must be
   // the end of the text.
-  if (sodium_hex2bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), hex.data(), hex.size(), nullptr,
-                     &length, &end) != 0 ||
+  if (sodium_hex2bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), hex.data(), hex.size(), nullptr, &length,
+                     &end) != 0 ||
       end != hex.data() + hex.size() || length != out.size())
     return std::nullopt;
   return out;

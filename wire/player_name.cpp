@@ -11,10 +11,9 @@ namespace {
 
 // The letters beyond A-Z of Spanish, French and Turkish, upper and lower case.
 constexpr char32_t kAccentedLetters[] = {
-    U'À', U'Á', U'Â', U'Æ', U'Ç', U'È', U'É', U'Ê', U'Ë', U'Í', U'Î', U'Ï', U'Ñ', U'Ó', U'Ô',
-    U'Ù', U'Ú', U'Û', U'Ü', U'à', U'á', U'â', U'æ', U'ç', U'è', U'é', U'ê', U'ë', U'í', U'î',
-    U'ï', U'ñ', U'ó', U'ô', U'ö', U'ù', U'ú', U'û', U'ü', U'ÿ', U'Ö', U'Ğ', U'ğ', U'İ', U'ı',
-    U'Œ', U'œ', U'Ş', U'ş', U'Ÿ',
+    U'À', U'Á', U'Â', U'Æ', U'Ç', U'È', U'É', U'Ê', U'Ë', U'Í', U'Î', U'Ï', U'Ñ', U'Ó', U'Ô', U'Ù', U'Ú',
+    U'Û', U'Ü', U'à', U'á', U'â', U'æ', U'ç', U'è', U'é', U'ê', U'ë', U'í', U'î', U'ï', U'ñ', U'ó', U'ô',
+    U'ö', U'ù', U'ú', U'û', U'ü', U'ÿ', U'Ö', U'Ğ', U'ğ', U'İ', U'ı', U'Œ', U'œ', U'Ş', U'ş', U'Ÿ',
 };
 
 }  // namespace

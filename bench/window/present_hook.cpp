@@ -37,8 +37,8 @@ void reportFirstPresent() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   char line[32];
-  const int n = std::snprintf(line, sizeof line, "%lld\n",
-                              static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  const int n =
+      std::snprintf(line, sizeof line, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
   if (n > 0) (void)!write(std::atoi(fd), line, static_cast<size_t>(n));
 }
 

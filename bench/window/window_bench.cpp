@@ -232,21 +232,36 @@ int main(int argc, char** argv) {
   auto gamePrograms = [&](const std::string& exe, const std::string& name) {
     auto label = [&](const char* what) { return name + ", " + what; };
     return std::vector<Program>{
-        {label("window, a player's start"), {exe, "--assets", assets, "--data-dir", player}, false, true,
-         Ending::TermAfterPresent, {}},
-        {label("window, `frames 1`"), {exe, "--assets", assets, "--data-dir", player, "--script",
-                                       (work / "window.script").string()}, false, true, Ending::Itself, {}},
-        {label("headless, `quit`"), {exe, "--headless", "--assets", assets, "--script",
-                                     (work / "quit.script").string(), "--data-dir", ""}, true, false, Ending::Itself, {}},
-        {label("headless, bank loaded"), {exe, "--headless", "--assets", assets, "--script",
-                                          (work / "bank.script").string(), "--data-dir", ""}, true, false,
-         Ending::Itself, {}},
+        {label("window, a player's start"),
+         {exe, "--assets", assets, "--data-dir", player},
+         false,
+         true,
+         Ending::TermAfterPresent,
+         {}},
+        {label("window, `frames 1`"),
+         {exe, "--assets", assets, "--data-dir", player, "--script", (work / "window.script").string()},
+         false,
+         true,
+         Ending::Itself,
+         {}},
+        {label("headless, `quit`"),
+         {exe, "--headless", "--assets", assets, "--script", (work / "quit.script").string(), "--data-dir", ""},
+         true,
+         false,
+         Ending::Itself,
+         {}},
+        {label("headless, bank loaded"),
+         {exe, "--headless", "--assets", assets, "--script", (work / "bank.script").string(), "--data-dir", ""},
+         true,
+         false,
+         Ending::Itself,
+         {}},
     };
   };
   std::vector<Program> programs = gamePrograms(game, "game");
   programs.push_back({"bare window", {bare}, false, true, Ending::Itself, {}});
-  programs.push_back({"bare window + picture", {barePicture, assets + "/ui/background.png"}, false, true,
-                      Ending::Itself, {}});
+  programs.push_back(
+      {"bare window + picture", {barePicture, assets + "/ui/background.png"}, false, true, Ending::Itself, {}});
   programs.push_back({"read sets", {readSets, assets}, false, false, Ending::Itself, {}});
   if (!other.empty())
     for (Program& p : gamePrograms(other, "other game")) programs.push_back(std::move(p));
@@ -283,11 +298,12 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(work);
 
-  std::printf("runs: %d of each, interleaved; medians; load average %s before, %s after\n", runs,
-              loadBefore.c_str(), loadAverage().c_str());
-  std::printf("the game runs as shipped but for: a data folder of its own (the player's start and `frames 1` "
-              "share one, made by an uncounted round; headless runs get a fresh one), and the present hook "
-              "preloaded into every window program, the bare windows too\n\n");
+  std::printf("runs: %d of each, interleaved; medians; load average %s before, %s after\n", runs, loadBefore.c_str(),
+              loadAverage().c_str());
+  std::printf(
+      "the game runs as shipped but for: a data folder of its own (the player's start and `frames 1` "
+      "share one, made by an uncounted round; headless runs get a fresh one), and the present hook "
+      "preloaded into every window program, the bare windows too\n\n");
   const Program &bw = programs[4], &bp = programs[5], &rs = programs[6];
   std::printf("| figure | game | anchor, same run | ratio |\n|---|---|---|---|\n");
   auto gameRows = [&](size_t first, const std::string& name) {
@@ -303,14 +319,16 @@ int main(int argc, char** argv) {
         median(pick(quit, &Sample::exitMs)), median(pick(rs, &Sample::exitMs)), "ms");
     row(name + " headless: exec to exit with the bank loaded, fresh data folder (anchor: read sets)",
         median(pick(bank, &Sample::exitMs)), median(pick(rs, &Sample::exitMs)), "ms");
-    row(name + " peak memory, headless `quit` (anchor: read sets)", median(peaksMiB(quit)), median(peaksMiB(rs)), "MiB");
+    row(name + " peak memory, headless `quit` (anchor: read sets)", median(peaksMiB(quit)), median(peaksMiB(rs)),
+        "MiB");
     row(name + " peak memory, headless, bank loaded (anchor: read sets)", median(peaksMiB(bank)), median(peaksMiB(rs)),
         "MiB");
     row(name + " peak memory, window `frames 1` (anchor: bare window + picture)", median(peaksMiB(frames1)),
         median(peaksMiB(bp)), "MiB");
     const size_t blank = frames1.samples.size() - pick(frames1, &Sample::presentMs).size();
-    if (blank) std::printf("| %s window, `frames 1`: runs whose frame 1 presented nothing | %zu of %zu | | |\n",
-                           name.c_str(), blank, frames1.samples.size());
+    if (blank)
+      std::printf("| %s window, `frames 1`: runs whose frame 1 presented nothing | %zu of %zu | | |\n", name.c_str(),
+                  blank, frames1.samples.size());
   };
   gameRows(0, "game");
   if (!other.empty()) gameRows(7, "other game");

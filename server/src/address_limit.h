@@ -31,7 +31,8 @@ class AddressLimit {
   class Place {
    public:
     Place() = default;
-    Place(AddressLimit& limit, std::string address) : limit_(&limit), address_(std::move(address)) {}
+    Place(AddressLimit& limit, std::string address)
+        : limit_(&limit), address_(std::move(address)) {}
     ~Place() { reset(); }
     Place(Place&& other) noexcept
         : limit_(std::exchange(other.limit_, nullptr)), address_(std::move(other.address_)) {}

@@ -129,8 +129,11 @@ void ConnectionWatch::run() {
     if (late == 0 && shed == 0) continue;
     lock.unlock();
     // One line per sweep at most, however many clients misbehave.
-    if (late) log_line("http: closed " + std::to_string(late) + " connections past their request deadline");
-    if (shed) log_line("http: shed " + std::to_string(shed) + " waiting connections near the connection limit");
+    if (late)
+      log_line("http: closed " + std::to_string(late) + " connections past their request deadline");
+    if (shed)
+      log_line("http: shed " + std::to_string(shed) +
+               " waiting connections near the connection limit");
     lock.lock();
   }
 }

@@ -53,7 +53,8 @@ std::optional<std::string> precompressed(const std::string& path, const struct s
 std::optional<std::string> FileCache::gzip(std::string_view bytes) {
   z_stream stream{};
   // 15 window bits plus 16: a gzip header and trailer instead of zlib's.
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
     return std::nullopt;
   }
   std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');

@@ -20,7 +20,8 @@ namespace quillmere::server {
 
 struct CachedFile {
   std::shared_ptr<const std::string> body;
-  std::shared_ptr<const std::string> gzip;  // null when the type does not shrink or gzip is no smaller
+  std::shared_ptr<const std::string>
+      gzip;               // null when the type does not shrink or gzip is no smaller
   std::string etag;       // quoted, of `body`
   std::string gzip_etag;  // quoted, of `gzip`; empty without it
 };

@@ -254,7 +254,8 @@ struct HttpServer::Callbacks {
   static MHD_Result on_accept(void* cls, const sockaddr*, socklen_t) {
     auto& server = *static_cast<HttpServer*>(cls);
     if (!server.accepting_.load(std::memory_order_acquire)) return MHD_NO;
-    return server.open_connections_.load(std::memory_order_relaxed) < server.settings_.connection_limit
+    return server.open_connections_.load(std::memory_order_relaxed) <
+                   server.settings_.connection_limit
                ? MHD_YES
                : MHD_NO;
   }
@@ -273,7 +274,8 @@ struct HttpServer::Callbacks {
             server.watch_.opened(socket->connect_fd, &server, std::chrono::steady_clock::now());
       }
       *socket_context = state;
-      if (!server.settings_.trusted_proxy.empty()) hold_client_place(server, connection, *state, socket);
+      if (!server.settings_.trusted_proxy.empty())
+        hold_client_place(server, connection, *state, socket);
       return;
     }
     auto* state = static_cast<ConnectionState*>(*socket_context);
@@ -290,10 +292,12 @@ struct HttpServer::Callbacks {
   // which knows no exception: the proxy's connections hold no place, another client's
   // connection one; a connection past its address's limit is shut down at once, which the
   // library then sees as the client gone.
-  static void hold_client_place(HttpServer& server, MHD_Connection* connection, ConnectionState& state,
-                                const MHD_ConnectionInfo* socket) {
-    const MHD_ConnectionInfo* peer = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    const std::optional<std::string> address = peer ? address_text(peer->client_addr) : std::nullopt;
+  static void hold_client_place(HttpServer& server, MHD_Connection* connection,
+                                ConnectionState& state, const MHD_ConnectionInfo* socket) {
+    const MHD_ConnectionInfo* peer =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    const std::optional<std::string> address =
+        peer ? address_text(peer->client_addr) : std::nullopt;
     if (address && *address == server.settings_.trusted_proxy) {
       state.from_proxy = true;
     } else if (address && server.direct_clients_.take(*address)) {
@@ -337,8 +341,9 @@ struct HttpServer::Callbacks {
         std::string client = server.settings_.trusted_proxy;
         if (forwarded) client = forwarded_client(forwarded).value_or(client);
         if (!server.proxied_clients_.take(client)) {
-          return queue_reply(connection, *context,
-                             Reply::text(429, "refused: too many requests at once from one address"));
+          return queue_reply(
+              connection, *context,
+              Reply::text(429, "refused: too many requests at once from one address"));
         }
         context->client_place = AddressLimit::Place(server.proxied_clients_, std::move(client));
       }
@@ -383,7 +388,8 @@ struct HttpServer::Callbacks {
     if (ConnectionState* state = watched_state(connection)) {
       server.watch_.request_received(state->watch_id);
     }
-    if (context->too_large) return queue_reply(connection, *context, closing(too_large_reply(server)));
+    if (context->too_large)
+      return queue_reply(connection, *context, closing(too_large_reply(server)));
 
     const std::string_view uri = context->raw_uri;
     const std::size_t question = uri.find('?');

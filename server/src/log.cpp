@@ -39,8 +39,8 @@ std::string_view write_out(std::string_view text, GiveUp give_up) {
     if (now >= end) return text;
     const auto wait = std::min<Clock::duration>(kBlockedOutputLimit, end - now);
     pollfd entry{STDERR_FILENO, POLLOUT, 0};
-    const int ready =
-        poll(&entry, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    const int ready = poll(
+        &entry, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (entry.revents & (POLLERR | POLLHUP | POLLNVAL))) return text;
     std::size_t piece = text.size();
@@ -88,7 +88,8 @@ struct RequestLog {
       ready.wait_for(lock, kFlushInterval,
                      [this] { return stopping || pending.size() >= kFlushSize; });
       // On the way out every count held back is due.
-      for (const std::string& line : repeats.due(stopping ? Clock::time_point::max() : Clock::now())) {
+      for (const std::string& line :
+           repeats.due(stopping ? Clock::time_point::max() : Clock::now())) {
         queue(line);
       }
       if (pending.empty() && dropped == 0) {
@@ -97,7 +98,8 @@ struct RequestLog {
       }
       const std::size_t reported = dropped;
       if (reported > 0) {
-        batch = "log: " + std::to_string(reported) + " lines dropped while the output was blocked\n";
+        batch =
+            "log: " + std::to_string(reported) + " lines dropped while the output was blocked\n";
         dropped = 0;
       }
       const std::size_t report_size = batch.size();

@@ -13,11 +13,11 @@
 
 #include "http_server.h"
 #include "log.h"
+#include "open_store.h"
 #include "options.h"
+#include "report_list.h"
 #include "service.h"
 #include "signatures.h"
-#include "open_store.h"
-#include "report_list.h"
 
 using namespace quillmere::server;
 
@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
       setrlimit(RLIMIT_NOFILE, &files);
     }
     if (files.rlim_cur < wanted) {
-      settings.connection_limit = static_cast<unsigned>(files.rlim_cur > 128 ? files.rlim_cur - 64 : 64);
+      settings.connection_limit =
+          static_cast<unsigned>(files.rlim_cur > 128 ? files.rlim_cur - 64 : 64);
       log_line("quillmere-server: the open-file limit allows only " +
                std::to_string(settings.connection_limit) + " connections");
     }

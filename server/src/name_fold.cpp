@@ -10,13 +10,14 @@ namespace quillmere::server {
 
 namespace {
 
-std::optional<std::string> normalized(std::string_view name, const icu::Normalizer2* (*instance)(UErrorCode&)) {
+std::optional<std::string> normalized(std::string_view name,
+                                      const icu::Normalizer2* (*instance)(UErrorCode&)) {
   if (!wire::isValidUtf8(name)) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* normalizer = instance(status);
   if (U_FAILURE(status)) return std::nullopt;
-  const icu::UnicodeString text =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
   icu::UnicodeString out = normalizer->normalize(text, status);
   if (U_FAILURE(status)) return std::nullopt;
   std::string utf8;
@@ -25,7 +26,9 @@ std::optional<std::string> normalized(std::string_view name, const icu::Normaliz
 }
 
 const icu::Normalizer2* nfc(UErrorCode& status) { return icu::Normalizer2::getNFCInstance(status); }
-const icu::Normalizer2* nfkcCasefold(UErrorCode& status) { return icu::Normalizer2::getNFKCCasefoldInstance(status); }
+const icu::Normalizer2* nfkcCasefold(UErrorCode& status) {
+  return icu::Normalizer2::getNFKCCasefoldInstance(status);
+}
 
 }  // namespace
 

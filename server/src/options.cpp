@@ -121,7 +121,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments,
       constexpr std::string_view kSecure = "https://";
       const bool secure = value.rfind(kSecure, 0) == 0;
       const std::string host = secure ? value.substr(kSecure.size()) : value;
-      if (!is_public_base(host) && !(secure && host.find(':') == std::string::npos && is_public_base(host + ":443"))) {
+      if (!is_public_base(host) &&
+          !(secure && host.find(':') == std::string::npos && is_public_base(host + ":443"))) {
         error = "--public-base must be HOST:PORT or https://HOST[:PORT]";
         return std::nullopt;
       }

@@ -11,15 +11,16 @@
 namespace quillmere::server {
 
 struct Options {
-  std::uint16_t port = 0;  // 0: any free port, reported on start
-  std::string database;  // a SQLite file, or a postgresql:// URI
+  std::uint16_t port = 0;             // 0: any free port, reported on start
+  std::string database;               // a SQLite file, or a postgresql:// URI
   unsigned database_connections = 8;  // per server, PostgreSQL only
   std::size_t list_limit = 1000;      // rooms in a player-list answer
   unsigned list_refresh_ms = 1000;    // age at which the kept player list is read again
   std::string public_folder;
   std::string web_folder;  // the built web game, served at "/"; empty: none
   std::string listen = "127.0.0.1";
-  std::optional<std::string> public_base;  // HOST:PORT or https://HOST[:PORT]; default 127.0.0.1:<port>
+  std::optional<std::string>
+      public_base;  // HOST:PORT or https://HOST[:PORT]; default 127.0.0.1:<port>
   unsigned threads = 4;
   unsigned max_connections = 1024;   // open connections in all
   unsigned per_address_limit = 256;  // connections per client address; 0: no limit

@@ -53,12 +53,12 @@ class PlayerList {
 
   struct Entry {
     std::shared_ptr<const std::string> body = std::make_shared<const std::string>();
-    std::size_t count = 0;        // names in `body`
-    std::string appended;         // names added since `body` was made, each with ";"
+    std::size_t count = 0;  // names in `body`
+    std::string appended;   // names added since `body` was made, each with ";"
     std::size_t appended_count = 0;
     std::chrono::steady_clock::time_point read_at{};  // when the store was last read
     bool read_once = false;
-    bool reading = false;                        // a thread is reading the store for it
+    bool reading = false;  // a thread is reading the store for it
     std::vector<std::string> added_while_reading;
     // Every name in `body` and `appended`. A registration is told to the list after its
     // commit, so a read of the store that began after the commit has listed it already.

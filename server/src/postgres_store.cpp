@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "log.h"
-#include "store_rules.h"
 #include "name_fold.h"
+#include "store_rules.h"
 #include "text.h"
 
 namespace quillmere::server {
@@ -139,26 +139,22 @@ constexpr Statement kListRooms{
     " ORDER BY id DESC LIMIT $2::bigint) AS recent ORDER BY id"};
 constexpr Statement kFindAccount{"find_account",
                                  "SELECT name, score FROM accounts WHERE name = $1"};
-constexpr Statement kSaveAccount{
-    "save_account",
-    "INSERT INTO accounts (name, score) VALUES ($1, $2::bigint)"
-    " ON CONFLICT (name) DO UPDATE SET score = excluded.score"};
-constexpr Statement kCreateAccount{
-    "create_account",
-    "INSERT INTO accounts (name, score) VALUES ($1, $2::bigint)"
-    " ON CONFLICT (name) DO NOTHING RETURNING name"};
+constexpr Statement kSaveAccount{"save_account",
+                                 "INSERT INTO accounts (name, score) VALUES ($1, $2::bigint)"
+                                 " ON CONFLICT (name) DO UPDATE SET score = excluded.score"};
+constexpr Statement kCreateAccount{"create_account",
+                                   "INSERT INTO accounts (name, score) VALUES ($1, $2::bigint)"
+                                   " ON CONFLICT (name) DO NOTHING RETURNING name"};
 // Refused by either unique key: the name itself, or its folded form.
-constexpr Statement kBindKey{
-    "bind_key",
-    "INSERT INTO players (name, public_key, folded) VALUES ($1, $2, $3)"
-    " ON CONFLICT DO NOTHING RETURNING name"};
+constexpr Statement kBindKey{"bind_key",
+                             "INSERT INTO players (name, public_key, folded) VALUES ($1, $2, $3)"
+                             " ON CONFLICT DO NOTHING RETURNING name"};
 constexpr Statement kFoldedName{"folded_name", "SELECT name FROM players WHERE folded = $1"};
 constexpr Statement kUnfoldedNames{"unfolded_names",
                                    "SELECT name FROM players WHERE folded IS NULL ORDER BY name"};
-constexpr Statement kSetFolded{
-    "set_folded",
-    "UPDATE players SET folded = $2 WHERE name = $1"
-    " AND NOT EXISTS (SELECT 1 FROM players WHERE folded = $2)"};
+constexpr Statement kSetFolded{"set_folded",
+                               "UPDATE players SET folded = $2 WHERE name = $1"
+                               " AND NOT EXISTS (SELECT 1 FROM players WHERE folded = $2)"};
 constexpr Statement kSetRecoveryKey{
     "set_recovery_key", "UPDATE players SET recovery_key = $2 WHERE name = $1 RETURNING name"};
 constexpr Statement kFindRecoveryKey{
@@ -168,8 +164,8 @@ constexpr Statement kMoveKey{
     "move_key",
     "UPDATE players SET public_key = $2, last_counter = '0' WHERE name = $1 RETURNING name"};
 constexpr Statement kForgetMoves{"forget_moves", "DELETE FROM failed_moves WHERE name = $1"};
-constexpr Statement kForgetOldMoves{
-    "forget_old_moves", "DELETE FROM failed_moves WHERE name = $1 AND at < $2::bigint"};
+constexpr Statement kForgetOldMoves{"forget_old_moves",
+                                    "DELETE FROM failed_moves WHERE name = $1 AND at < $2::bigint"};
 constexpr Statement kAddFailedMove{"add_failed_move",
                                    "INSERT INTO failed_moves (name, at) VALUES ($1, $2::bigint)"};
 constexpr Statement kAddReport{
@@ -186,9 +182,10 @@ constexpr Statement kListReports{
 constexpr Statement kCountFailedMoves{
     "count_failed_moves", "SELECT COUNT(*) FROM failed_moves WHERE name = $1 AND at >= $2::bigint"};
 constexpr Statement kFindKey{"find_key", "SELECT public_key FROM players WHERE name = $1"};
-constexpr Statement kFindCounter{"find_counter", "SELECT last_counter FROM players WHERE name = $1"};
-constexpr Statement kLockCounter{
-    "lock_counter", "SELECT last_counter FROM players WHERE name = $1 FOR UPDATE"};
+constexpr Statement kFindCounter{"find_counter",
+                                 "SELECT last_counter FROM players WHERE name = $1"};
+constexpr Statement kLockCounter{"lock_counter",
+                                 "SELECT last_counter FROM players WHERE name = $1 FOR UPDATE"};
 constexpr Statement kSetCounter{"set_counter",
                                 "UPDATE players SET last_counter = $2 WHERE name = $1"};
 constexpr Statement kFindBest{"find_best",
@@ -309,14 +306,28 @@ class PostgresStore::Connection {
     const std::string statement_timeout =
         "-c statement_timeout=" + std::to_string(settings.answer_timeout.count());
     const std::string user_timeout = std::to_string(settings.answer_timeout.count() * 2);
-    const char* keywords[] = {"connect_timeout",     "application_name", "keepalives",
-                              "keepalives_idle",     "keepalives_interval", "keepalives_count",
-                              "tcp_user_timeout",    "options",          "dbname",
-                              "client_encoding",     nullptr};
-    const char* values[] = {connect_timeout.c_str(), "quillmere-server", "1",
-                            "10",                    "3",                "3",
-                            user_timeout.c_str(),    statement_timeout.c_str(), conninfo.c_str(),
-                            "UTF8",                  nullptr};
+    const char* keywords[] = {"connect_timeout",
+                              "application_name",
+                              "keepalives",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "tcp_user_timeout",
+                              "options",
+                              "dbname",
+                              "client_encoding",
+                              nullptr};
+    const char* values[] = {connect_timeout.c_str(),
+                            "quillmere-server",
+                            "1",
+                            "10",
+                            "3",
+                            "3",
+                            user_timeout.c_str(),
+                            statement_timeout.c_str(),
+                            conninfo.c_str(),
+                            "UTF8",
+                            nullptr};
     connection_ = PQconnectdbParams(keywords, values, 1);
     if (!connection_ || PQstatus(connection_) != CONNECTION_OK) {
       // The message names the host and the failure, never the password.
@@ -428,7 +439,6 @@ class PostgresStore::Connection {
   std::unordered_set<std::string_view> prepared_;
 };
 
-
 namespace {
 
 // A transaction that rolls back unless committed. A connection whose rollback fails is
@@ -487,10 +497,10 @@ class PostgresStore::Lease {
 PostgresStore::PostgresStore(PostgresSettings settings)
     : settings_(std::move(settings)),
       // Up to every registration the server can have waiting in one batch.
-      registrations_(settings_.registration_batches ? settings_.registration_batches
-                                                     : std::max<std::size_t>(1, settings_.connections),
-                     256,
-                     [this](const std::vector<RoomJob*>& batch) { insert_rooms(batch); }) {
+      registrations_(settings_.registration_batches
+                         ? settings_.registration_batches
+                         : std::max<std::size_t>(1, settings_.connections),
+                     256, [this](const std::vector<RoomJob*>& batch) { insert_rooms(batch); }) {
   if (settings_.connections == 0) settings_.connections = 1;
   try {
     auto first = connect();
@@ -550,7 +560,8 @@ PostgresStore::Lease PostgresStore::lease() {
       // A request that has waited for a connection already does not wait for a new one to
       // open past its lease time as well, so that its answer comes within the lease time and
       // one statement's (a place frees without an idle connection when one was lost).
-      if (waited && now + settings_.connect_timeout > deadline) throw StoreUnavailable("no free database connection");
+      if (waited && now + settings_.connect_timeout > deadline)
+        throw StoreUnavailable("no free database connection");
       ++leased_;
       lock.unlock();
       try {
@@ -582,7 +593,8 @@ void PostgresStore::give_back(std::unique_ptr<Connection> connection) {
     // answering makes requests fail at once for a moment, instead of each waiting out the
     // time-out again.
     idle_.clear();
-    if (connection->silent()) retry_after_ = std::chrono::steady_clock::now() + settings_.retry_pause;
+    if (connection->silent())
+      retry_after_ = std::chrono::steady_clock::now() + settings_.retry_pause;
   }
   // Several places may have come free at once (the closed idle connections); every
   // waiter looks again.
@@ -683,13 +695,15 @@ void PostgresStore::insert_rooms_together(const std::vector<RoomJob*>& batch) {
        array_literal(rooms, number(&Room::correct)), array_literal(rooms, text(&Room::packet)),
        array_literal(rooms, number(&Room::start_time))});
   std::unordered_map<std::string, std::int64_t> created, existing;
-  for (int row = 0; row < inserted.rows(); ++row) created.emplace(inserted.text(row, 0), inserted.int64(row, 1));
+  for (int row = 0; row < inserted.rows(); ++row)
+    created.emplace(inserted.text(row, 0), inserted.int64(row, 1));
   std::vector<const Room*> stored;
   for (const Room* room : rooms)
     if (!created.contains(room->name)) stored.push_back(room);
   if (!stored.empty()) {
     const Result found = connection->run(kRoomIds, {array_literal(stored, text(&Room::name))});
-    for (int row = 0; row < found.rows(); ++row) existing.emplace(found.text(row, 0), found.int64(row, 1));
+    for (int row = 0; row < found.rows(); ++row)
+      existing.emplace(found.text(row, 0), found.int64(row, 1));
   }
 
   std::unordered_set<std::string_view> answered;
@@ -721,7 +735,8 @@ RoomInsertion PostgresStore::insert_room_alone(const Room& room) {
 }
 
 std::optional<Room> PostgresStore::find_room(std::string_view name) {
-  const Result result = read([&](Connection& connection) { return connection.run(kFindRoom, {name}); });
+  const Result result =
+      read([&](Connection& connection) { return connection.run(kFindRoom, {name}); });
   if (result.rows() == 0) return std::nullopt;
   Room room;
   room.name = result.text(0, 0);
@@ -801,7 +816,8 @@ class PostgresSteps {
   }
 
   // A racing sign-in of the same name through another server waits on the unique key.
-  bool bind_if_free(std::string_view name, std::string_view folded, std::string_view public_key_hex) {
+  bool bind_if_free(std::string_view name, std::string_view folded,
+                    std::string_view public_key_hex) {
     return connection_.run(kBindKey, {name, public_key_hex, folded}).rows() == 1;
   }
   std::optional<std::string> bound_key(std::string_view name) {
@@ -817,7 +833,7 @@ class PostgresSteps {
 }  // namespace
 
 Binding PostgresStore::bind_key(std::string_view name, std::string_view folded,
-                            std::string_view public_key_hex) {
+                                std::string_view public_key_hex) {
   auto connection = lease();
   PostgresSteps steps(*connection);
   return decide_binding(steps, name, folded, public_key_hex);
@@ -865,9 +881,10 @@ std::int64_t PostgresStore::record_failed_move(std::string_view name, std::int64
 
 ReportOutcome PostgresStore::record_report(const Report& report) {
   auto connection = lease();
-  const Result inserted = connection->run(
-      kAddReport, {report.key, std::to_string(report.question), std::to_string(report.language), report.name,
-                   report.reason, report.text, report.version, std::to_string(report.at)});
+  const Result inserted =
+      connection->run(kAddReport, {report.key, std::to_string(report.question),
+                                   std::to_string(report.language), report.name, report.reason,
+                                   report.text, report.version, std::to_string(report.at)});
   return inserted.rows() == 1 ? ReportOutcome::stored : ReportOutcome::already_stored;
 }
 
@@ -880,11 +897,13 @@ std::int64_t PostgresStore::count_reports_since(std::string_view key, std::int64
 }
 
 std::vector<Report> PostgresStore::list_reports() {
-  const Result result = read([&](Connection& connection) { return connection.run(kListReports, {}); });
+  const Result result =
+      read([&](Connection& connection) { return connection.run(kListReports, {}); });
   std::vector<Report> out;
   for (int row = 0; row < result.rows(); ++row) {
-    out.push_back({result.text(row, 0), result.text(row, 1), result.int32(row, 2), result.int32(row, 3),
-                   result.text(row, 4), result.text(row, 5), result.text(row, 6), result.int64(row, 7)});
+    out.push_back({result.text(row, 0), result.text(row, 1), result.int32(row, 2),
+                   result.int32(row, 3), result.text(row, 4), result.text(row, 5),
+                   result.text(row, 6), result.int64(row, 7)});
   }
   return out;
 }

@@ -2,14 +2,14 @@
 // database. Each server keeps a small pool of connections; every statement is prepared
 // once per connection and bound with parameters. A change is one transaction, committed
 // before the method returns; registrations that arrive together share one (group_commit.h:
-// one statement inserts them all, one commit waits for the disk for them all), and races between servers are settled by the database
-// (unique keys, row locks), never by this process. A connection that breaks is dropped
-// and opened again on its next use; while the database cannot be reached, methods throw
-// StoreUnavailable at once instead of waiting, and the server goes on serving what needs
-// no database. Every wait on the database is bounded: opening a connection, a free
-// connection, each statement's answer; every connection has TCP keepalives on. The schema is the one SqliteStore writes, recorded in the same version
-// table and migrated forward on opening under a lock, so that servers starting together
-// migrate once.
+// one statement inserts them all, one commit waits for the disk for them all), and races between
+// servers are settled by the database (unique keys, row locks), never by this process. A connection
+// that breaks is dropped and opened again on its next use; while the database cannot be reached,
+// methods throw StoreUnavailable at once instead of waiting, and the server goes on serving what
+// needs no database. Every wait on the database is bounded: opening a connection, a free
+// connection, each statement's answer; every connection has TCP keepalives on. The schema is the
+// one SqliteStore writes, recorded in the same version table and migrated forward on opening under
+// a lock, so that servers starting together migrate once.
 #pragma once
 
 #include <chrono>
@@ -27,7 +27,7 @@
 namespace quillmere::server {
 
 struct PostgresSettings {
-  std::string conninfo;     // a libpq connection string or postgresql:// URI
+  std::string conninfo;  // a libpq connection string or postgresql:// URI
   std::size_t connections = 8;
   // How long a request waits for a free connection before it is answered as unavailable.
   std::chrono::milliseconds lease_timeout{2000};

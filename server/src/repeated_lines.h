@@ -19,7 +19,8 @@ class RepeatedLines {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit RepeatedLines(Clock::duration interval = std::chrono::seconds(1)) : interval_(interval) {}
+  explicit RepeatedLines(Clock::duration interval = std::chrono::seconds(1))
+      : interval_(interval) {}
 
   // True when `line` is to be logged now; false when it repeats a line logged within the
   // interval (it is then counted).

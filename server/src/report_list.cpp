@@ -35,7 +35,8 @@ std::string format_reports(const std::vector<Report>& reports) {
   }
   std::vector<Group> ordered;
   for (auto& [key, group] : groups) ordered.push_back(std::move(group));
-  std::stable_sort(ordered.begin(), ordered.end(), [](const Group& a, const Group& b) { return a.count > b.count; });
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const Group& a, const Group& b) { return a.count > b.count; });
 
   std::string out = "question\tlanguage\treports\treasons\ttexts\n";
   for (const Group& g : ordered) {

@@ -36,7 +36,9 @@ constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::size_t kLeaderboardSize = 10;
 
 Reply refuse(std::string reason) { return Reply::text(400, std::move(reason)); }
-Reply forbid(std::string_view reason) { return Reply::text(403, std::string(wire::answers::kRefused) + std::string(reason)); }
+Reply forbid(std::string_view reason) {
+  return Reply::text(403, std::string(wire::answers::kRefused) + std::string(reason));
+}
 
 // Thrown inside a handler for a field that fails its check; handle() turns it into 400.
 struct Refusal {
@@ -107,7 +109,8 @@ bool is_form_content_type(std::string_view type) {
 }  // namespace
 
 std::int64_t GameService::system_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -345,7 +348,8 @@ std::vector<std::string> GameService::free_names_like(const std::string& name) {
       const auto folded = folded_name(candidate);
       if (!folded) continue;
       bool repeated = false;
-      for (const std::string& earlier : offered) repeated = repeated || folded_name(earlier) == folded;
+      for (const std::string& earlier : offered)
+        repeated = repeated || folded_name(earlier) == folded;
       if (repeated || store_.find_name_by_folded(*folded)) continue;
       offered.push_back(std::move(candidate));
     }
@@ -367,13 +371,15 @@ Reply GameService::sign_in(std::string_view body) {
   const auto bound = store_.find_key(forms.composed);
   if (!bound || *bound != key) {
     if (!wire::isPlayerName(forms.composed)) {
-      throw Refusal{"bad name: must be 3 to 16 letters, digits, spaces, '_' or '-', with no space at"
-                    " either end or two in a row"};
+      throw Refusal{
+          "bad name: must be 3 to 16 letters, digits, spaces, '_' or '-', with no space at"
+          " either end or two in a row"};
     }
     if (store_.bind_key(forms.composed, forms.folded, key) == Binding::other_key) {
       std::string answer(wire::kNameTakenAnswer);
       answer.push_back(';');
-      for (const std::string& offered : free_names_like(forms.composed)) answer.append(offered).push_back(';');
+      for (const std::string& offered : free_names_like(forms.composed))
+        answer.append(offered).push_back(';');
       return Reply::text(403, std::move(answer));
     }
   }
@@ -399,8 +405,10 @@ Reply GameService::report_question(std::string_view body) {
       read_fields<7>(body, {"name", "question", "language", "reason", "text", "version", "sig"});
   checked_name(name, "name");
   Report report;
-  report.question = static_cast<std::int32_t>(checked_number(question, "question", Sign::unsigned_only, 1, 250));
-  report.language = static_cast<std::int32_t>(checked_number(language, "language", Sign::unsigned_only, 0, 3));
+  report.question =
+      static_cast<std::int32_t>(checked_number(question, "question", Sign::unsigned_only, 1, 250));
+  report.language =
+      static_cast<std::int32_t>(checked_number(language, "language", Sign::unsigned_only, 0, 3));
   if (std::find(std::begin(wire::kReportReasons), std::end(wire::kReportReasons), reason) ==
       std::end(wire::kReportReasons)) {
     throw Refusal{"bad reason: must be wrong, spelling, translation or other"};
@@ -410,7 +418,8 @@ Reply GameService::report_question(std::string_view body) {
   check_hex(signature, "sig", 64);
   const auto key = store_.find_key(name);
   if (!key) return forbid("name not signed in");
-  if (!verify_signature(wire::reportMessage(name, question, language, reason, text, version), signature, *key)) {
+  if (!verify_signature(wire::reportMessage(name, question, language, reason, text, version),
+                        signature, *key)) {
     return forbid("bad signature");
   }
   const std::int64_t now = clock_();
@@ -462,9 +471,8 @@ Reply GameService::move_account(std::string_view body) {
 }
 
 Reply GameService::report_score(std::string_view body) {
-  const auto [board, name, score, counter, signature] =
-      read_fields<5>(body, {fields::kBoard, fields::kName, fields::kScore, fields::kCounter,
-                            fields::kSig});
+  const auto [board, name, score, counter, signature] = read_fields<5>(
+      body, {fields::kBoard, fields::kName, fields::kScore, fields::kCounter, fields::kSig});
   if (!is_board_name(board)) throw Refusal{"bad board: must be 1 to 32 of [A-Za-z0-9]"};
   checked_name(name, fields::kName);
   const std::int64_t score_value =
@@ -523,8 +531,9 @@ Reply GameService::read_leaderboard(std::string_view query) {
                    {leaderboard::kName, entry.name},
                    {leaderboard::kScore, entry.score}});
   }
-  nlohmann::json document = {
-      {leaderboard::kBoard, (*board)[0]}, {leaderboard::kTop, std::move(top)}, {leaderboard::kOwn, nullptr}};
+  nlohmann::json document = {{leaderboard::kBoard, (*board)[0]},
+                             {leaderboard::kTop, std::move(top)},
+                             {leaderboard::kOwn, nullptr}};
   if (name_count == 1 && board_view.own) {
     document[leaderboard::kOwn] = {{leaderboard::kRank, board_view.own->rank},
                                    {leaderboard::kScore, board_view.own->score}};

@@ -32,7 +32,9 @@ class GameService {
 
   GameService(Store& store, StaticFiles files, PlayerList::Settings list_settings = {},
               Clock clock = system_seconds)
-      : store_(store), files_(std::move(files)), player_lists_(store, list_settings),
+      : store_(store),
+        files_(std::move(files)),
+        player_lists_(store, list_settings),
         clock_(std::move(clock)) {}
 
   static std::int64_t system_seconds();

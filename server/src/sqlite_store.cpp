@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "store_rules.h"
 #include "name_fold.h"
+#include "store_rules.h"
 #include "text.h"
 
 namespace quillmere::server {
@@ -395,7 +395,10 @@ void SqliteStore::fold_bound_names() {
   for (const std::string& name : names) {
     const auto folded = folded_name(name);
     if (!folded) continue;
-    Query(*writer_, "UPDATE OR IGNORE players SET folded = ?2 WHERE name = ?1").bind(1, name).bind(2, *folded).run();
+    Query(*writer_, "UPDATE OR IGNORE players SET folded = ?2 WHERE name = ?1")
+        .bind(1, name)
+        .bind(2, *folded)
+        .run();
   }
   transaction.commit();
 }
@@ -539,7 +542,10 @@ class SqliteSteps {
     return player.text(0);
   }
   void set_counter(std::string_view name, const std::string& counter) {
-    Query(writer_, "UPDATE players SET last_counter = ?2 WHERE name = ?1").bind(1, name).bind(2, counter).run();
+    Query(writer_, "UPDATE players SET last_counter = ?2 WHERE name = ?1")
+        .bind(1, name)
+        .bind(2, counter)
+        .run();
   }
   std::optional<std::int64_t> best(std::string_view board, std::string_view name) {
     Query best(writer_, "SELECT best FROM scores WHERE board = ?1 AND name = ?2");
@@ -569,7 +575,8 @@ class SqliteSteps {
   }
 
   // Refused by either unique key: the name itself, or its folded form.
-  bool bind_if_free(std::string_view name, std::string_view folded, std::string_view public_key_hex) {
+  bool bind_if_free(std::string_view name, std::string_view folded,
+                    std::string_view public_key_hex) {
     Query insert(writer_,
                  "INSERT INTO players (name, public_key, folded) VALUES (?1, ?2, ?3)"
                  " ON CONFLICT DO NOTHING RETURNING name");
@@ -592,7 +599,7 @@ class SqliteSteps {
 }  // namespace
 
 Binding SqliteStore::bind_key(std::string_view name, std::string_view folded,
-                          std::string_view public_key_hex) {
+                              std::string_view public_key_hex) {
   return write([&](Connection& writer) {
     SqliteSteps steps(writer);
     return decide_binding(steps, name, folded, public_key_hex);
@@ -619,7 +626,8 @@ bool SqliteStore::set_recovery_key(std::string_view name, std::string_view recov
 
 std::optional<std::string> SqliteStore::find_recovery_key(std::string_view name) {
   auto reader = lease_reader();
-  Query query(*reader, "SELECT recovery_key FROM players WHERE name = ?1 AND recovery_key IS NOT NULL");
+  Query query(*reader,
+              "SELECT recovery_key FROM players WHERE name = ?1 AND recovery_key IS NOT NULL");
   query.bind(1, name);
   if (!query.step()) return std::nullopt;
   return query.text(0);
@@ -627,8 +635,9 @@ std::optional<std::string> SqliteStore::find_recovery_key(std::string_view name)
 
 bool SqliteStore::move_key(std::string_view name, std::string_view public_key_hex) {
   return write([&](Connection& writer) {
-    Query update(writer,
-                 "UPDATE players SET public_key = ?2, last_counter = '0' WHERE name = ?1 RETURNING name");
+    Query update(
+        writer,
+        "UPDATE players SET public_key = ?2, last_counter = '0' WHERE name = ?1 RETURNING name");
     update.bind(1, name).bind(2, public_key_hex);
     const bool found = update.step();
     if (found) update.run();
@@ -640,8 +649,14 @@ bool SqliteStore::move_key(std::string_view name, std::string_view public_key_he
 std::int64_t SqliteStore::record_failed_move(std::string_view name, std::int64_t at,
                                              std::int64_t forget_before) {
   return write([&](Connection& writer) {
-    Query(writer, "DELETE FROM failed_moves WHERE name = ?1 AND at < ?2").bind(1, name).bind(2, forget_before).run();
-    Query(writer, "INSERT INTO failed_moves (name, at) VALUES (?1, ?2)").bind(1, name).bind(2, at).run();
+    Query(writer, "DELETE FROM failed_moves WHERE name = ?1 AND at < ?2")
+        .bind(1, name)
+        .bind(2, forget_before)
+        .run();
+    Query(writer, "INSERT INTO failed_moves (name, at) VALUES (?1, ?2)")
+        .bind(1, name)
+        .bind(2, at)
+        .run();
     Query count(writer, "SELECT COUNT(*) FROM failed_moves WHERE name = ?1");
     count.bind(1, name);
     if (!count.step()) throw StoreError("failed move count returned nothing");
@@ -651,10 +666,11 @@ std::int64_t SqliteStore::record_failed_move(std::string_view name, std::int64_t
 
 ReportOutcome SqliteStore::record_report(const Report& report) {
   return write([&](Connection& writer) {
-    Query insert(writer,
-                 "INSERT INTO reports (reporter_key, question, language, name, reason, text, version, at)"
-                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
-                 " ON CONFLICT (reporter_key, question, language) DO NOTHING RETURNING question");
+    Query insert(
+        writer,
+        "INSERT INTO reports (reporter_key, question, language, name, reason, text, version, at)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
+        " ON CONFLICT (reporter_key, question, language) DO NOTHING RETURNING question");
     insert.bind(1, report.key)
         .bind(2, std::int64_t{report.question})
         .bind(3, std::int64_t{report.language})
@@ -679,13 +695,14 @@ std::int64_t SqliteStore::count_reports_since(std::string_view key, std::int64_t
 
 std::vector<Report> SqliteStore::list_reports() {
   auto reader = lease_reader();
-  Query query(*reader,
-              "SELECT reporter_key, name, question, language, reason, text, version, at FROM reports"
-              " ORDER BY question, language, at, reporter_key");
+  Query query(
+      *reader,
+      "SELECT reporter_key, name, question, language, reason, text, version, at FROM reports"
+      " ORDER BY question, language, at, reporter_key");
   std::vector<Report> out;
   while (query.step()) {
-    out.push_back({query.text(0), query.text(1), query.int32(2), query.int32(3), query.text(4), query.text(5),
-                   query.text(6), query.int64(7)});
+    out.push_back({query.text(0), query.text(1), query.int32(2), query.int32(3), query.text(4),
+                   query.text(5), query.text(6), query.int64(7)});
   }
   return out;
 }

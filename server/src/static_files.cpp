@@ -62,7 +62,8 @@ double quality(std::string_view parameters) {
   while (!parameters.empty()) {
     const std::size_t semicolon = parameters.find(';');
     const std::string_view parameter = trim(parameters.substr(0, semicolon));
-    parameters = semicolon == std::string_view::npos ? std::string_view{} : parameters.substr(semicolon + 1);
+    parameters =
+        semicolon == std::string_view::npos ? std::string_view{} : parameters.substr(semicolon + 1);
     if (parameter.size() < 2 || lower(parameter[0]) != 'q' || parameter[1] != '=') continue;
     const std::string_view value = trim(parameter.substr(2));
     if (value.empty() || value.size() > 5 || (value[0] != '0' && value[0] != '1')) return 0;
@@ -87,7 +88,8 @@ bool matches(std::string_view if_none_match, std::string_view etag) {
   while (!if_none_match.empty()) {
     const std::size_t comma = if_none_match.find(',');
     std::string_view tag = trim(if_none_match.substr(0, comma));
-    if_none_match = comma == std::string_view::npos ? std::string_view{} : if_none_match.substr(comma + 1);
+    if_none_match =
+        comma == std::string_view::npos ? std::string_view{} : if_none_match.substr(comma + 1);
     if (tag == "*") return true;
     if (tag.size() > 2 && tag[0] == 'W' && tag[1] == '/') tag.remove_prefix(2);
     if (tag == etag) return true;
@@ -110,7 +112,8 @@ std::optional<StaticFiles> StaticFiles::open(const std::string& folder, std::str
     const auto root = real_path(*each);
     struct stat info {};
     if (!root || stat(root->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      error = (each == &folder ? "public folder " : "web game folder ") + *each + " is not a directory";
+      error =
+          (each == &folder ? "public folder " : "web game folder ") + *each + " is not a directory";
       return std::nullopt;
     }
     roots.push_back(*root == "/" ? std::string() : *root);
@@ -150,8 +153,8 @@ std::string_view StaticFiles::content_type_for(std::string_view file_name) {
 
 bool StaticFiles::compressible(std::string_view file_name) {
   static constexpr std::string_view kShrinking[] = {
-      ".json", ".svg", ".txt", ".html", ".css", ".js", ".mjs", ".wasm",
-      ".webmanifest", ".ttf", ".otf", ".ico", ".wav", ".data",
+      ".json", ".svg",         ".txt", ".html", ".css", ".js",  ".mjs",
+      ".wasm", ".webmanifest", ".ttf", ".otf",  ".ico", ".wav", ".data",
   };
   for (const std::string_view suffix : kShrinking) {
     if (ends_with_ignoring_case(file_name, suffix)) return true;
@@ -179,10 +182,12 @@ bool StaticFiles::accepts_gzip(std::string_view accept_encoding) {
   while (!accept_encoding.empty()) {
     const std::size_t comma = accept_encoding.find(',');
     const std::string_view entry = accept_encoding.substr(0, comma);
-    accept_encoding = comma == std::string_view::npos ? std::string_view{} : accept_encoding.substr(comma + 1);
+    accept_encoding =
+        comma == std::string_view::npos ? std::string_view{} : accept_encoding.substr(comma + 1);
     const std::size_t semicolon = entry.find(';');
     const std::string_view coding = trim(entry.substr(0, semicolon));
-    const double q = semicolon == std::string_view::npos ? 1.0 : quality(entry.substr(semicolon + 1));
+    const double q =
+        semicolon == std::string_view::npos ? 1.0 : quality(entry.substr(semicolon + 1));
     if (equal_ignoring_case(coding, "gzip") || equal_ignoring_case(coding, "x-gzip")) {
       named = std::max(named.value_or(0), q);
     } else if (coding == "*") {
@@ -242,7 +247,8 @@ Reply StaticFiles::serve(const Request& request) const {
   if (in_public_folder && *path == wire::paths::kOtherGames) {
     filter = [this](std::string& body) {
       const auto replace_all = [&body](std::string_view from, std::string_view to) {
-        for (std::size_t at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size())) {
+        for (std::size_t at = body.find(from); at != std::string::npos;
+             at = body.find(from, at + to.size())) {
           body.replace(at, from.size(), to);
         }
       };
@@ -256,7 +262,8 @@ Reply StaticFiles::serve(const Request& request) const {
       }
     };
   }
-  const auto file = cache_->load(*resolved, info, shrinks ? Compression::gzip : Compression::none, filter);
+  const auto file =
+      cache_->load(*resolved, info, shrinks ? Compression::gzip : Compression::none, filter);
   if (!file) return Reply::text(500, "cannot read file");
 
   Reply reply;
@@ -264,7 +271,8 @@ Reply StaticFiles::serve(const Request& request) const {
   const bool packed = file->gzip && accepts_gzip(request.accept_encoding);
   const std::string& etag = packed ? file->gzip_etag : file->etag;
   reply.headers.emplace_back("ETag", etag);
-  reply.headers.emplace_back("Cache-Control", content_hashed(name) ? kHashedLifetime : kShortLifetime);
+  reply.headers.emplace_back("Cache-Control",
+                             content_hashed(name) ? kHashedLifetime : kShortLifetime);
   if (shrinks) reply.headers.emplace_back("Vary", "Accept-Encoding");
   if (!request.if_none_match.empty() && matches(request.if_none_match, etag)) {
     reply.status = 304;

@@ -25,8 +25,8 @@ namespace quillmere::server {
 //   void set_best(board, name, score)  also marks the score as reached now, after every
 //       score reached before it (equal scores rank by that order)
 template <typename Steps>
-ScoreOutcome decide_score(Steps& steps, std::string_view board, std::string_view name, std::int64_t score,
-                          std::uint64_t counter) {
+ScoreOutcome decide_score(Steps& steps, std::string_view board, std::string_view name,
+                          std::int64_t score, std::uint64_t counter) {
   const std::optional<std::string> stored = steps.last_counter(name);
   if (!stored) return ScoreOutcome::not_bound;
   const auto last = parse_unsigned_decimal(*stored);
@@ -44,7 +44,8 @@ ScoreOutcome decide_score(Steps& steps, std::string_view board, std::string_view
 //       form, has one; whether it did
 //   std::optional<std::string> bound_key(name)
 template <typename Steps>
-Binding decide_binding(Steps& steps, std::string_view name, std::string_view folded, std::string_view public_key_hex) {
+Binding decide_binding(Steps& steps, std::string_view name, std::string_view folded,
+                       std::string_view public_key_hex) {
   if (steps.bind_if_free(name, folded, public_key_hex)) return Binding::bound_now;
   const std::optional<std::string> bound = steps.bound_key(name);
   // No row of this name: another name of the same folded form holds it.

@@ -10,9 +10,9 @@
 
 namespace quillmere::server {
 
-// True when `text` is valid UTF-8 (wire/utf8.h) of `min_length` to `max_length` code points with no ";"
-// and no control character (C0, DEL or C1). This is the rule for room names, account
-// names and the other free-text fields of the game's forms.
+// True when `text` is valid UTF-8 (wire/utf8.h) of `min_length` to `max_length` code points with no
+// ";" and no control character (C0, DEL or C1). This is the rule for room names, account names and
+// the other free-text fields of the game's forms.
 bool is_clean_text(std::string_view text, std::size_t min_length, std::size_t max_length);
 
 enum class Sign { unsigned_only, minus_allowed };

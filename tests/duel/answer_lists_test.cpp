@@ -11,8 +11,8 @@
 namespace {
 
 using duel::layoutList;
-using duel::markersShown;
 using duel::listPosition;
+using duel::markersShown;
 using duel::opponentPick;
 
 // The questions (1-based) at which a 0 flag still hits the right answer, because the wrong
@@ -48,8 +48,14 @@ TEST(AnswerLists, EntriesAreReadByPositionAndOnlyPositionsZeroToThreeCount) {
     std::optional<int32_t> entry;
   };
   const Case cases[] = {
-      {"1,3,2", 0, 1}, {"1,3,2", 2, 2}, {"1,3,2", 3, std::nullopt}, {"1,3,2", -1, std::nullopt},
-      {"1,4,2", 1, std::nullopt}, {"1,,2", 1, std::nullopt}, {"", 0, std::nullopt}, {"1, 3", 1, std::nullopt},
+      {"1,3,2", 0, 1},
+      {"1,3,2", 2, 2},
+      {"1,3,2", 3, std::nullopt},
+      {"1,3,2", -1, std::nullopt},
+      {"1,4,2", 1, std::nullopt},
+      {"1,,2", 1, std::nullopt},
+      {"", 0, std::nullopt},
+      {"1, 3", 1, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(listPosition(c.list, c.k), c.entry) << c.list << " @" << c.k;
   EXPECT_EQ(layoutList(7), layoutList(0)) << "a list number outside 0-3 reads list 0";
@@ -63,9 +69,9 @@ TEST(AnswerLists, TheRevealShowsTheOpponentsThePlayersAndTheSharedMarker) {
     std::vector<int> markers;
   };
   const Case cases[] = {
-      {2, std::nullopt, {6}},   // the player did not answer
-      {0, 3, {0, 10}},          // different choices
-      {1, 1, {3, 4, 5}},        // the same choice: 3p, 3p + 1 and 3p + 2
+      {2, std::nullopt, {6}},  // the player did not answer
+      {0, 3, {0, 10}},         // different choices
+      {1, 1, {3, 4, 5}},       // the same choice: 3p, 3p + 1 and 3p + 2
       {3, 3, {9, 10, 11}},
   };
   for (const Case& c : cases) EXPECT_EQ(markersShown(c.rakip, c.oyuncu), c.markers) << c.rakip;

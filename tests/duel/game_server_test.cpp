@@ -24,8 +24,8 @@ using testing_support::TestRuntime;
 using Pieces = std::vector<std::string>;
 
 // The numbers 5, 9, …, 233: twenty distinct question numbers.
-const std::vector<int32_t> kDrawn = {5,   9,   14,  27,  33,  48,  51,  66,  70,  89,
-                                     95,  102, 118, 131, 147, 160, 178, 190, 204, 233};
+const std::vector<int32_t> kDrawn = {5,  9,   14,  27,  33,  48,  51,  66,  70,  89,
+                                     95, 102, 118, 131, 147, 160, 178, 190, 204, 233};
 
 testing_support::TestRuntimeOptions withCurl() {
   testing_support::TestRuntimeOptions options;
@@ -61,8 +61,7 @@ struct GameServerTest : ::testing::Test {
 
 TEST_F(GameServerTest, RegistrationThenPlayerListThenRoomQueryRoundTrip) {
   registerAs("User12", kDrawn, 3);
-  registerAs("User907", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
-             0);
+  registerAs("User907", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, 0);
   run(mod->Online_Ara());
   ASSERT_EQ(mod->KarakterOnlineListem.size(), 2u) << server.log();
   EXPECT_EQ(mod->KarakterOnlineListem[0].OdaAdi, "User12");
@@ -150,9 +149,7 @@ TEST_F(GameServerTest, ARefusedRegistrationIsStillAnAnswerAndAStoppedServerAnEmp
 
 TEST_F(GameServerTest, TestLoginReachesTheThreeAccountEndpoints) {
   duel::TestLogin* login = nullptr;
-  t->registerScene("Hesap", [&login](engine::Runtime& rt) {
-    login = &rt.create("TestLogin").add<duel::TestLogin>();
-  });
+  t->registerScene("Hesap", [&login](engine::Runtime& rt) { login = &rt.create("TestLogin").add<duel::TestLogin>(); });
   t->loadScene("Hesap");
   ASSERT_NE(login, nullptr);
   for (int frame = 0; frame < 3 && t->web().inFlight() > 0; ++frame) t.frames(1);
@@ -162,15 +159,12 @@ TEST_F(GameServerTest, TestLoginReachesTheThreeAccountEndpoints) {
   t->input().queueKey(engine::Key::Space);
   for (int frame = 0; frame < 3 && (frame == 0 || t->web().inFlight() > 0); ++frame) t.frames(1);
   ASSERT_GE(login->informations.size(), 2u) << server.log();
-  EXPECT_NE(std::find(login->informations.begin(), login->informations.end(), "denemede"),
-            login->informations.end());
-  EXPECT_NE(std::find(login->informations.begin(), login->informations.end(), "50000"),
-            login->informations.end());
+  EXPECT_NE(std::find(login->informations.begin(), login->informations.end(), "denemede"), login->informations.end());
+  EXPECT_NE(std::find(login->informations.begin(), login->informations.end(), "50000"), login->informations.end());
 
   login->startRoutine(login->Insert_data());
   for (int frame = 0; frame < 3 && t->web().inFlight() > 0; ++frame) t.frames(1);
-  EXPECT_NE(std::find(login->informations.begin(), login->informations.end(), "Velto"),
-            login->informations.end())
+  EXPECT_NE(std::find(login->informations.begin(), login->informations.end(), "Velto"), login->informations.end())
       << server.log();
   EXPECT_EQ(t->web().inFlight(), 0);
 }

@@ -64,8 +64,12 @@ TEST_F(LobbyTest, TheArrowsCycleThroughTheSevenAvatarsAndStoreTheChoice) {
     int32_t result;  // IDS and the stored value afterwards
   };
   const Case cases[] = {
-      {1, "RakipDegistirIleri", 2}, {6, "RakipDegistirIleri", 7}, {7, "RakipDegistirIleri", 1},
-      {1, "RakipDegistirGeri", 7},  {2, "RakipDegistirGeri", 1},  {5, "RakipDegistirGeri", 4},
+      {1, "RakipDegistirIleri", 2},
+      {6, "RakipDegistirIleri", 7},
+      {7, "RakipDegistirIleri", 1},
+      {1, "RakipDegistirGeri", 7},
+      {2, "RakipDegistirGeri", 1},
+      {5, "RakipDegistirGeri", 4},
       // A value outside 1-7 leaves IDS as it was (0 in a new scene) and stores it.
       {9, "RakipDegistirIleri", 0},
   };
@@ -91,13 +95,13 @@ TEST_F(LobbyTest, TheOpponentIsTheNextEntryPastThePlayersOwnRoomAndTheSearchStar
       {0, "Bo;Cy;Ada;Dee;Eve;", "Bo", 1},
       {2, "Bo;Cy;Ada;Dee;Eve;", "Dee", 4},
       {4, "Bo;Cy;Ada;Dee;Eve;", "Eve", 5},
-      {5, "Bo;Cy;Ada;Dee;Eve;", "Bo", 1},    // past the end: the first entry again
+      {5, "Bo;Cy;Ada;Dee;Eve;", "Bo", 1},  // past the end: the first entry again
       {0, "Ada;Bo;", "Bo", 2},
-      {7, "Ada;Bo;", "Bo", 2},               // again from the start, passing over the own room
-      {1, "Bo;Ada;", "Bo", 1},               // the own room was the last entry
+      {7, "Ada;Bo;", "Bo", 2},  // again from the start, passing over the own room
+      {1, "Bo;Ada;", "Bo", 1},  // the own room was the last entry
       {-3, "Bo;Cy;", "Bo", 1},
-      {0, "", "", 0},                        // no entry at all
-      {3, "Ada;", "", 0},                    // only the player's own room
+      {0, "", "", 0},      // no entry at all
+      {3, "Ada;", "", 0},  // only the player's own room
   };
   for (const Case& c : cases) {
     playerList(c.list);

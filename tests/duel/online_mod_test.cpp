@@ -30,8 +30,7 @@ std::string joinRow(const std::vector<std::string>& pieces) {
   return text;
 }
 
-const std::vector<std::string> kUser12Row = {"User12", "User12", "1", "0", "", "1)0",
-                                             "0", "12-7-1-2", "0", "42"};
+const std::vector<std::string> kUser12Row = {"User12", "User12", "1", "0", "", "1)0", "0", "12-7-1-2", "0", "42"};
 
 struct OnlineModTest : ::testing::Test {
   TestRuntime t;
@@ -175,8 +174,7 @@ TEST_F(OnlineModTest, RegistrationSendsTheNineFieldsInOrderAndOnlyStoresItsAnswe
                                 {"RakipAd", ""},
                                 {"Cevap", "1)0"},
                                 {"ToplamDogru", "0"},
-                                {"RasgeleSoruPaket",
-                                 "12-7-1-2-3-4-5-6-8-9-10-11-13-14-15-16-17-18-19-201-2-1"},
+                                {"RasgeleSoruPaket", "12-7-1-2-3-4-5-6-8-9-10-11-13-14-15-16-17-18-19-201-2-1"},
                                 {"StartTime", "0"}}));
   EXPECT_EQ(mod->SiteBilgi, (Pieces{"created", "1", ""}));
   // The registration's answer is never read as a player list.
@@ -256,9 +254,9 @@ TEST_F(OnlineModTest, TheOpponentsQueryAsksForKarakterimsRakipAdAndNeedsKarakter
 // A row that is not a row, for each of the three queries: the target keeps what it held.
 TEST_F(OnlineModTest, ARowWithFewerThanTenPiecesOrABadNumberLeavesEachTargetAsItWas) {
   std::vector<std::string> badRows = {
-      "",                                                   // unknown room
-      "User12;User12;1;0;;1)0;0;p;0",                       // nine pieces
-      "bad request: OdaAdi must be 1 to 32 characters",     // a refusal's reason
+      "",                                                // unknown room
+      "User12;User12;1;0;;1)0;0;p;0",                    // nine pieces
+      "bad request: OdaAdi must be 1 to 32 characters",  // a refusal's reason
   };
   for (const std::size_t position : {2u, 3u, 6u, 8u, 9u}) {
     std::vector<std::string> pieces = kUser12Row;

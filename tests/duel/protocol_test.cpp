@@ -24,8 +24,7 @@ TEST(SplitAnswer, EverySeparatorMakesAPieceSoEmptyPiecesAreKept) {
 }
 
 TEST(QuestionPacket, TwentyNumbersThenTheAnswerSeedThenOne) {
-  const std::vector<int32_t> ids = {12, 7, 1, 2, 3, 4, 5, 6, 8, 9,
-                                    10, 11, 13, 14, 15, 16, 17, 18, 19, 201};
+  const std::vector<int32_t> ids = {12, 7, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 201};
   EXPECT_EQ(duel::questionPacket(ids, 2), "12-7-1-2-3-4-5-6-8-9-10-11-13-14-15-16-17-18-19-201-2-1");
   // Without numbers only the two closing fields remain; the builder adds nothing of its own.
   EXPECT_EQ(duel::questionPacket({}, 0), "0-1");
@@ -37,12 +36,25 @@ TEST(ParseDecimalInt32, AcceptsOnlyPlainDecimalsInRange) {
     std::optional<int32_t> value;
   };
   const Case cases[] = {
-      {"0", 0},           {"42", 42},        {"-7", -7},
-      {"007", 7},         {"2147483647", 2147483647},
+      {"0", 0},
+      {"42", 42},
+      {"-7", -7},
+      {"007", 7},
+      {"2147483647", 2147483647},
       {"-2147483648", -2147483647 - 1},
-      {"2147483648", {}}, {"-2147483649", {}}, {"99999999999999999999", {}},
-      {"", {}},           {"-", {}},         {"+1", {}},  {" 1", {}}, {"1 ", {}},
-      {"1.5", {}},        {"0x10", {}},      {"1e3", {}}, {"--1", {}}, {"١", {}},
+      {"2147483648", {}},
+      {"-2147483649", {}},
+      {"99999999999999999999", {}},
+      {"", {}},
+      {"-", {}},
+      {"+1", {}},
+      {" 1", {}},
+      {"1 ", {}},
+      {"1.5", {}},
+      {"0x10", {}},
+      {"1e3", {}},
+      {"--1", {}},
+      {"١", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseDecimalInt32(c.text), c.value) << '"' << c.text << '"';

@@ -28,9 +28,7 @@ struct TestLoginTest : ::testing::Test {
 
   // Loads a scene that carries the component; its start step runs in the load.
   void openScene() {
-    t->registerScene("Hesap", [this](engine::Runtime& rt) {
-      login = &rt.create("TestLogin").add<TestLogin>();
-    });
+    t->registerScene("Hesap", [this](engine::Runtime& rt) { login = &rt.create("TestLogin").add<TestLogin>(); });
     t->loadScene("Hesap");
     ASSERT_NE(login, nullptr);
   }
@@ -103,8 +101,7 @@ TEST_F(TestLoginTest, TheAccountCreationIsStartedByNothingButWorksWhenStarted) {
   t.frames(1);
   ASSERT_EQ(t.fakeWeb()->sent.size(), 2u);
   EXPECT_EQ(t.fakeWeb()->sent[1].url, "http://game.test:8380/OlusturData.php");
-  EXPECT_EQ(t.fakeWeb()->sent[1].form,
-            (engine::FormFields{{"KullaniciAdi", "Velto"}, {"Skor", "0"}}));
+  EXPECT_EQ(t.fakeWeb()->sent[1].form, (engine::FormFields{{"KullaniciAdi", "Velto"}, {"Skor", "0"}}));
   EXPECT_EQ(login->informations, (Pieces{"created", "Velto", "0", ""}));
 }
 

@@ -206,8 +206,7 @@ TEST(FileWriter, WithoutAThreadEachWriteIsDoneAndCompletedBeforeTheCallReturns) 
     bool written = true;
     writer->write(dir.path() / "a", "a1");
     EXPECT_EQ(onDisk(dir.path() / "a"), "a1");
-    writer->write(dir.path() / "no" / "a", "a1", engine::kSharedFile,
-                  [&](bool ok, int e) { written = ok, error = e; });
+    writer->write(dir.path() / "no" / "a", "a1", engine::kSharedFile, [&](bool ok, int e) { written = ok, error = e; });
     EXPECT_FALSE(written);
     EXPECT_EQ(error, ENOENT);
     writer->flush();
@@ -226,7 +225,9 @@ TEST(FileWriter, WithAPersistStepACompletionWaitsUntilTheFileHasReachedTheStorag
   std::vector<std::function<void(bool)>> steps;  // the persist calls not yet reported
   writer.persistBy([&](std::function<void(bool)> reached) { steps.push_back(std::move(reached)); });
   std::vector<std::string> ran;
-  auto note = [&](std::string what) { return [&, what](bool ok, int error) { ran.push_back(what + (ok ? "" : " failed " + std::to_string(error))); }; };
+  auto note = [&](std::string what) {
+    return [&, what](bool ok, int error) { ran.push_back(what + (ok ? "" : " failed " + std::to_string(error))); };
+  };
 
   EXPECT_TRUE(writer.persisted());
   writer.write(dir.path() / "gold", "150", engine::kSharedFile, note("gold"));

@@ -50,9 +50,7 @@ class Hooked : public engine::Component {
 // Only a frame hook; the fixed steps pass it over.
 class FrameOnly : public engine::Component {
  public:
-  FrameOnly(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {
-    enableHook(Hook::Frame);
-  }
+  FrameOnly(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) { enableHook(Hook::Frame); }
   const char* typeName() const override { return "FrameOnly"; }
 
  protected:

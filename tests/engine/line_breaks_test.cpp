@@ -29,8 +29,7 @@ TEST(LineBreaks, BreakOnlyAtOrdinarySpacesAndNeverBeforeAClosingMark) {
   } cases[] = {
       {"words fill each line", "one two three four", 90, "one two\nthree\nfour"},
       {"a line may be exactly full", "one two", 70, "one two"},
-      {"a question mark after an ordinary space stays with its word", "Quel est ce pays ?", 160,
-       "Quel est ce\npays ?"},
+      {"a question mark after an ordinary space stays with its word", "Quel est ce pays ?", 160, "Quel est ce\npays ?"},
       {"so do ! : ; and »", "Oui ! Non : peut-être ; « fin »", 60, "Oui !\nNon :\npeut-être ;\n« fin »"},
       {"an opening guillemet stays with the word after it", "Qui a écrit « Hamlet » ?", 110,
        "Qui a écrit\n« Hamlet » ?"},

@@ -43,16 +43,12 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
   }
 
  private:
@@ -152,8 +148,8 @@ class DesktopAppsTest : public testing::Test {
 
   TempDir dir;
   ScopedEnv dataHome{"XDG_DATA_HOME", (dir.path() / "data-home").string()};
-  ScopedEnv dataDirs{"XDG_DATA_DIRS", (dir.path() / "data-dir-1").string() + ":" +
-                                          (dir.path() / "data-dir-2").string()};
+  ScopedEnv dataDirs{"XDG_DATA_DIRS",
+                     (dir.path() / "data-dir-1").string() + ":" + (dir.path() / "data-dir-2").string()};
   Report report{dir.path() / "report"};
   std::unique_ptr<engine::InstalledApps> apps = engine::makeDesktopApps();
 };
@@ -180,8 +176,8 @@ TEST_F(DesktopAppsTest, PackageIdsThatCouldLeaveTheFolderAreRefused) {
   writeFile(dir.path() / "data-home" / "escape.desktop", "[Desktop Entry]\nExec=/bin/true\n");
   writeFile(home() / "sub" / "entry.desktop", "[Desktop Entry]\nExec=/bin/true\n");
   writeFile(home() / "ok.desktop", "[Desktop Entry]\nExec=/bin/true\n");
-  const std::string ids[] = {"../escape", "sub/entry", "/etc/passwd", "", "has space", "semi;colon",
-                             std::string("ok\0", 3), "ok\n"};
+  const std::string ids[] = {"../escape", "sub/entry",  "/etc/passwd",          "",
+                             "has space", "semi;colon", std::string("ok\0", 3), "ok\n"};
   for (const auto& id : ids) {
     EXPECT_FALSE(apps->launchIntentFor(id)) << id;
   }

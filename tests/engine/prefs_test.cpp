@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 using engine::FilePreferences;
 using engine::Log;
 using engine::MemoryPreferences;
-using engine::PrefMap;
 using engine::Preferences;
+using engine::PrefMap;
 
 namespace {
 
@@ -111,8 +111,7 @@ const TypedCase kTypedCases[] = {
        EXPECT_EQ(p.getInt("TEK"), 0);
        EXPECT_EQ(p.getInt("Tek "), 0);
      }},
-    {"BestScoreOf101ReadsBackAs101",
-     [](Preferences& p) { p.setFloat("EnYuksekSkor", 101); },
+    {"BestScoreOf101ReadsBackAs101", [](Preferences& p) { p.setFloat("EnYuksekSkor", 101); },
      [](const Preferences& p) { EXPECT_EQ(bitsOf(p.getFloat("EnYuksekSkor")), bitsOf(101.0f)); }},
     {"IntExtremes",
      [](Preferences& p) {
@@ -328,20 +327,18 @@ TEST_P(DamagedStore, StartsEmptyLogsOnceAndKeepsTheFileAside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedStore,
-    testing::Values(
-        DamagedCase{"Garbage", std::string("\x00\xff\x13garbage", 10)},
-        DamagedCase{"Empty", ""},
-        DamagedCase{"TruncatedJson", R"({"AltinDeger": {"type": "int", "val)"},
-        DamagedCase{"TopLevelArray", R"([{"type": "int", "value": 1}])"},
-        DamagedCase{"IntHoldingAString", R"({"AltinDeger": {"type": "int", "value": "100"}})"},
-        DamagedCase{"IntWithAFraction", R"({"AltinDeger": {"type": "int", "value": 1.5}})"},
-        DamagedCase{"IntOutOfRange", R"({"AltinDeger": {"type": "int", "value": 2147483648}})"},
-        DamagedCase{"FloatOutOfRange", R"({"EnYuksekSkor": {"type": "float", "value": 1e300}})"},
-        DamagedCase{"UnknownType", R"({"AltinDeger": {"type": "bool", "value": true}})"},
-        DamagedCase{"EntryNotAnObject", R"({"AltinDeger": 100})"},
-        DamagedCase{"BadFloatBits", R"({"f": {"type": "float", "bits": "7fc0000"}})"},
-        DamagedCase{"OneGoodOneBadEntry",
-                    R"({"Tek": {"type": "int", "value": 1}, "URL": {"type": "string", "value": 3}})"}),
+    testing::Values(DamagedCase{"Garbage", std::string("\x00\xff\x13garbage", 10)}, DamagedCase{"Empty", ""},
+                    DamagedCase{"TruncatedJson", R"({"AltinDeger": {"type": "int", "val)"},
+                    DamagedCase{"TopLevelArray", R"([{"type": "int", "value": 1}])"},
+                    DamagedCase{"IntHoldingAString", R"({"AltinDeger": {"type": "int", "value": "100"}})"},
+                    DamagedCase{"IntWithAFraction", R"({"AltinDeger": {"type": "int", "value": 1.5}})"},
+                    DamagedCase{"IntOutOfRange", R"({"AltinDeger": {"type": "int", "value": 2147483648}})"},
+                    DamagedCase{"FloatOutOfRange", R"({"EnYuksekSkor": {"type": "float", "value": 1e300}})"},
+                    DamagedCase{"UnknownType", R"({"AltinDeger": {"type": "bool", "value": true}})"},
+                    DamagedCase{"EntryNotAnObject", R"({"AltinDeger": 100})"},
+                    DamagedCase{"BadFloatBits", R"({"f": {"type": "float", "bits": "7fc0000"}})"},
+                    DamagedCase{"OneGoodOneBadEntry",
+                                R"({"Tek": {"type": "int", "value": 1}, "URL": {"type": "string", "value": 3}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The file store writing at once, and through a writer thread (the game's way), which is
@@ -438,9 +435,9 @@ TEST(PreferenceCodec, AnEmptyStoreAndHandWrittenNumbersDecode) {
 // Reliability: a process killed with SIGKILL in the middle of a burst of writes. Each round a
 // child opens the store and writes a long, known sequence of values, reporting each finished
 // write through a pipe; the parent kills it once it has seen a number of reports chosen by a
-// seeded generator (and a seeded amount of its own busy work after the last one). The store must then open cleanly and hold exactly the state after some
-// whole number of writes, at least as many as were reported: every key holds its old or its
-// new value, and nothing that was reported written is lost.
+// seeded generator (and a seeded amount of its own busy work after the last one). The store must then open cleanly and
+// hold exactly the state after some whole number of writes, at least as many as were reported: every key holds its old
+// or its new value, and nothing that was reported written is lost.
 
 constexpr int kKeys = 12;
 constexpr int kWritesPerRound = 5000;
@@ -450,13 +447,10 @@ void applyWrite(Preferences& p, int round, int i) {
   int k = i % kKeys;
   std::string key = "key" + std::to_string(k);
   int32_t n = round * 100000 + i;
-  if (k % 3 == 0)
-    p.setInt(key, n);
-  else if (k % 3 == 1)
-    p.setFloat(key, static_cast<float>(n) + 0.5f);
+  if (k % 3 == 0) p.setInt(key, n);
+  else if (k % 3 == 1) p.setFloat(key, static_cast<float>(n) + 0.5f);
   else  // long enough that a write takes more than one system call's worth of time
-    p.setString(key, "round " + std::to_string(round) + " write " + std::to_string(i) +
-                         std::string(300, 'x'));
+    p.setString(key, "round " + std::to_string(round) + " write " + std::to_string(i) + std::string(300, 'x'));
 }
 
 // A memory store that starts from a given state and shows its values.
@@ -486,8 +480,7 @@ struct Replay : MemoryPreferences {
 }
 
 struct FilePreferencesReliability : testing::TestWithParam<Writing> {};
-INSTANTIATE_TEST_SUITE_P(BothWays, FilePreferencesReliability,
-                         testing::Values(Writing::AtOnce, Writing::ThroughWriter),
+INSTANTIATE_TEST_SUITE_P(BothWays, FilePreferencesReliability, testing::Values(Writing::AtOnce, Writing::ThroughWriter),
                          [](const auto& info) { return info.param == Writing::AtOnce ? "AtOnce" : "ThroughWriter"; });
 
 TEST_P(FilePreferencesReliability, SurvivesSigkillInTheMiddleOfWrites) {

@@ -33,9 +33,18 @@ struct RangeCase {
 // Small ranges, one value, negative bounds, the widest ranges int allows, and spans just past a
 // power of two, where the rejection of biased draws happens most.
 const RangeCase kRanges[] = {
-    {1, 0, 250},       {2, 0, 2},           {3, 3, 4},          {4, -10, 10},
-    {5, INT_MIN, 0},   {6, 0, INT_MAX},     {7, INT_MIN, INT_MAX}, {8, 0, (1 << 30) + 1},
-    {9, -1, 1},        {20261224, 0, 1000}, {0, 17, 18},        {42, 0, 3},
+    {1, 0, 250},
+    {2, 0, 2},
+    {3, 3, 4},
+    {4, -10, 10},
+    {5, INT_MIN, 0},
+    {6, 0, INT_MAX},
+    {7, INT_MIN, INT_MAX},
+    {8, 0, (1 << 30) + 1},
+    {9, -1, 1},
+    {20261224, 0, 1000},
+    {0, 17, 18},
+    {42, 0, 3},
 };
 
 TEST(Random, DrawsWhatTheGnuDistributionDrewForTheSeed) {
@@ -46,7 +55,8 @@ TEST(Random, DrawsWhatTheGnuDistributionDrewForTheSeed) {
     engine::Random ours(c.seed);
     std::mt19937_64 gen(c.seed);
     std::uniform_int_distribution<int> dist(c.a, c.b - 1);
-    for (int i = 0; i < 2000; ++i) ASSERT_EQ(ours.range(c.a, c.b), dist(gen)) << c.seed << " [" << c.a << ", " << c.b << ") draw " << i;
+    for (int i = 0; i < 2000; ++i)
+      ASSERT_EQ(ours.range(c.a, c.b), dist(gen)) << c.seed << " [" << c.a << ", " << c.b << ") draw " << i;
   }
 #endif
 }

@@ -59,15 +59,11 @@ struct RuntimeTest : ::testing::Test {
 
   Probe& probeIn(const std::string& scene) {
     Probe* p = nullptr;
-    t->registerScene(scene, [&, scene](engine::Runtime& rt) {
-      p = &rt.create("holder").add<Probe>(&journal, scene);
-    });
+    t->registerScene(scene, [&, scene](engine::Runtime& rt) { p = &rt.create("holder").add<Probe>(&journal, scene); });
     t->loadScene(scene);
     return *p;
   }
-  bool noted(const std::string& line) const {
-    return std::find(journal.begin(), journal.end(), line) != journal.end();
-  }
+  bool noted(const std::string& line) const { return std::find(journal.begin(), journal.end(), line) != journal.end(); }
 };
 
 TEST_F(RuntimeTest, DelayedCallRunsInTheFirstFrameAtOrAfterItsTime) {
@@ -76,7 +72,7 @@ TEST_F(RuntimeTest, DelayedCallRunsInTheFirstFrameAtOrAfterItsTime) {
   p.callLater(0.3, [&] { ranAtFrame = static_cast<int>(t->frameCount()); });
   t.frames(17);  // 17/60 s is just short of 0.3 s
   EXPECT_EQ(ranAtFrame, -1);
-  t.frames(1);   // 18/60 s is 0.3 s
+  t.frames(1);  // 18/60 s is 0.3 s
   EXPECT_EQ(ranAtFrame, 18);
 }
 
@@ -111,8 +107,7 @@ TEST_F(RuntimeTest, EveryCreationStepRunsBeforeAnyStartStep) {
     rt.create("c").createChild("c1").add<Probe>(&journal, "c1");
   });
   t->loadScene("Three");
-  EXPECT_EQ(journal, (std::vector<std::string>{"create a", "create b", "create c1", "start a",
-                                               "start b", "start c1"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"create a", "create b", "create c1", "start a", "start b", "start c1"}));
 }
 
 // A component whose start step asks for another scene.
@@ -138,8 +133,8 @@ TEST_F(RuntimeTest, ALoadAskedForInAStartStepWaitsUntilTheSceneHasStarted) {
   });
   t->registerScene("B", [&](engine::Runtime& rt) { rt.create("b").add<Probe>(&journal, "b"); });
   t->loadScene("A");
-  EXPECT_EQ(journal, (std::vector<std::string>{"create second", "start redirect", "redirect asked",
-                                               "start second", "create b", "start b"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"create second", "start redirect", "redirect asked", "start second",
+                                               "create b", "start b"}));
   EXPECT_EQ(t->activeScene(), "B");
   EXPECT_EQ(t->findByName("first"), nullptr);
   EXPECT_EQ(t->findByName("second"), nullptr);
@@ -314,8 +309,7 @@ TEST_F(RuntimeTest, OneFrameRunsItsStepsInOrder) {
   stepper->loadInFrame = "Next";
   t->tick(kFrame);
   EXPECT_EQ(journal, (std::vector<std::string>{"input", "fixed step", "frame hook", "delayed call", "routine",
-                                               "web completion", "removal", "scene change", "creation",
-                                               "start"}));
+                                               "web completion", "removal", "scene change", "creation", "start"}));
 }
 
 TEST_F(RuntimeTest, PauseAndResumeReachEveryStartedComponent) {
@@ -423,9 +417,7 @@ TEST_F(RuntimeTest, ComponentsAddedDuringAFrameStartNextFrame) {
 TEST_F(RuntimeTest, ADelayedCallAddedInsideAFrameWaitsForTheNextFrame) {
   Probe& p = probeIn("A");
   std::vector<uint64_t> ranAt;
-  p.callLater(0.0, [&] {
-    p.callLater(0.0, [&] { ranAt.push_back(t->frameCount()); });
-  });
+  p.callLater(0.0, [&] { p.callLater(0.0, [&] { ranAt.push_back(t->frameCount()); }); });
   t.frames(3);
   EXPECT_EQ(ranAt, std::vector<uint64_t>{2});
 }
@@ -439,7 +431,7 @@ TEST_F(RuntimeTest, RoutinesDueInOneFrameResumeInStartOrder) {
     co_await engine::waitSeconds(0.8);
     journal->push_back("first started");
   };
-  p.startRoutine(twoWaits(&journal));                   // due at 1.0, its last wait asked at 0.2
+  p.startRoutine(twoWaits(&journal));                     // due at 1.0, its last wait asked at 0.2
   p.startRoutine(p.waitThenNote(1.0, "second started"));  // due at 1.0, asked at 0
   t.advance(1.01);
   const std::vector<std::string> expected = {"create A", "start A", "first started", "second started"};

@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/routine.h"
-#include "engine/runtime.h"
+#include "engine/platforms/desktop/sound/sdl_audio.h"
 #include "engine/platforms/desktop/window/tree_drawer.h"
 #include "engine/platforms/desktop/window/window.h"
-#include "engine/platforms/desktop/sound/sdl_audio.h"
+#include "engine/routine.h"
+#include "engine/runtime.h"
 #include "engine/ui.h"
 #include "tests/support/no_new_threads.h"
 #include "tests/support/test_runtime.h"
@@ -244,7 +244,7 @@ TEST(SoftwareShotPictures, SpritesAreStretchedAndTintedAndDownloadsReplaceThem) 
     return o.add<Image>("ui/redgreen", tint);
   };
   sprite("Plain", {0, 0, 200, 100}, {1, 1, 1, 1});
-  sprite("Tinted", {0, 200, 200, 100}, {0, 0, 1, 1});     // white tint keeps, blue tint filters
+  sprite("Tinted", {0, 200, 200, 100}, {0, 0, 1, 1});       // white tint keeps, blue tint filters
   sprite("HalfSeen", {0, 400, 200, 100}, {1, 1, 1, 0.5f});  // blended over the background
   sprite("Missing", {0, 600, 200, 100}, {1, 1, 1, 1}).sprite = "ui/none";
 
@@ -278,7 +278,9 @@ TEST(SoftwareShotPictures, SpritesAreStretchedAndTintedAndDownloadsReplaceThem) 
       {"blue tint over red", 20, 250, {0, 0, 0, 255}},
       {"blue tint over green", 180, 250, {0, 0, 0, 255}},
       {"half alpha red over the background",
-       20, 450, {(255 + kBackground.r) / 2, kBackground.g / 2, kBackground.b / 2, 255}},
+       20,
+       450,
+       {(255 + kBackground.r) / 2, kBackground.g / 2, kBackground.b / 2, 255}},
       {"a missing sprite shows its colour", 100, 650, {255, 255, 255, 255}},
       {"the downloaded picture", 500, 50, {0, 0, 255, 255}},
       {"undecodable download: the sprite", 420, 250, {255, 0, 0, 255}},
@@ -287,7 +289,8 @@ TEST(SoftwareShotPictures, SpritesAreStretchedAndTintedAndDownloadsReplaceThem) 
 
   const auto log = t.logLines();
   auto logged = [&](const std::string& part) {
-    return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::count_if(log.begin(), log.end(),
+                         [&](const std::string& l) { return l.find(part) != std::string::npos; });
   };
   EXPECT_EQ(logged("Picture not found: ui/none"), 1);
   EXPECT_EQ(logged("Downloaded picture cannot be shown"), 1);
@@ -299,7 +302,9 @@ TEST_F(SoftwareShotTest, EveryLetterOfTheFourLanguagesHasItsGlyph) {
                                             "è", "ê", "à", "œ", "¿", "¡", "Ğ", "Ç", "Ñ", "É"};
   const std::string missing = "\xEE\x80\x80";  // U+E000
   constexpr int kCell = 64;
-  auto cellRect = [](size_t i) { return Rect{static_cast<float>((i % 10) * 70), static_cast<float>((i / 10) * 70), kCell, kCell}; };
+  auto cellRect = [](size_t i) {
+    return Rect{static_cast<float>((i % 10) * 70), static_cast<float>((i / 10) * 70), kCell, kCell};
+  };
   for (size_t i = 0; i < letters.size(); ++i) label(t.rt(), "L" + std::to_string(i), cellRect(i), letters[i], 48);
   const Rect ref{0, 500, kCell, kCell};
   label(t.rt(), "Missing", ref, missing, 48);
@@ -456,8 +461,9 @@ TEST(TreeDrawerCache, PicturesStayAcrossLoadsWithinTheirBudget) {
 void writeColourPng(const std::filesystem::path& file, int w, int h, Rgba c) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(s, nullptr);
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
-                                       static_cast<Uint8>(c.b), static_cast<Uint8>(c.a)));
+  SDL_FillRect(s, nullptr,
+               SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
+                           static_cast<Uint8>(c.a)));
   std::filesystem::create_directories(file.parent_path());
   ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
   SDL_FreeSurface(s);
@@ -511,8 +517,8 @@ struct DecodingTest : ::testing::Test {
   }
   size_t logged(const std::string& part) {
     const auto log = t->logLines();
-    return static_cast<size_t>(std::count_if(log.begin(), log.end(),
-                                             [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+    return static_cast<size_t>(
+        std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
   }
 
   TempDir assets;
@@ -1193,8 +1199,8 @@ TEST_F(WindowTest, TheFirstFrameShowsItsPicturesAndThenStartsWhatWaitedForIt) {
   Uint8 r = 0, g = 0, b = 0;
   SDL_LockSurface(shown);
   const auto* row = static_cast<const Uint8*>(shown->pixels) + (kWindowH / 2) * shown->pitch;
-  SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + (kWindowW / 2) * shown->format->BytesPerPixel), shown->format,
-             &r, &g, &b);
+  SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + (kWindowW / 2) * shown->format->BytesPerPixel), shown->format, &r,
+             &g, &b);
   SDL_UnlockSurface(shown);
   EXPECT_TRUE(near({r, g, b, 255}, {255, 0, 0, 255})) << "the first frame: " << show({r, g, b, 255});
 
@@ -1221,8 +1227,9 @@ TEST_F(WindowTest, AScreenWhosePicturesAreNotInKeepsTheScreenBeforeUntilTheyAre)
     Rgba p{0, 0, 0, 0};
     if (!s) return p;
     Uint32 v = 0;
-    std::memcpy(&v, static_cast<const uint8_t*>(s->pixels) + static_cast<int>(canvasY * kScale) * s->pitch +
-                        static_cast<int>(kBar + canvasX * kScale) * s->format->BytesPerPixel,
+    std::memcpy(&v,
+                static_cast<const uint8_t*>(s->pixels) + static_cast<int>(canvasY * kScale) * s->pitch +
+                    static_cast<int>(kBar + canvasX * kScale) * s->format->BytesPerPixel,
                 std::min<int>(4, s->format->BytesPerPixel));
     Uint8 r, g, b, a;
     SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
@@ -1276,9 +1283,17 @@ TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {
     SDL_Keycode sym;
     Key key;
   } cases[] = {
-      {SDLK_1, Key::Digit1}, {SDLK_KP_1, Key::Digit1}, {SDLK_2, Key::Digit2}, {SDLK_3, Key::Digit3},
-      {SDLK_KP_4, Key::Digit4}, {SDLK_a, Key::A}, {SDLK_b, Key::B}, {SDLK_c, Key::C},
-      {SDLK_d, Key::D}, {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
+      {SDLK_1, Key::Digit1},
+      {SDLK_KP_1, Key::Digit1},
+      {SDLK_2, Key::Digit2},
+      {SDLK_3, Key::Digit3},
+      {SDLK_KP_4, Key::Digit4},
+      {SDLK_a, Key::A},
+      {SDLK_b, Key::B},
+      {SDLK_c, Key::C},
+      {SDLK_d, Key::D},
+      {SDLK_RETURN, Key::Enter},
+      {SDLK_KP_ENTER, Key::Enter},
   };
   const Key all[] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::A, Key::B, Key::C, Key::D, Key::Enter};
   for (auto& c : cases) {
@@ -1334,7 +1349,8 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAsked
          coin.rect = {100, 100, 200, 200};
          coin.add<Image>("ui/coin", Color{1, 1, 1, 1});
        },
-       {}, "held"},
+       {},
+       "held"},
   };
   for (const Step& s : steps) {
     s.change();

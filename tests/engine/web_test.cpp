@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -49,7 +49,7 @@ struct Received {
 struct Reply {
   int status = 200;
   std::string body;
-  bool hold = false;  // accept the request and never answer
+  bool hold = false;     // accept the request and never answer
   bool endless = false;  // send the body again and again, without a length, until the client goes
 };
 
@@ -84,9 +84,7 @@ class LoopbackServer {
     ::close(stop_[1]);
   }
 
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
   std::vector<Received> received() const {
     std::lock_guard lock(m_);
@@ -125,8 +123,8 @@ class LoopbackServer {
         ::close(conn);
         continue;
       }
-      std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " Canned\r\nContent-Length: " +
-                        std::to_string(reply.body.size()) +
+      std::string out = "HTTP/1.1 " + std::to_string(reply.status) +
+                        " Canned\r\nContent-Length: " + std::to_string(reply.body.size()) +
                         "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + reply.body;
       size_t sent = 0;
       while (sent < out.size()) {
@@ -339,8 +337,8 @@ TEST_F(WebClientTest, AnAnswerPastItsRequestsLimitFailsAndIsNotKept) {
       {"a form answer over the default limit", WebRequest::post(server.url(over), {{"a", "1"}}), false},
       // A server that never stops sending: failed at the limit, not after the time-out.
       {"an answer without end", WebRequest::get(server.url("/endless")), false},
-      {"an answer without end, for a picture",
-       WebRequest::get(server.url("/endless"), WebRequest::kPictureMaxBody), false},
+      {"an answer without end, for a picture", WebRequest::get(server.url("/endless"), WebRequest::kPictureMaxBody),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -391,8 +389,7 @@ TEST_F(WebClientTest, ACompletionCanSendTheNextRequest) {
   std::vector<std::string> bodies;
   client->send(WebRequest::get(server.url("/echo/first")), [&](WebResponse r) {
     bodies.push_back(r.body);
-    client->send(WebRequest::get(server.url("/echo/second")),
-                 [&](WebResponse r2) { bodies.push_back(r2.body); });
+    client->send(WebRequest::get(server.url("/echo/second")), [&](WebResponse r2) { bodies.push_back(r2.body); });
   });
   ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
   client->deliverCompleted();

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,9 +34,9 @@
 #include "tests/support/test_runtime.h"
 
 namespace fs = std::filesystem;
-using testing_support::TempDir;
 using game_test::everyScene;
 using game_test::GameRun;
+using testing_support::TempDir;
 
 namespace {
 
@@ -58,12 +58,9 @@ class AssetsCopy {
     const fs::path real = QUILLMERE_ASSETS_DIR;
     for (const auto& entry : fs::directory_iterator(real)) {
       const fs::path to = dir_.path() / entry.path().filename();
-      if (entry.path().filename() == "Data")
-        fs::copy(entry.path(), to, fs::copy_options::recursive);
-      else if (entry.is_regular_file())
-        fs::copy_file(entry.path(), to);
-      else
-        fs::create_directory_symlink(entry.path(), to);
+      if (entry.path().filename() == "Data") fs::copy(entry.path(), to, fs::copy_options::recursive);
+      else if (entry.is_regular_file()) fs::copy_file(entry.path(), to);
+      else fs::create_directory_symlink(entry.path(), to);
     }
   }
   const fs::path& path() const { return dir_.path(); }
@@ -86,7 +83,8 @@ std::vector<Damage> damagesOf(const std::string& name, const std::string& whole,
   std::vector<Damage> out;
   const size_t n = whole.size();
   if (n <= everyByteUpTo) {
-    for (size_t len = 0; len < n; ++len) out.push_back({"cut to " + std::to_string(len) + " bytes", whole.substr(0, len)});
+    for (size_t len = 0; len < n; ++len)
+      out.push_back({"cut to " + std::to_string(len) + " bytes", whole.substr(0, len)});
   } else {
     for (size_t i = 0; i < cuts; ++i) {
       const size_t len = i * (n - 1) / (cuts - 1);
@@ -186,7 +184,8 @@ TEST(DamagedFiles, AFirstSessionLeavesThePlayersStores) {
 TEST(DamagedFiles, ANestedCatalogueCacheIsSetAsideAndWrittenAgain) {
   const std::string nested = std::string(32000, '[') + std::string(32000, ']');
   TempDir data;
-  for (const auto& [name, bytes] : healthyStores()) writeAll(data.path() / name, name == "OtherGames.json" ? nested : bytes);
+  for (const auto& [name, bytes] : healthyStores())
+    writeAll(data.path() / name, name == "OtherGames.json" ? nested : bytes);
   GameRun run(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true);
   answerCatalogue(run);
   run.playEveryScene();
@@ -274,16 +273,17 @@ TEST_P(DamagedStore, RefusedIsKeptAsideWithOneLogLineAndTheGameGoesOn) {
   EXPECT_GT(refused, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DamagedStore,
-                         ::testing::Values(StoreCase{"prefs.json", "prefs.json"}, StoreCase{"Leveller.json", "Leveller.json"},
-                                           StoreCase{"games-key", "games key"}, StoreCase{"games-key.copy", "games key"},
-                                           StoreCase{"OtherGames.json", "catalogue cache"},
-                                           StoreCase{"games-counter", "report counter"}),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stores, DamagedStore,
+    ::testing::Values(StoreCase{"prefs.json", "prefs.json"}, StoreCase{"Leveller.json", "Leveller.json"},
+                      StoreCase{"games-key", "games key"}, StoreCase{"games-key.copy", "games key"},
+                      StoreCase{"OtherGames.json", "catalogue cache"}, StoreCase{"games-counter", "report counter"}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      std::replace_if(
+          n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+      return n;
+    });
 
 // The built-in files cannot be recreated: the game must only go on, whatever they hold.
 // A question set is played in its own language, the text table in one that is not the first.
@@ -318,6 +318,8 @@ INSTANTIATE_TEST_SUITE_P(Assets, DamagedAsset,
                                            AssetCase{"settings.json", 0}),
                          [](const auto& info) {
                            std::string n = info.param.file;
-                           std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           std::replace_if(
+                               n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                               '_');
                            return n;
                          });

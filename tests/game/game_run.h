@@ -23,7 +23,9 @@ namespace game_test {
 
 namespace fs = std::filesystem;
 
-inline std::vector<std::string> everyScene() { return {std::begin(scenes::kSceneNames), std::end(scenes::kSceneNames)}; }
+inline std::vector<std::string> everyScene() {
+  return {std::begin(scenes::kSceneNames), std::end(scenes::kSceneNames)};
+}
 
 // One run of the game: the settings read from the assets as the executable reads them (with an
 // account name, so that sign-in reads the signing key), the preferences in the data folder
@@ -93,7 +95,8 @@ struct GameRun {
     for (int i = 0; i < n; ++i) {
       const auto start = std::chrono::steady_clock::now();
       t.frames(1);
-      longestFrame = std::max(longestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      longestFrame =
+          std::max(longestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
   }
   void advance(double seconds) { frames(static_cast<int>(std::lround(seconds * 60.0))); }
@@ -105,7 +108,7 @@ struct GameRun {
   }
 
   std::vector<std::string> reached;  // the scene shown just after each was entered
-  engine::Log prefsLog;  // the preferences' own lines, read with the runtime's
+  engine::Log prefsLog;              // the preferences' own lines, read with the runtime's
   testing_support::TestRuntime t;
   std::vector<std::string> log;
   double longestFrame = 0;  // wall-clock seconds of the longest frame run so far

@@ -50,8 +50,8 @@ bool logged(const std::vector<std::string>& log, const std::string& part) {
 
 // The game through the real web client, with `base` as its game server.
 std::unique_ptr<GameRun> gameAt(const testing_support::TempDir& data, const std::string& base) {
-  auto run = std::make_unique<GameRun>(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true,
-                                       engine::makeCurlWebClient());
+  auto run =
+      std::make_unique<GameRun>(QUILLMERE_ASSETS_DIR, data.path(), /*filePrefs=*/true, engine::makeCurlWebClient());
   run->rt().settings().set("serverBase", base);
   return run;
 }
@@ -115,11 +115,12 @@ bool settle(GameRun& run) {
 // A game server that signs the player in and serves a catalogue whose promoted game's picture
 // is "/img/1.png" on `pictures`.
 HostileServer promotingFrom(const HostileServer& pictures) {
-  return HostileServer({HostileServer::Kind::Plain, 0, false}, {
-      {"/games/signin", "ok;sweep;"},
-      {"/OtherGames.json",
-       R"([{"UygulamaID":1,"UygulamaAdi":"Wordweave","ResimURL":"http://)" + pictures.base() +
-           R"(/img/1.png","UygulamaURL":"https://store.test/wordweave","PaketAdi":"org.quorvel.wordweave"}])"}});
+  return HostileServer(
+      {HostileServer::Kind::Plain, 0, false},
+      {{"/games/signin", "ok;sweep;"},
+       {"/OtherGames.json",
+        R"([{"UygulamaID":1,"UygulamaAdi":"Wordweave","ResimURL":"http://)" + pictures.base() +
+            R"(/img/1.png","UygulamaURL":"https://store.test/wordweave","PaketAdi":"org.quorvel.wordweave"}])"}});
 }
 
 TEST_P(HostileNetwork, ASignedInPlayersLeaderboardAndThePromotedPictureFailInTime) {

@@ -155,7 +155,8 @@ TEST_F(ClassicTest, ElemeHidesTheTwoWrongAnswersNearestToA) {
     for (int i = 0; i < 4; ++i) obj(answer(i)).show();
     wallet().Altin(50);
     press("Eleme");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shown(answer(i)), !c.hidden.count(i)) << "right " << c.right << ", button " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(shown(answer(i)), !c.hidden.count(i)) << "right " << c.right << ", button " << i;
     EXPECT_EQ(wallet().Altin(), 30);
     EXPECT_FALSE(usable("Eleme"));
     gm->BekleTekrarAc();

@@ -12,8 +12,8 @@
 
 #include "engine/runtime.h"
 #include "engine/ui.h"
-#include "progress/altin_veri.h"
 #include "keys/keys.h"
+#include "progress/altin_veri.h"
 #include "progress/tetikle.h"
 #include "progress/zorluk_button_deger.h"
 #include "scenes/scenes.h"

@@ -40,7 +40,8 @@ TEST(PictureMode, StartsWithOneOfTheTenPicturesAndAllEighteenLettersDealt) {
   EXPECT_EQ(m.BenzersizSoruID.size(), 9u);
   EXPECT_EQ(std::count(m.BenzersizSoruID.begin(), m.BenzersizSoruID.end(), m.SoruId), 0);
   EXPECT_EQ(g.obj("OyunResim").get<engine::Image>()->sprite, "Resimler/" + std::to_string(m.SoruId));
-  EXPECT_EQ(g.obj("SoruText").get<engine::Text>()->text, g.rt().find<questions::JsonDataOku>()->IdleBul(m.SoruId)->SoruTxt);
+  EXPECT_EQ(g.obj("SoruText").get<engine::Text>()->text,
+            g.rt().find<questions::JsonDataOku>()->IdleBul(m.SoruId)->SoruTxt);
   // The built-in pools fill the buttons exactly: nothing is left over, every button shows a
   // letter, and the answer's letters are all among them.
   EXPECT_THAT(m.Harfs, IsEmpty());
@@ -318,7 +319,8 @@ TEST(PictureMode, TheAnswerLengthChoosesTheSlotsAndASpaceLeavesAGap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cevap);
     std::string extra = "OPQRSTUVWXYZOPQRSTUVWXYZ";
-    const size_t letters = static_cast<size_t>(std::count_if(c.cevap.begin(), c.cevap.end(), [](char ch) { return ch != ' '; }));
+    const size_t letters =
+        static_cast<size_t>(std::count_if(c.cevap.begin(), c.cevap.end(), [](char ch) { return ch != ' '; }));
     PictureAssets assets({{0, allPictures(c.cevap, extra.substr(0, 18 - letters))}});
     PictureGame g(0, assets.path());
     EXPECT_EQ(g.mod().UzunlukKodlama, c.pattern);
@@ -354,8 +356,7 @@ TEST(PictureMode, LettersAreUpperCasedByTheGameLanguage) {
     PictureAssets assets({{c.language, allPictures(c.cevap, c.harfler)}});
     PictureGame g(c.language, assets.path());
     EXPECT_EQ(g.expected(), c.want);
-    for (const std::string& l : g.shownButtonLetters())
-      EXPECT_EQ(questions::toUpperFor(l, c.language), l) << l;
+    for (const std::string& l : g.shownButtonLetters()) EXPECT_EQ(questions::toUpperFor(l, c.language), l) << l;
     // Counted as characters: one slot and one button per letter, multi-byte or not.
     EXPECT_EQ(g.shownButtonLetters().size(), 18u);
     g.spellRight();
@@ -503,8 +504,7 @@ TEST(PictureMode, ConfirmingAgainAfterOneChangeBuildsTheSameQuestionAgain) {
   g.rt().find<progress::Tetikle>()->SahneDeDataDilOnay();
   EXPECT_EQ(m.SoruId, soru);
   EXPECT_EQ(m.BenzersizSoruID.size(), 9u);
-  EXPECT_EQ(g.obj("SoruText").get<engine::Text>()->text,
-            g.rt().find<questions::JsonDataOku>()->IdleBul(soru)->SoruTxt);
+  EXPECT_EQ(g.obj("SoruText").get<engine::Text>()->text, g.rt().find<questions::JsonDataOku>()->IdleBul(soru)->SoruTxt);
   EXPECT_THAT(m.Harfs, IsEmpty());
   for (int k : g.shownSlots())
     if (!g.slotText(k).empty()) g.press(g.slot(k));

@@ -57,8 +57,8 @@ TEST_F(SurvivalTest, ThreeWrongAnswersEndTheGameAfterTheThirdRevealWithTheRightO
     int lives;
     std::vector<bool> hearts;
   };
-  const Step steps[] = {{true, 3, {true, true, true}},  {false, 2, {true, true, false}},
-                        {true, 2, {true, true, false}}, {false, 1, {true, false, false}},
+  const Step steps[] = {{true, 3, {true, true, true}},   {false, 2, {true, true, false}},
+                        {true, 2, {true, true, false}},  {false, 1, {true, false, false}},
                         {true, 1, {true, false, false}}, {false, 0, {false, false, false}}};
   int asked = 0;
   for (const auto& s : steps) {
@@ -121,8 +121,11 @@ TEST_F(SurvivalTest, TheRightAnswerBlinksAndEveryButtonReturnsToNormalAtTwoSecon
     double at;
     const char* look;
   };
-  const Step blink[] = {{0.25, "ui/button_right"}, {0.35, "ui/button_normal"}, {0.65, "ui/button_right"},
-                        {1.9, "ui/button_right"}, {2.1, "ui/button_normal"}};
+  const Step blink[] = {{0.25, "ui/button_right"},
+                        {0.35, "ui/button_normal"},
+                        {0.65, "ui/button_right"},
+                        {1.9, "ui/button_right"},
+                        {2.1, "ui/button_normal"}};
   double now = 1.0 / 60;
   for (const auto& s : blink) {
     EXPECT_EQ(sprite(answer(w)), now < 2.0 ? "ui/button_wrong" : "ui/button_normal");

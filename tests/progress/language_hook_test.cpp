@@ -30,14 +30,15 @@ TEST(LanguageHook, ConfirmingReshowsOnlyInTheModeScenesAndOnlyAfterAChange) {
     int reshows;
   };
   const Case cases[] = {
-      {"Classic", 3, 1, 1}, {"Picture", 1, 1, 1}, {"Survival", 2, 1, 1}, {"Classic", 0, 1, 0},
+      {"Classic", 3, 1, 1},  {"Picture", 1, 1, 1}, {"Survival", 2, 1, 1}, {"Classic", 0, 1, 0},
       {"Survival", 2, 2, 2}, {"Levels", 3, 1, 0},  {"Menu", 3, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.languageAtConfirm));
     GameRuntime g;
     CountingMode* mode = nullptr;
-    g.rt().registerScene(c.scene, [&mode](engine::Runtime& rt) { mode = &rt.create("GameManager").add<CountingMode>(); });
+    g.rt().registerScene(c.scene,
+                         [&mode](engine::Runtime& rt) { mode = &rt.create("GameManager").add<CountingMode>(); });
     g.rt().loadScene(c.scene);
     g.rt().prefs().setInt(keys::DilDeger, 0);
     auto* tetikle = g.rt().find<progress::Tetikle>();
@@ -54,7 +55,8 @@ TEST(LanguageHook, ConfirmingReshowsOnlyInTheModeScenesAndOnlyAfterAChange) {
 TEST(LanguageHook, TheConfirmControlClosesThePanelAndCarriesTheChange) {
   GameRuntime g;
   CountingMode* mode = nullptr;
-  g.rt().registerScene("Classic", [&mode](engine::Runtime& rt) { mode = &rt.create("GameManager").add<CountingMode>(); });
+  g.rt().registerScene("Classic",
+                       [&mode](engine::Runtime& rt) { mode = &rt.create("GameManager").add<CountingMode>(); });
   g.rt().loadScene("Classic");
   auto press = [&](const char* name) {
     g.rt().input().queuePress(g.rt().findByName(name));

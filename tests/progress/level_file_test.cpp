@@ -45,13 +45,15 @@ TEST_F(LevelFileTest, FirstCopyKeepsTheTablesOwnKeyOrderAndLaterWritesUseTheFixe
   TestRuntime own(std::move(o));
   progress::openLevelFile(own.rt());
   const path f = own.dataDir() / "Leveller.json";
-  EXPECT_EQ(engine::readFile(f).value(), R"([{"KapaliDurum":false,"DogruZor":1,"DogruOrta":2,"DogruKolay":3,"LevelID":0}])");
+  EXPECT_EQ(engine::readFile(f).value(),
+            R"([{"KapaliDurum":false,"DogruZor":1,"DogruOrta":2,"DogruKolay":3,"LevelID":0}])");
 
   bool written = false;
   progress::saveLevelFile(own.rt(), progress::levelsToJson({progress::Level(0, 3, 2, 1, false)}),
                           [&](bool ok) { written = ok; });
   ASSERT_TRUE(written);
-  EXPECT_EQ(engine::readFile(f).value(), R"([{"LevelID":0,"DogruKolay":3,"DogruOrta":2,"DogruZor":1,"KapaliDurum":false}])");
+  EXPECT_EQ(engine::readFile(f).value(),
+            R"([{"LevelID":0,"DogruKolay":3,"DogruOrta":2,"DogruZor":1,"KapaliDurum":false}])");
 }
 
 TEST_F(LevelFileTest, LaterOpeningsReadTheFileAndIgnoreTheTable) {
@@ -98,7 +100,8 @@ TEST_F(LevelFileTest, AMissingOrUnreadableFileIsRecreatedAndTheBadOneKeptAside) 
       {"an element that is no object", "[1]"},
       {"a count as a string", R"([{"LevelID":0,"DogruKolay":"3","DogruOrta":0,"DogruZor":0,"KapaliDurum":false}])"},
       {"a count as a fraction", R"([{"LevelID":0,"DogruKolay":3.5,"DogruOrta":0,"DogruZor":0,"KapaliDurum":false}])"},
-      {"a count beyond 32 bits", R"([{"LevelID":0,"DogruKolay":2147483648,"DogruOrta":0,"DogruZor":0,"KapaliDurum":false}])"},
+      {"a count beyond 32 bits",
+       R"([{"LevelID":0,"DogruKolay":2147483648,"DogruOrta":0,"DogruZor":0,"KapaliDurum":false}])"},
       {"the lock as a number", R"([{"LevelID":0,"DogruKolay":0,"DogruOrta":0,"DogruZor":0,"KapaliDurum":0}])"},
       {"a key missing", R"([{"LevelID":0,"DogruKolay":0,"DogruOrta":0,"KapaliDurum":false}])"},
   };

@@ -240,10 +240,11 @@ TEST_F(GameResultTest, AHigherScoreRewritesTheWholeFileWithTheLevelsThePassOpene
     g.rt().loadScene("Levels");
     g.rt().find<LevelDurum>()->ButtonTikla(1);
     finish(c.zorluk, 8);
-    std::string expected = std::string("[") + c.level0 +
-                           R"(,{"LevelID":1,"DogruKolay":0,"DogruOrta":0,"DogruZor":0,"KapaliDurum":false})";
+    std::string expected =
+        std::string("[") + c.level0 + R"(,{"LevelID":1,"DogruKolay":0,"DogruOrta":0,"DogruZor":0,"KapaliDurum":false})";
     for (int i = 2; i < 8; ++i)
-      expected += R"(,{"LevelID":)" + std::to_string(i) + R"(,"DogruKolay":0,"DogruOrta":0,"DogruZor":0,"KapaliDurum":true})";
+      expected +=
+          R"(,{"LevelID":)" + std::to_string(i) + R"(,"DogruKolay":0,"DogruOrta":0,"DogruZor":0,"KapaliDurum":true})";
     expected += "]";
     EXPECT_EQ(g.fileText(), expected);
     EXPECT_EQ(g.t->logLines(), (std::vector<std::string>{"Veri Yazildi", "8"}));
@@ -302,7 +303,8 @@ TEST_F(GameResultTest, TheDataFolderDeletedWhileTheGameRunsKeepsTheResultsAndWri
     EXPECT_TRUE(shownOpen(1));
     g.rt().files().flush();
     EXPECT_EQ(g.fileText(), held);
-    EXPECT_EQ(g.t->logLines(), std::vector<std::string>{"Leveller.json is missing: written again from the results the game holds"});
+    EXPECT_EQ(g.t->logLines(),
+              std::vector<std::string>{"Leveller.json is missing: written again from the results the game holds"});
   }
 }
 

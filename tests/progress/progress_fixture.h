@@ -33,7 +33,8 @@ class LevelTableAssets {
       if (e.path().filename() != "Data") fs::create_symlink(e.path(), dir_.path() / e.path().filename());
     fs::create_directory(dir_.path() / "Data");
     for (const auto& e : fs::directory_iterator(real / "Data"))
-      if (e.path().filename() != "Leveller.json") fs::create_symlink(e.path(), dir_.path() / "Data" / e.path().filename());
+      if (e.path().filename() != "Leveller.json")
+        fs::create_symlink(e.path(), dir_.path() / "Data" / e.path().filename());
     std::ofstream(dir_.path() / "Data" / "Leveller.json") << leveller;
   }
   const fs::path& path() const { return dir_.path(); }

@@ -10,8 +10,8 @@
 
 #include "engine/runtime.h"
 #include "engine/ui.h"
-#include "progress/altin_veri.h"
 #include "keys/keys.h"
+#include "progress/altin_veri.h"
 #include "progress/score_reporter.h"
 #include "tests/support/test_runtime.h"
 

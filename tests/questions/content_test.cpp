@@ -77,8 +77,8 @@ TEST(QuestionSets, EveryNumberOnceWithFourUsableAnswersInEveryLanguage) {
         EXPECT_LE(length(a), 40u) << a;
         distinct.insert(folded(a, lang));
       }
-      EXPECT_EQ(distinct.size(), 4u) << "answers must differ: " << q.DogruCevap << " / " << q.YanlisCevapA
-                                     << " / " << q.YanlisCevapB << " / " << q.YanlisCevapC;
+      EXPECT_EQ(distinct.size(), 4u) << "answers must differ: " << q.DogruCevap << " / " << q.YanlisCevapA << " / "
+                                     << q.YanlisCevapB << " / " << q.YanlisCevapC;
     }
     for (int id = 1; id <= 250; ++id) EXPECT_EQ(seen[id], 1) << "number " << id;
     EXPECT_EQ(seen.size(), 250u);
@@ -156,16 +156,16 @@ TEST(Assets, EveryPathTheGameLoadsExists) {
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(kAssets.imageFile("Bayraklar/" + std::to_string(i))) << i;
   for (int i = 1; i <= 7; ++i) EXPECT_TRUE(kAssets.imageFile("Dokumanlar/" + std::to_string(i))) << i;
   for (int i = 241; i <= 250; ++i) EXPECT_TRUE(kAssets.imageFile("Resimler/" + std::to_string(i))) << i;
-  for (const char* data : {"Data/SorularEN", "Data/SorularES", "Data/SorularFR", "Data/SorularTR",
-                           "Data/Diller", "Data/Leveller"})
+  for (const char* data :
+       {"Data/SorularEN", "Data/SorularES", "Data/SorularFR", "Data/SorularTR", "Data/Diller", "Data/Leveller"})
     EXPECT_TRUE(kAssets.textFile(data)) << data;
   // The UI set the screens and the game modes draw with, also those set only while playing
   // (answer looks, hearts, jokers), which no scene shows when it is built.
-  for (const char* ui : {"button_normal", "button_right", "button_wrong", "button_menu", "panel",
-                         "background", "heart_full", "heart_empty", "joker_fifty", "joker_skip",
-                         "joker_time", "icon_play", "icon_download", "lock", "coin", "sound_on",
-                         "sound_off", "settings", "arrow_left", "arrow_right", "back", "trophy",
-                         "letter_tile", "letter_slot", "app_icon"})
+  for (const char* ui :
+       {"button_normal", "button_right", "button_wrong", "button_menu", "panel",      "background",    "heart_full",
+        "heart_empty",   "joker_fifty",  "joker_skip",   "joker_time",  "icon_play",  "icon_download", "lock",
+        "coin",          "sound_on",     "sound_off",    "settings",    "arrow_left", "arrow_right",   "back",
+        "trophy",        "letter_tile",  "letter_slot",  "app_icon"})
     EXPECT_TRUE(kAssets.imageFile(std::string("ui/") + ui)) << ui;
 
   testing_support::TestRuntime t;

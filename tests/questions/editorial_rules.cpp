@@ -114,9 +114,9 @@ bool isDigit(UChar32 c) { return u_isdigit(c) != 0; }
 // no-break space.
 bool isUnitAt(const icu::UnicodeString& s, int32_t at) {
   static const char16_t* const kUnits[] = {u"km/h", u"m/s", u"km²", u"m²", u"m³", u"°C", u"°F", u"kHz", u"MHz",
-                                           u"GHz",  u"km",  u"cm",  u"mm",  u"kg", u"mg", u"ml",  u"cl",  u"Hz",
-                                           u"kW",   u"ha",  u"min", u"m",   u"g",  u"t",  u"l",   u"h",   u"s",
-                                           u"W",    u"V",   u"%",   u"€",   u"$",  u"£"};
+                                           u"GHz",  u"km",  u"cm",  u"mm", u"kg", u"mg", u"ml", u"cl",  u"Hz",
+                                           u"kW",   u"ha",  u"min", u"m",  u"g",  u"t",  u"l",  u"h",   u"s",
+                                           u"W",    u"V",   u"%",   u"€",  u"$",  u"£"};
   for (const char16_t* unit : kUnits) {
     const icu::UnicodeString u(unit);
     if (s.compare(at, u.length(), u) != 0) continue;
@@ -211,9 +211,9 @@ std::optional<double> numericValue(const std::string& option, Language lang) {
       }
     } else if (c == decimal && scale == 0 && i + 1 < s.length() && isDigit(s.charAt(i + 1))) {
       scale = 0.1;
-    } else if ((c == group || c == 0x202F || (lang != kEnglish && c == u' ')) && scale == 0 &&
-               i + 3 < s.length() && isDigit(s.charAt(i + 1)) && isDigit(s.charAt(i + 2)) &&
-               isDigit(s.charAt(i + 3)) && (i + 4 >= s.length() || !isDigit(s.charAt(i + 4)))) {
+    } else if ((c == group || c == 0x202F || (lang != kEnglish && c == u' ')) && scale == 0 && i + 3 < s.length() &&
+               isDigit(s.charAt(i + 1)) && isDigit(s.charAt(i + 2)) && isDigit(s.charAt(i + 3)) &&
+               (i + 4 >= s.length() || !isDigit(s.charAt(i + 4)))) {
       // a separator of thousands: exactly three digits follow
     } else {
       break;
@@ -287,14 +287,13 @@ Findings numericRankSpread(const Questions& set, Language lang) {
   }
   Findings out;
   if (numeric == 0) return out;
-  static const char* const kRankName[4] = {"the smallest", "the second smallest", "the second largest",
-                                           "the largest"};
+  static const char* const kRankName[4] = {"the smallest", "the second smallest", "the second largest", "the largest"};
   for (size_t r = 0; r < 4; ++r) {
     const double share = static_cast<double>(ranks[r]) / numeric;
     if (share < 0.15 || share > 0.35)
       out.push_back(std::string("the right answer is ") + kRankName[r] + " of the four values in " +
-                    std::to_string(ranks[r]) + " of " + std::to_string(numeric) +
-                    " questions with numeric options (" + kLanguageName[lang] + "); each rank should hold 15% to 35%");
+                    std::to_string(ranks[r]) + " of " + std::to_string(numeric) + " questions with numeric options (" +
+                    kLanguageName[lang] + "); each rank should hold 15% to 35%");
   }
   return out;
 }

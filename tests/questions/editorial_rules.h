@@ -31,8 +31,8 @@ Findings lengthAndFormGiveaways(const Questions& set, Language lang);
 // Quotation marks and no-break spaces: English and Turkish quote with paired straight double
 // quotes, Spanish with « », French with « » and a no-break space inside each; French puts a
 // no-break space before ? ! : ; (a factorial's ! after a digit excepted) and between a number
-// and its unit (42,195 km), the others no space before those signs at all. No shown text in Spanish, English or Turkish holds a no-break space, and none
-// holds two spaces in a row.
+// and its unit (42,195 km), the others no space before those signs at all. No shown text in Spanish, English or Turkish
+// holds a no-break space, and none holds two spaces in a row.
 Findings typographyFaults(const Questions& set, Language lang);
 
 // Two questions whose four options are the same, case and outer spaces aside.

@@ -36,14 +36,12 @@ TEST(EditorialRules, TheRightAnswerMustNotStandOutByLengthWordsOrArticle) {
       {"30% longer but only 3 characters", editorial::kEnglish, "Tenth", "Six", "Ten", "Two", false},
       {"4 characters longer but under 30%", editorial::kEnglish, "Alexander Graham Bell", "Guglielmo Marconi",
        "Thomas Edison", "Nikola Tesla", false},
-      {"the only one of several words", editorial::kEnglish, "San Marino", "Andorra", "Monaco", "Liechtenstein",
-       true},
+      {"the only one of several words", editorial::kEnglish, "San Marino", "Andorra", "Monaco", "Liechtenstein", true},
       {"several words among others of several words", editorial::kEnglish, "San Marino", "Vatican City", "Monaco",
        "Malta", false},
-      {"a no-break space also parts words", editorial::kFrench, "Mouche" + kNbsp + "x", "Moustique",
-       "Taon", "Guêpe", true},
-      {"the only one with an article", editorial::kEnglish, "The General", "Wings", "Sunrise", "It Happened",
+      {"a no-break space also parts words", editorial::kFrench, "Mouche" + kNbsp + "x", "Moustique", "Taon", "Guêpe",
        true},
+      {"the only one with an article", editorial::kEnglish, "The General", "Wings", "Sunrise", "It Happened", true},
       {"a Spanish article", editorial::kSpanish, "El cantor", "Alas", "Amanecer", "Napoleón", true},
       {"a French elided article", editorial::kFrench, "L'Aurore", "Metropolis", "Les Ailes", "Napoléon", false},
       {"a French elided article alone", editorial::kFrench, "L'Aurore", "Metropolis", "Ailes", "Napoléon", true},
@@ -58,9 +56,9 @@ TEST(EditorialRules, TheRightAnswerMustNotStandOutByLengthWordsOrArticle) {
 
 TEST(EditorialRules, TheLongestShareSharesTiesOut) {
   Questions set;
-  set.emplace_back(1, "?", "Longest", "a", "b", "c");    // 1
-  set.emplace_back(2, "?", "tie", "tie", "x", "y");      // 1/2
-  set.emplace_back(3, "?", "ab", "abc", "abcd", "a");    // 0
+  set.emplace_back(1, "?", "Longest", "a", "b", "c");        // 1
+  set.emplace_back(2, "?", "tie", "tie", "x", "y");          // 1/2
+  set.emplace_back(3, "?", "ab", "abc", "abcd", "a");        // 0
   set.emplace_back(4, "?", "same", "four", "long", "ones");  // 1/4
   EXPECT_DOUBLE_EQ(editorial::rightAnswerLongestShare(set), (1 + 0.5 + 0 + 0.25) / 4);
   // Characters, not bytes: "Işık" is four characters long, "Isik" too.
@@ -93,10 +91,8 @@ TEST(EditorialRules, EachLanguageKeepsItsQuotationMarksAndSpaces) {
       {"French ordinary space before ?", editorial::kFrench, "Qui a écrit «" + nb + "Hamlet" + nb + "» ?", true},
       {"French nothing before ?", editorial::kFrench, "Quel pays?", true},
       {"French nothing before :", editorial::kFrench, "Aïda est esclave: de quel pays" + nb + "?", true},
-      {"French no-break space missing inside «", editorial::kFrench, "Qui a écrit «Hamlet" + nb + "»" + nb + "?",
-       true},
-      {"French no-break space missing inside »", editorial::kFrench, "Qui a écrit «" + nb + "Hamlet»" + nb + "?",
-       true},
+      {"French no-break space missing inside «", editorial::kFrench, "Qui a écrit «Hamlet" + nb + "»" + nb + "?", true},
+      {"French no-break space missing inside »", editorial::kFrench, "Qui a écrit «" + nb + "Hamlet»" + nb + "?", true},
       {"French straight quotes", editorial::kFrench, "Qui a écrit \"Hamlet\"" + nb + "?", true},
       {"French space and no-break space", editorial::kFrench, "En quelle année 1902 " + nb + "?", true},
       {"English two spaces", editorial::kEnglish, "Who wrote  it?", true},
@@ -110,8 +106,8 @@ TEST(EditorialRules, EachLanguageKeepsItsQuotationMarksAndSpaces) {
     EXPECT_EQ(!f.empty(), k.fault) << (f.empty() ? std::string("nothing found") : f.front());
   }
   // The answers are read too.
-  EXPECT_FALSE(editorial::typographyFaults(one("Quoi" + nb + "?", "«Ceci»", "b", "c", "d"), editorial::kFrench)
-                   .empty());
+  EXPECT_FALSE(
+      editorial::typographyFaults(one("Quoi" + nb + "?", "«Ceci»", "b", "c", "d"), editorial::kFrench).empty());
 }
 
 TEST(EditorialRules, TwoQuestionsMustNotShareTheirFourOptions) {
@@ -178,8 +174,8 @@ TEST(EditorialRules, NumericOptionsAreReadInEachLanguagesOwnForm) {
       {"a comma is no decimal sign in English", editorial::kEnglish, "1,000", "999", "10", "100", 3},
       {"a French group of thousands", editorial::kFrench, "8" + nb + "848" + nb + "m", "8" + nb + "611" + nb + "m",
        "7" + nb + "000" + nb + "m", "950" + nb + "m", 3},
-      {"a name that holds a number is not a number", editorial::kEnglish, "Luna 9", "Surveyor 1", "Luna 2",
-       "Ranger 7", -1},
+      {"a name that holds a number is not a number", editorial::kEnglish, "Luna 9", "Surveyor 1", "Luna 2", "Ranger 7",
+       -1},
       {"a number followed by words", editorial::kEnglish, "5 million years", "4", "3", "2", -1},
       {"two equal values", editorial::kEnglish, "5", "5.0", "6", "7", -1},
   };
@@ -226,8 +222,8 @@ TEST(EditorialRules, FrenchPartsANumberFromItsUnitWithANoBreakSpace) {
     EXPECT_EQ(!f.empty(), k.fault) << (f.empty() ? std::string("nothing found") : f.front());
   }
   // The other languages write an ordinary space there.
-  EXPECT_TRUE(editorial::typographyFaults(one("How long is it, 42.195 km?", "a", "b", "c", "d"), editorial::kEnglish)
-                  .empty());
+  EXPECT_TRUE(
+      editorial::typographyFaults(one("How long is it, 42.195 km?", "a", "b", "c", "d"), editorial::kEnglish).empty());
 }
 
 TEST(EditorialRules, AWordTheRightOptionAloneSharesWithTheQuestionIsListed) {

@@ -69,8 +69,8 @@ struct BankTest : ::testing::Test {
 };
 
 TEST_F(BankTest, LooksUpInTheStoredLanguageAtEveryCall) {
-  start("[" + q(1, "en one") + "," + q(7, "only english") + "]", "[" + q(1, "es uno") + "]",
-        "[" + q(1, "fr un") + "]", "[" + q(1, "tr bir") + "]");
+  start("[" + q(1, "en one") + "," + q(7, "only english") + "]", "[" + q(1, "es uno") + "]", "[" + q(1, "fr un") + "]",
+        "[" + q(1, "tr bir") + "]");
   // No stored language: English.
   ASSERT_NE(bank->IdleBul(7), nullptr);
   EXPECT_EQ(bank->IdleBul(7)->SoruTxt, "only english");
@@ -101,20 +101,23 @@ TEST_F(BankTest, ABadElementStopsTheLoadThereAndIsLogged) {
     std::string logged;
   };
   const Case cases[] = {
-      {"string id", R"({"SoruID":"3","SoruTxt":"x","DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})",
+      {"string id",
+       R"({"SoruID":"3","SoruTxt":"x","DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})",
        "Data/SorularES: element 1: SoruID is not an integer"},
-      {"fraction id", R"({"SoruID":3.5,"SoruTxt":"x","DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})",
+      {"fraction id",
+       R"({"SoruID":3.5,"SoruTxt":"x","DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})",
        "Data/SorularES: element 1: SoruID is not an integer"},
       {"missing member", R"({"SoruID":3,"SoruTxt":"x","DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b"})",
        "Data/SorularES: element 1: YanlisCevapC is missing"},
-      {"number text", R"({"SoruID":3,"SoruTxt":4,"DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})",
+      {"number text",
+       R"({"SoruID":3,"SoruTxt":4,"DogruCevap":"r","YanlisCevapA":"a","YanlisCevapB":"b","YanlisCevapC":"c"})",
        "Data/SorularES: element 1: SoruTxt is not a string"},
   };
   for (const auto& c : cases) {
     for (Sets way : kEveryWay) {
       SCOPED_TRACE(std::string(c.name) + ", " + name(way));
-      start("[" + q(1, "en") + "]", "[" + q(1, "es") + "," + c.bad + "," + q(2, "never") + "]",
-            "[" + q(1, "fr") + "]", "[]", way);
+      start("[" + q(1, "en") + "]", "[" + q(1, "es") + "," + c.bad + "," + q(2, "never") + "]", "[" + q(1, "fr") + "]",
+            "[]", way);
       if (way != Sets::InStartStep) firstUse();
       EXPECT_EQ(bank->SorularENlist.size(), 1u);
       EXPECT_EQ(bank->SorularESlist.size(), 1u);  // kept what came before the bad element

@@ -26,8 +26,8 @@ struct Case {
   const char* upper;
 };
 const Case kCases[] = {
-    {"istanbul", 3, "İSTANBUL"}, {"ılık", 3, "ILIK"},     {"istanbul", 0, "ISTANBUL"},
-    {"niño", 1, "NIÑO"},         {"cœur", 2, "CŒUR"},     {"élève à l'œil", 2, "ÉLÈVE À L'ŒIL"},
+    {"istanbul", 3, "İSTANBUL"}, {"ılık", 3, "ILIK"},      {"istanbul", 0, "ISTANBUL"},
+    {"niño", 1, "NIÑO"},         {"cœur", 2, "CŒUR"},      {"élève à l'œil", 2, "ÉLÈVE À L'ŒIL"},
     {"şçöüğ", 3, "ŞÇÖÜĞ"},       {"straße", 0, "STRASSE"}, {"", 3, ""},
 };
 

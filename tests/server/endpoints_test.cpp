@@ -23,16 +23,14 @@ TEST_F(DuelRooms, RegistrationThenPlayerListThenRoomQuery) {
   EXPECT_EQ(register_room("User12"), "created;1;");
   EXPECT_EQ(register_room("User907"), "created;2;");
   EXPECT_EQ(list_players(), "User12;User907;");
-  EXPECT_EQ(query_room("User907"),
-            "User907;User907;1;0;;1)0;0;" + kPacket + ";0;2");
+  EXPECT_EQ(query_room("User907"), "User907;User907;1;0;;1)0;0;" + kPacket + ";0;2");
   EXPECT_EQ(query_room("User55"), "") << "unknown room";
 }
 
 TEST_F(DuelRooms, DuplicateRoomKeepsItsFirstRow) {
   EXPECT_EQ(register_room("User12"), "created;1;");
   const auto second = form("/Quillmere/OlusturData.php",
-                           with(with(registration("User12"), "KarakterAdi", "Impostor"),
-                                "ToplamDogru", "9"));
+                           with(with(registration("User12"), "KarakterAdi", "Impostor"), "ToplamDogru", "9"));
   EXPECT_EQ(second.status, 200);
   EXPECT_EQ(second.body, "exists;1;");
   EXPECT_EQ(query_room("User12"), "User12;User12;1;0;;1)0;0;" + kPacket + ";0;1");
@@ -53,27 +51,36 @@ TEST_F(DuelRooms, PlayerListFollowsEachRegistrationAndOnlineState) {
 }
 
 TEST_F(DuelRooms, RowCarriesEveryRegisteredValue) {
-  const Fields fields = {{"OdaAdi", "\xC3\x9C" "mit"}, {"KarakterAdi", "Kara"},
-                         {"OnlineDurumu", "-3"},        {"MactaDurum", "2147483647"},
-                         {"RakipAd", "Rival 1"},        {"Cevap", "4)1"},
-                         {"ToplamDogru", "17"},         {"RasgeleSoruPaket", kPacket},
+  const Fields fields = {{"OdaAdi",
+                          "\xC3\x9C"
+                          "mit"},
+                         {"KarakterAdi", "Kara"},
+                         {"OnlineDurumu", "-3"},
+                         {"MactaDurum", "2147483647"},
+                         {"RakipAd", "Rival 1"},
+                         {"Cevap", "4)1"},
+                         {"ToplamDogru", "17"},
+                         {"RasgeleSoruPaket", kPacket},
                          {"StartTime", "-2147483648"}};
   EXPECT_EQ(form("/Quillmere/OlusturData.php", fields).body, "created;1;");
-  EXPECT_EQ(query_room("\xC3\x9C" "mit"), "\xC3\x9C" "mit;Kara;-3;2147483647;Rival 1;4)1;17;" +
-                                              kPacket + ";-2147483648;1");
+  EXPECT_EQ(query_room("\xC3\x9C"
+                       "mit"),
+            "\xC3\x9C"
+            "mit;Kara;-3;2147483647;Rival 1;4)1;17;" +
+                kPacket + ";-2147483648;1");
 }
 
 TEST_F(DuelRooms, NamesWithQuotesBackslashesAndBracesAreStoredAsSent) {
   // Registrations travel to the database together, in one list of names; no name may end
   // its element or the list early, or read as an empty value.
-  const std::vector<std::string> names = {"a\"b", "back\\slash", "{brace}", "x,y", "NULL", "\"", "\\",
-                                          " spaced ", "\\\"},{\""};
+  const std::vector<std::string> names = {"a\"b", "back\\slash", "{brace}",  "x,y",      "NULL",
+                                          "\"",   "\\",          " spaced ", "\\\"},{\""};
   std::string expected_list;
   for (std::size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(register_room(names[i]), "created;" + std::to_string(i + 1) + ";");
-    EXPECT_EQ(query_room(names[i]), names[i] + ";" + names[i] + ";1;0;;1)0;0;" + kPacket + ";0;" +
-                                        std::to_string(i + 1));
+    EXPECT_EQ(query_room(names[i]),
+              names[i] + ";" + names[i] + ";1;0;;1)0;0;" + kPacket + ";0;" + std::to_string(i + 1));
     expected_list += names[i] + ";";
   }
   EXPECT_EQ(list_players(), expected_list);
@@ -90,19 +97,14 @@ using TestAccounts = ServerTest;
 
 TEST_F(TestAccounts, QuerySaveAndCreate) {
   EXPECT_EQ(form("/Deneme.php", {{"OdaAdi", "velto"}}).body, "");
-  EXPECT_EQ(form("/SaveData.php", {{"KullaniciAdi", "denemede"}, {"Skor", "50000"}}).body,
-            "saved;denemede;50000;");
+  EXPECT_EQ(form("/SaveData.php", {{"KullaniciAdi", "denemede"}, {"Skor", "50000"}}).body, "saved;denemede;50000;");
   EXPECT_EQ(form("/Deneme.php", {{"OdaAdi", "denemede"}}).body, "denemede;50000;");
-  EXPECT_EQ(form("/SaveData.php", {{"KullaniciAdi", "denemede"}, {"Skor", "7"}}).body,
-            "saved;denemede;7;");
+  EXPECT_EQ(form("/SaveData.php", {{"KullaniciAdi", "denemede"}, {"Skor", "7"}}).body, "saved;denemede;7;");
   EXPECT_EQ(form("/Deneme.php", {{"OdaAdi", "denemede"}}).body, "denemede;7;");
 
-  EXPECT_EQ(form("/OlusturData.php", {{"KullaniciAdi", "Velto"}, {"Skor", "0"}}).body,
-            "created;Velto;0;");
-  EXPECT_EQ(form("/OlusturData.php", {{"KullaniciAdi", "Velto"}, {"Skor", "900"}}).body,
-            "exists;Velto;0;");
-  EXPECT_EQ(form("/OlusturData.php", {{"KullaniciAdi", "denemede"}, {"Skor", "1"}}).body,
-            "exists;denemede;7;");
+  EXPECT_EQ(form("/OlusturData.php", {{"KullaniciAdi", "Velto"}, {"Skor", "0"}}).body, "created;Velto;0;");
+  EXPECT_EQ(form("/OlusturData.php", {{"KullaniciAdi", "Velto"}, {"Skor", "900"}}).body, "exists;Velto;0;");
+  EXPECT_EQ(form("/OlusturData.php", {{"KullaniciAdi", "denemede"}, {"Skor", "1"}}).body, "exists;denemede;7;");
   EXPECT_EQ(form("/Deneme.php", {{"OdaAdi", "velto"}}).body, "") << "names are case-sensitive";
   EXPECT_EQ(form("/SaveData.php", {{"KullaniciAdi", "big"}, {"Skor", "9223372036854775807"}}).body,
             "saved;big;9223372036854775807;");
@@ -135,13 +137,12 @@ TEST_F(HttpRules, MethodsPathsAndContentTypes) {
   EXPECT_EQ(get(port(), "/Quillmere/OnlineSorgula.php")->header("allow"), "POST");
   EXPECT_EQ(post(port(), "/OtherGames.json", "")->status, 405);
   EXPECT_EQ(get(port(), "/nothing-here.php")->status, 404);
-  EXPECT_EQ(post(port(), "/Quillmere/OnlineSorgula.php", "OnlineDurumu=1", "text/plain")->status,
-            400);
+  EXPECT_EQ(post(port(), "/Quillmere/OnlineSorgula.php", "OnlineDurumu=1", "text/plain")->status, 400);
   EXPECT_EQ(post(port(), "/Quillmere/OnlineSorgula.php", "OnlineDurumu=1", "")->status, 400);
-  EXPECT_EQ(post(port(), "/Quillmere/OnlineSorgula.php", "OnlineDurumu=1",
-                 "application/x-www-form-urlencoded; charset=UTF-8")
-                ->status,
-            200);
+  EXPECT_EQ(
+      post(port(), "/Quillmere/OnlineSorgula.php", "OnlineDurumu=1", "application/x-www-form-urlencoded; charset=UTF-8")
+          ->status,
+      200);
 }
 
 TEST_F(HttpRules, LongHeadersAreServedUpToAboutTwelveKilobytesAndRefusedPastThem) {
@@ -154,11 +155,10 @@ TEST_F(HttpRules, LongHeadersAreServedUpToAboutTwelveKilobytesAndRefusedPastThem
     SCOPED_TRACE(c.header_bytes);
     const std::string body = "OnlineDurumu=1";
     const auto answer = exchange(
-        port(), "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\nX-Pad: " +
-                    std::string(c.header_bytes, 'a') +
+        port(), "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(c.header_bytes, 'a') +
                     "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                    "Connection: close\r\nContent-Length: " + std::to_string(body.size()) +
-                    "\r\n\r\n" + body);
+                    "Connection: close\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, c.status);
     if (c.status == 200) {
@@ -170,12 +170,15 @@ TEST_F(HttpRules, LongHeadersAreServedUpToAboutTwelveKilobytesAndRefusedPastThem
 
 TEST_F(HttpRules, KeepAliveConnectionServesSeveralRequests) {
   const std::string body = "OnlineDurumu=1";
-  const std::string one = "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\n"
-                          "Content-Type: application/x-www-form-urlencoded\r\n"
-                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  const std::string last = "POST /Quillmere/OdaSorugula.php HTTP/1.1\r\nHost: x\r\n"
-                           "Content-Type: application/x-www-form-urlencoded\r\n"
-                           "Connection: close\r\nContent-Length: 8\r\n\r\nOdaAdi=A";
+  const std::string one =
+      "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string last =
+      "POST /Quillmere/OdaSorugula.php HTTP/1.1\r\nHost: x\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n"
+      "Connection: close\r\nContent-Length: 8\r\n\r\nOdaAdi=A";
   register_room("A");
   const auto all = exchange_raw(port(), one + one + last);
   ASSERT_TRUE(all);
@@ -197,13 +200,11 @@ TEST_F(HttpRules, LogHasOneLinePerRequestWithoutFormValues) {
   const std::string log = server_->log();
   const std::regex line(R"((GET|POST) (\S+) (\d{3}) \d+\.\d\dms)");
   std::vector<std::string> requests;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
-       ++it) {
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
     requests.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
   }
   EXPECT_EQ(requests, (std::vector<std::string>{"POST /Quillmere/OlusturData.php 200",
-                                                "POST /Quillmere/OdaSorugula.php 400",
-                                                "GET /OtherGames.json 200"}))
+                                                "POST /Quillmere/OdaSorugula.php 400", "GET /OtherGames.json 200"}))
       << log;
   EXPECT_EQ(log.find("SecretRoomName"), std::string::npos);
   EXPECT_EQ(log.find("hidden-query"), std::string::npos);
@@ -288,13 +289,11 @@ TEST(CommandLine, HelpAndBadArguments) {
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.output;
   }
   for (const std::vector<std::string>& folders : std::vector<std::vector<std::string>>{
-           {"--public", (dir.path() / "nope").string()},
-           {"--public", pub, "--web", (dir.path() / "nope").string()}}) {
+           {"--public", (dir.path() / "nope").string()}, {"--public", pub, "--web", (dir.path() / "nope").string()}}) {
     std::vector<std::string> arguments = {"--port", "0", "--db", db};
     arguments.insert(arguments.end(), folders.begin(), folders.end());
     const RunResult missing_folder = run_server_command(arguments);
-    EXPECT_TRUE(WIFEXITED(missing_folder.status) && WEXITSTATUS(missing_folder.status) == 1)
-        << missing_folder.output;
+    EXPECT_TRUE(WIFEXITED(missing_folder.status) && WEXITSTATUS(missing_folder.status) == 1) << missing_folder.output;
   }
 }
 

@@ -2,11 +2,11 @@
 // counters, and the leaderboard read back as JSON.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
-#include "fixture.h"
 #include "database.h"
+#include "fixture.h"
 #include "signer.h"
 #include "wire/player_name.h"
 
@@ -23,8 +23,7 @@ class GamesServices : public ServerTest {
     return form("/games/score", score_form(board, name, score, counter, signer));
   }
   nlohmann::json leaderboard(const std::string& board, const std::string& name) {
-    const auto answer =
-        get(port(), "/games/leaderboard?board=" + board + "&name=" + wire::urlEncode(name));
+    const auto answer = get(port(), "/games/leaderboard?board=" + board + "&name=" + wire::urlEncode(name));
     EXPECT_TRUE(answer && answer->status == 200);
     EXPECT_EQ(answer ? answer->header("content-type") : "", "application/json; charset=utf-8");
     return nlohmann::json::parse(answer ? answer->body : "null");
@@ -70,20 +69,19 @@ TEST_F(GamesServices, ForgedReplayedAndForeignReportsAreRefused) {
 
   // A signature over other values does not carry over to the values sent.
   const std::string message = "quillmere-score\nclassic\nAda\n10\n7";
-  const auto swapped = form("/games/score", {{"board", "classic"}, {"name", "Ada"},
-                                             {"score", "99999"}, {"counter", "7"},
-                                             {"sig", ada.sign(message)}});
+  const auto swapped =
+      form("/games/score",
+           {{"board", "classic"}, {"name", "Ada"}, {"score", "99999"}, {"counter", "7"}, {"sig", ada.sign(message)}});
   EXPECT_EQ(swapped.status, 403);
 
   const std::string key = mallory.key_hex();
-  const auto bad_signin = form("/games/signin", {{"name", "Eve"}, {"key", key},
-                                                 {"sig", mallory.sign("quillmere-signin\nOther\n" + key)}});
+  const auto bad_signin =
+      form("/games/signin", {{"name", "Eve"}, {"key", key}, {"sig", mallory.sign("quillmere-signin\nOther\n" + key)}});
   EXPECT_EQ(bad_signin.status, 403);
   EXPECT_EQ(bad_signin.body, "refused;bad signature");
   EXPECT_EQ(sign_in("Eve", mallory).status, 200) << "the failed sign-in bound nothing";
 
-  EXPECT_EQ(leaderboard("classic", "Ada")["top"],
-            nlohmann::json::parse(R"([{"rank":1,"name":"Ada","score":50}])"))
+  EXPECT_EQ(leaderboard("classic", "Ada")["top"], nlohmann::json::parse(R"([{"rank":1,"name":"Ada","score":50}])"))
       << "nothing refused was stored";
 }
 
@@ -95,15 +93,13 @@ TEST_F(GamesServices, LeaderboardRanksByScoreThenByWhoReachedItFirst) {
   // Pp0..Pp11 score 100, 200, ..., 1200, except that Pp3 and Pp7 both score 550, Pp7 first.
   for (int i : {7, 3, 0, 1, 2, 4, 5, 6, 8, 9, 10, 11}) {
     const int score = (i == 3 || i == 7) ? 550 : (i + 1) * 100;
-    ASSERT_EQ(report("classic", "Pp" + std::to_string(i), std::to_string(score), "1", players[i]).status,
-              200);
+    ASSERT_EQ(report("classic", "Pp" + std::to_string(i), std::to_string(score), "1", players[i]).status, 200);
   }
   const auto board = leaderboard("classic", "Pp3");
   ASSERT_EQ(board["top"].size(), 10u);
   std::vector<std::string> order;
   for (const auto& entry : board["top"]) order.push_back(entry["name"]);
-  EXPECT_EQ(order, (std::vector<std::string>{"Pp11", "Pp10", "Pp9", "Pp8", "Pp6", "Pp5", "Pp7", "Pp3",
-                                             "Pp4", "Pp2"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"Pp11", "Pp10", "Pp9", "Pp8", "Pp6", "Pp5", "Pp7", "Pp3", "Pp4", "Pp2"}));
   EXPECT_EQ(board["top"][0]["rank"], 1);
   EXPECT_EQ(board["top"][9]["rank"], 10);
   EXPECT_EQ(board["own"], nlohmann::json::parse(R"({"rank":8,"score":550})"));
@@ -132,8 +128,7 @@ TEST_F(GamesServices, MalformedInputIsRefusedWith400AndSignaturesStayOutOfTheLog
   for (const Fields& fields : signins) EXPECT_EQ(form("/games/signin", fields).status, 400);
   ASSERT_EQ(sign_in("Ada", ada).status, 200);
 
-  const auto scored = [&](const std::string& board, const std::string& score,
-                          const std::string& counter) {
+  const auto scored = [&](const std::string& board, const std::string& score, const std::string& counter) {
     return report(board, "Ada", score, counter, ada).status;
   };
   EXPECT_EQ(scored("best_of", "1", "1"), 400);
@@ -148,8 +143,7 @@ TEST_F(GamesServices, MalformedInputIsRefusedWith400AndSignaturesStayOutOfTheLog
   EXPECT_EQ(get(port(), "/games/leaderboard?board=bad_board&name=Ada")->status, 400);
   EXPECT_EQ(get(port(), "/games/leaderboard?name=Ada")->status, 400);
   EXPECT_EQ(get(port(), "/games/leaderboard?board=a&board=b")->status, 400);
-  EXPECT_EQ(nlohmann::json::parse(get(port(), "/games/leaderboard?board=classic")->body)["own"],
-            nullptr);
+  EXPECT_EQ(nlohmann::json::parse(get(port(), "/games/leaderboard?board=classic")->body)["own"], nullptr);
 
   stop();
   EXPECT_EQ(server_->log().find(sig.substr(0, 32)), std::string::npos);
@@ -294,8 +288,10 @@ TEST_F(PlayerNames, MovesNeedTheCodeAndFailedTriesAreLimitedPerName) {
   // A forged new-key signature is refused before it counts, and another name is not limited.
   const std::string key = thief.key_hex();
   const std::string message = "quillmere-move\nBob\n" + key;
-  EXPECT_EQ(form("/games/move", {{"name", "Bob"}, {"key", key}, {"sig", ada.sign(message)}, {"rsig", bob_code.sign(message)}}).body,
-            "refused;bad signature");
+  EXPECT_EQ(
+      form("/games/move", {{"name", "Bob"}, {"key", key}, {"sig", ada.sign(message)}, {"rsig", bob_code.sign(message)}})
+          .body,
+      "refused;bad signature");
   EXPECT_EQ(move("Bob", thief, bob_code).body, "ok;Bob;");
   EXPECT_EQ(move("Nobody", thief, guess).body, "refused;name not signed in");
 }
@@ -313,10 +309,10 @@ class QuestionReports : public GamesServices {
   Fields report_form(const std::string& name, const Signer& signer, const std::string& question = "12",
                      const std::string& language = "0", const std::string& reason = "wrong",
                      const std::string& text = "The answer is Paris", const std::string& version = "1.0.0") {
-    const std::string message = "quillmere-report\n" + name + "\n" + question + "\n" + language + "\n" + reason +
-                                "\n" + text + "\n" + version;
-    return {{"name", name},     {"question", question}, {"language", language}, {"reason", reason},
-            {"text", text},     {"version", version},   {"sig", signer.sign(message)}};
+    const std::string message =
+        "quillmere-report\n" + name + "\n" + question + "\n" + language + "\n" + reason + "\n" + text + "\n" + version;
+    return {{"name", name}, {"question", question}, {"language", language},       {"reason", reason},
+            {"text", text}, {"version", version},   {"sig", signer.sign(message)}};
   }
   std::string reports_listed() {
     stop();

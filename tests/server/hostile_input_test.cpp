@@ -47,7 +47,10 @@ std::vector<NameCase> name_cases() {
       {"33 two-byte letters", repeat("\xC5\x9F", 33), false},
       {"oversized field", std::string(5000, 'A'), false},
       {"NUL", std::string("a\0b", 3), false},
-      {"SOH", "a\x01" "b", false},
+      {"SOH",
+       "a\x01"
+       "b",
+       false},
       {"tab", "tab\t", false},
       {"line feed", "line\nfeed", false},
       {"carriage return", "cr\r", false},
@@ -67,9 +70,9 @@ std::vector<NameCase> name_cases() {
 struct Attempt {
   std::string label;
   std::string path;
-  std::string body;                            // sent as it stands
+  std::string body;  // sent as it stands
   std::string content_type = "application/x-www-form-urlencoded";
-  bool refused = true;                         // false: answered 200
+  bool refused = true;                            // false: answered 200
   std::function<void(const std::string&)> check;  // for accepted ones: reads the data back
 };
 
@@ -77,8 +80,8 @@ class HostileInput : public ServerTest {
  protected:
   // A request that is expected to store nothing when accepted (a query).
   Attempt query(std::string label, std::string path, const Fields& fields, bool refused) {
-    return {std::move(label), std::move(path), wire::encodeForm(fields),
-            "application/x-www-form-urlencoded", refused, nullptr};
+    return {std::move(label), std::move(path), wire::encodeForm(fields), "application/x-www-form-urlencoded",
+            refused,          nullptr};
   }
 };
 
@@ -94,16 +97,15 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
     const bool ok_optional = ok || c.value.empty();
 
     attempts.push_back({c.label + " as room name", "/Quillmere/OlusturData.php",
-                        wire::encodeForm(registration(c.value)), "application/x-www-form-urlencoded",
-                        !ok, [this, v = c.value](const std::string& answer) {
+                        wire::encodeForm(registration(c.value)), "application/x-www-form-urlencoded", !ok,
+                        [this, v = c.value](const std::string& answer) {
                           ASSERT_EQ(answer.rfind("created;", 0), 0u) << answer;
                           const std::string id = answer.substr(8, answer.size() - 9);
                           EXPECT_EQ(query_room(v), v + ";" + v + ";1;0;;1)0;0;" + kPacket + ";0;" + id);
                         }});
     attempts.push_back({c.label + " as character name", "/Quillmere/OlusturData.php",
                         wire::encodeForm(with(registration("k" + tag), "KarakterAdi", c.value)),
-                        "application/x-www-form-urlencoded", !ok,
-                        [this, v = c.value, tag](const std::string&) {
+                        "application/x-www-form-urlencoded", !ok, [this, v = c.value, tag](const std::string&) {
                           EXPECT_EQ(query_room("k" + tag).rfind("k" + tag + ";" + v + ";1;0;", 0), 0u);
                         }});
     attempts.push_back({c.label + " as opponent", "/Quillmere/OlusturData.php",
@@ -111,27 +113,24 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
                         "application/x-www-form-urlencoded", !ok_optional,
                         [this, v = c.value, tag](const std::string&) {
                           const std::string row = query_room("r" + tag);
-                          EXPECT_EQ(row.rfind("r" + tag + ";r" + tag + ";1;0;" + v + ";1)0;", 0), 0u)
-                              << row;
+                          EXPECT_EQ(row.rfind("r" + tag + ";r" + tag + ";1;0;" + v + ";1)0;", 0), 0u) << row;
                         }});
     attempts.push_back({c.label + " as account", "/SaveData.php",
                         wire::encodeForm({{"KullaniciAdi", c.value}, {"Skor", tag}}),
-                        "application/x-www-form-urlencoded", !ok,
-                        [this, v = c.value, tag](const std::string& answer) {
+                        "application/x-www-form-urlencoded", !ok, [this, v = c.value, tag](const std::string& answer) {
                           EXPECT_EQ(answer, "saved;" + v + ";" + tag + ";");
                           EXPECT_EQ(form("/Deneme.php", {{"OdaAdi", v}}).body, v + ";" + tag + ";");
                         }});
     const std::string key = signer.key_hex();
     // A games name is held to the player-name rules as well: quotes, brackets and names over
     // 16 letters are refused there.
-    attempts.push_back({c.label + " as games name", "/games/signin",
-                        wire::encodeForm({{"name", c.value},
-                                     {"key", key},
-                                     {"sig", signer.sign("quillmere-signin\n" + c.value + "\n" + key)}}),
-                        "application/x-www-form-urlencoded", !ok || !wire::isPlayerName(c.value),
-                        [v = c.value](const std::string& answer) { EXPECT_EQ(answer, "ok;" + v + ";"); }});
-    attempts.push_back(query(c.label + " in room query", "/Quillmere/OdaSorugula.php",
-                             {{"OdaAdi", c.value}}, !ok));
+    attempts.push_back(
+        {c.label + " as games name", "/games/signin",
+         wire::encodeForm(
+             {{"name", c.value}, {"key", key}, {"sig", signer.sign("quillmere-signin\n" + c.value + "\n" + key)}}),
+         "application/x-www-form-urlencoded", !ok || !wire::isPlayerName(c.value),
+         [v = c.value](const std::string& answer) { EXPECT_EQ(answer, "ok;" + v + ";"); }});
+    attempts.push_back(query(c.label + " in room query", "/Quillmere/OdaSorugula.php", {{"OdaAdi", c.value}}, !ok));
     attempts.push_back(query(c.label + " in account query", "/Deneme.php", {{"OdaAdi", c.value}}, !ok));
   }
 
@@ -150,48 +149,53 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
   for (const auto& [field, value, accepted] : numbers) {
     const std::string name = "n" + std::to_string(++serial);
     attempts.push_back({field + "=" + value, "/Quillmere/OlusturData.php",
-                        wire::encodeForm(with(registration(name), field, value)),
-                        "application/x-www-form-urlencoded", !accepted,
-                        [this, name](const std::string&) { EXPECT_NE(query_room(name), ""); }});
+                        wire::encodeForm(with(registration(name), field, value)), "application/x-www-form-urlencoded",
+                        !accepted, [this, name](const std::string&) { EXPECT_NE(query_room(name), ""); }});
   }
   for (const std::string score : {"-1", "9223372036854775808", "1.0", "", "1e9", "0x1"}) {
     attempts.push_back(query("Skor=" + score, "/SaveData.php",
                              {{"KullaniciAdi", "s" + std::to_string(++serial)}, {"Skor", score}}, true));
   }
   for (const std::string state : {"", "x", "2147483648", "1;", "' OR 1=1"}) {
-    attempts.push_back(query("list for " + state, "/Quillmere/OnlineSorgula.php",
-                             {{"OnlineDurumu", state}}, true));
+    attempts.push_back(query("list for " + state, "/Quillmere/OnlineSorgula.php", {{"OnlineDurumu", state}}, true));
   }
 
   // Question packets and answers.
   const std::string twenty = "1-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-19-20";
   const std::vector<std::pair<std::string, bool>> packets = {
-      {twenty + "-2", false},       {twenty + "-2-1-1", false},
-      {"0-" + twenty.substr(2) + "-2-1", false}, {"251-" + twenty.substr(2) + "-2-1", false},
-      {twenty + "-4-1", false},     {twenty + "-2-2", false},
-      {twenty + "--1", false},      {twenty + "-2-1;DROP TABLE rooms", false},
-      {" " + twenty + "-2-1", false}, {repeat("1-", 3000) + "1", false},
+      {twenty + "-2", false},
+      {twenty + "-2-1-1", false},
+      {"0-" + twenty.substr(2) + "-2-1", false},
+      {"251-" + twenty.substr(2) + "-2-1", false},
+      {twenty + "-4-1", false},
+      {twenty + "-2-2", false},
+      {twenty + "--1", false},
+      {twenty + "-2-1;DROP TABLE rooms", false},
+      {" " + twenty + "-2-1", false},
+      {repeat("1-", 3000) + "1", false},
       {twenty + "-0-1", true},
   };
   for (const auto& [packet, accepted] : packets) {
     const std::string name = "p" + std::to_string(++serial);
     attempts.push_back({"packet " + packet.substr(0, 40), "/Quillmere/OlusturData.php",
                         wire::encodeForm(with(registration(name), "RasgeleSoruPaket", packet)),
-                        "application/x-www-form-urlencoded", !accepted,
-                        [this, name, p = packet](const std::string&) {
+                        "application/x-www-form-urlencoded", !accepted, [this, name, p = packet](const std::string&) {
                           EXPECT_NE(query_room(name).find(";" + p + ";"), std::string::npos);
                         }});
   }
   const std::vector<std::pair<std::string, bool>> answers = {
-      {std::string(64, 'c'), true}, {std::string(65, 'c'), false}, {"a;b", false},
-      {"' OR 1=1 --", true},        {"", true},                    {"x\ny", false},
+      {std::string(64, 'c'), true},
+      {std::string(65, 'c'), false},
+      {"a;b", false},
+      {"' OR 1=1 --", true},
+      {"", true},
+      {"x\ny", false},
   };
   for (const auto& [answer, accepted] : answers) {
     const std::string name = "c" + std::to_string(++serial);
     attempts.push_back({"answer " + answer.substr(0, 20), "/Quillmere/OlusturData.php",
                         wire::encodeForm(with(registration(name), "Cevap", answer)),
-                        "application/x-www-form-urlencoded", !accepted,
-                        [this, name, a = answer](const std::string&) {
+                        "application/x-www-form-urlencoded", !accepted, [this, name, a = answer](const std::string&) {
                           EXPECT_NE(query_room(name).find(";" + a + ";0;" + kPacket), std::string::npos);
                         }});
   }
@@ -206,23 +210,32 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
     repeated.push_back(full[skip]);
     attempts.push_back(query("repeated " + full[skip].first, "/Quillmere/OlusturData.php", repeated, true));
   }
-  attempts.push_back(query("repeated Skor", "/SaveData.php", {{"KullaniciAdi", "x"}, {"Skor", "1"}, {"Skor", "2"}}, true));
-  attempts.push_back(query("repeated state", "/Quillmere/OnlineSorgula.php", {{"OnlineDurumu", "1"}, {"OnlineDurumu", "1"}}, true));
+  attempts.push_back(
+      query("repeated Skor", "/SaveData.php", {{"KullaniciAdi", "x"}, {"Skor", "1"}, {"Skor", "2"}}, true));
+  attempts.push_back(
+      query("repeated state", "/Quillmere/OnlineSorgula.php", {{"OnlineDurumu", "1"}, {"OnlineDurumu", "1"}}, true));
   attempts.push_back(query("empty form", "/SaveData.php", {}, true));
-  for (const std::string raw : {"KullaniciAdi=%zz&Skor=1", "KullaniciAdi=a%4&Skor=1", "KullaniciAdi=a%&Skor=1",
-                                "KullaniciAdi=\xFF\xFE&Skor=1", "KullaniciAdi=a\x01&Skor=1",
-                                "KullaniciAdi=a;b&Skor=1"}) {
+  for (const std::string raw :
+       {"KullaniciAdi=%zz&Skor=1", "KullaniciAdi=a%4&Skor=1", "KullaniciAdi=a%&Skor=1", "KullaniciAdi=\xFF\xFE&Skor=1",
+        "KullaniciAdi=a\x01&Skor=1", "KullaniciAdi=a;b&Skor=1"}) {
     attempts.push_back({"raw body", "/SaveData.php", raw, "application/x-www-form-urlencoded", true, nullptr});
   }
-  attempts.push_back({"multipart", "/SaveData.php", "KullaniciAdi=m&Skor=1", "multipart/form-data; boundary=x", true, nullptr});
+  attempts.push_back(
+      {"multipart", "/SaveData.php", "KullaniciAdi=m&Skor=1", "multipart/form-data; boundary=x", true, nullptr});
   attempts.push_back({"no content type", "/SaveData.php", "KullaniciAdi=m&Skor=1", "", true, nullptr});
   attempts.push_back({"body over 16 KiB", "/Quillmere/OlusturData.php",
                       wire::encodeForm(registration("Big")) + "&pad=" + std::string(17 * 1024, 'x'),
                       "application/x-www-form-urlencoded", true, nullptr});
   attempts.push_back({"body of exactly 16 KiB", "/SaveData.php",
-                      [] { std::string b = "KullaniciAdi=edge&Skor=1&pad="; b += std::string(16384 - b.size(), 'x'); return b; }(),
+                      [] {
+                        std::string b = "KullaniciAdi=edge&Skor=1&pad=";
+                        b += std::string(16384 - b.size(), 'x');
+                        return b;
+                      }(),
                       "application/x-www-form-urlencoded", false,
-                      [this](const std::string&) { EXPECT_EQ(form("/Deneme.php", {{"OdaAdi", "edge"}}).body, "edge;1;"); }});
+                      [this](const std::string&) {
+                        EXPECT_EQ(form("/Deneme.php", {{"OdaAdi", "edge"}}).body, "edge;1;");
+                      }});
 
   Database db(database());
   for (const Attempt& attempt : attempts) {
@@ -243,8 +256,9 @@ TEST_F(HostileInput, IsRefusedOrStoredAsTextAndNeverChangesDataWhenRefused) {
     }
   }
   // Bodies that are refused before they are read, by their announced size or on the way.
-  const std::string head = "POST /SaveData.php HTTP/1.1\r\nHost: x\r\n"
-                           "Content-Type: application/x-www-form-urlencoded\r\n";
+  const std::string head =
+      "POST /SaveData.php HTTP/1.1\r\nHost: x\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n";
   const std::string before = db.dump();
   const auto announced = exchange(port(), head + "Content-Length: 1000000\r\n\r\nKullaniciAdi=a&Skor=1");
   ASSERT_TRUE(announced);

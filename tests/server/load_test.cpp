@@ -51,17 +51,15 @@ TEST_F(LoadAndFaults, ConcurrentRegistrationsAreEachStoredExactlyOnce) {
   // SQLite numbers rows one after the other; PostgreSQL may skip a number when two
   // registrations of one name race (the identity is drawn before the unique key refuses).
   if (!db.postgres()) {
-    EXPECT_EQ(db.single("SELECT MIN(id) || '-' || MAX(id) FROM rooms"),
-              "1-" + std::to_string(names));
+    EXPECT_EQ(db.single("SELECT MIN(id) || '-' || MAX(id) FROM rooms"), "1-" + std::to_string(names));
   }
 }
 
 TEST_F(LoadAndFaults, KillDuringLoadLosesNoAcknowledgedRegistration) {
   std::vector<std::pair<std::string, std::string>> acknowledged;
   {
-    RegistrationLoad load({port()}, [](int client, int index) {
-      return "K" + std::to_string(client) + "-" + std::to_string(index);
-    });
+    RegistrationLoad load(
+        {port()}, [](int client, int index) { return "K" + std::to_string(client) + "-" + std::to_string(index); });
     ASSERT_TRUE(load.wait_for_acknowledged(2000, std::chrono::seconds(60)));
     const auto status = server_->stop(SIGKILL);
     ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
@@ -94,9 +92,8 @@ TEST_F(LoadAndFaults, KillDuringLoadLosesNoAcknowledgedRegistration) {
 TEST_F(LoadAndFaults, TermDuringLoadStopsCleanlyAndKeepsAcknowledgedRegistrations) {
   std::vector<std::pair<std::string, std::string>> acknowledged;
   {
-    RegistrationLoad load({port()}, [](int client, int index) {
-      return "T" + std::to_string(client) + "-" + std::to_string(index);
-    });
+    RegistrationLoad load(
+        {port()}, [](int client, int index) { return "T" + std::to_string(client) + "-" + std::to_string(index); });
     ASSERT_TRUE(load.wait_for_acknowledged(1000, std::chrono::seconds(60)));
     stop();
     load.join();

@@ -156,12 +156,9 @@ TEST(RepeatedLines, ALineRepeatedWithinASecondIsCountedAndTheCountLoggedAfterIt)
     bool passes;
   };
   const Step steps[] = {
-      {0ms, "limit reached", true},
-      {1ms, "limit reached", false},
-      {2ms, "another complaint", true},
-      {500ms, "limit reached", false},
-      {1000ms, "limit reached", false},  // the interval's last moment
-      {1001ms, "limit reached", true},   // a new interval: logged, and the count is due
+      {0ms, "limit reached", true},     {1ms, "limit reached", false},    {2ms, "another complaint", true},
+      {500ms, "limit reached", false},  {1000ms, "limit reached", false},  // the interval's last moment
+      {1001ms, "limit reached", true},  // a new interval: logged, and the count is due
       {1002ms, "limit reached", false},
   };
   for (const Step& step : steps) {

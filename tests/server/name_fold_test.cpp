@@ -10,7 +10,8 @@ TEST(NameFold, CaseUnicodeFormAndTheTurkishIFoldAlike) {
   const std::pair<const char*, const char*> same[] = {
       {"Ada", "ADA"},
       {"Ada", "aDa"},
-      {"Zoë", "Zoe\xCC\x88"},  // composed against base letter and combining diaeresis
+      {"Zoë", "Zoe\xCC\x88"},  // composed against base letter and combining
+                               // diaeresis
       {"ZOË", "zoë"},
       {"İz", "iz"},
       {"IZ", "ız"},

@@ -28,8 +28,7 @@ class PlayerListTest : public ::testing::Test {
     store_.reset();
     dir_ = std::make_unique<TempDir>();
     store_ = std::make_unique<server::SqliteStore>((dir_->path() / "rooms.db").string());
-    list_ = std::make_unique<PlayerList>(*store_, PlayerList::Settings{limit, refresh},
-                                         [this] { return now_; });
+    list_ = std::make_unique<PlayerList>(*store_, PlayerList::Settings{limit, refresh}, [this] { return now_; });
     return *list_;
   }
   // A registration that another server made: in the database, unknown to the list.
@@ -81,9 +80,7 @@ TEST_F(PlayerListTest, AnswerHoldsTheNewestRoomsOldestFirst) {
     const char* expected;
   };
   const auto here = [](PlayerListTest& t, const std::string& name) { t.register_here(name); };
-  const auto elsewhere = [](PlayerListTest& t, const std::string& name) {
-    t.register_elsewhere(name);
-  };
+  const auto elsewhere = [](PlayerListTest& t, const std::string& name) { t.register_elsewhere(name); };
   const Case cases[] = {
       {"through this server, asked after each", 3, here, true, 0ms, "R5;R6;R7;"},
       {"through this server, asked only at the end", 3, here, false, 0ms, "R5;R6;R7;"},
@@ -143,13 +140,10 @@ class RacingStore final : public server::Store {
   server::ReportOutcome record_report(const server::Report&) override { return {}; }
   std::int64_t count_reports_since(std::string_view, std::int64_t) override { return 0; }
   std::vector<server::Report> list_reports() override { return {}; }
-  server::ScoreOutcome record_score(std::string_view, std::string_view, std::int64_t,
-                                    std::uint64_t) override {
+  server::ScoreOutcome record_score(std::string_view, std::string_view, std::int64_t, std::uint64_t) override {
     return {};
   }
-  server::Leaderboard read_leaderboard(std::string_view, std::string_view, std::size_t) override {
-    return {};
-  }
+  server::Leaderboard read_leaderboard(std::string_view, std::string_view, std::size_t) override { return {}; }
 
  private:
   server::SqliteStore store_;

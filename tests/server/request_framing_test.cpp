@@ -23,10 +23,11 @@ TEST_F(RequestFraming, AmbiguousBodyFramingIsRefusedAndTheConnectionClosed) {
   // What a smuggler hides after the body: a registration of its own.
   const std::string body = "OnlineDurumu=1";
   const std::string hidden_body = wire::encodeForm(registration("Smuggled"));
-  const std::string hidden = "POST /Quillmere/OlusturData.php HTTP/1.1\r\nHost: x\r\n"
-                             "Content-Type: application/x-www-form-urlencoded\r\n"
-                             "Content-Length: " + std::to_string(hidden_body.size()) +
-                             "\r\n\r\n" + hidden_body;
+  const std::string hidden =
+      "POST /Quillmere/OlusturData.php HTTP/1.1\r\nHost: x\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: " +
+      std::to_string(hidden_body.size()) + "\r\n\r\n" + hidden_body;
   const std::string chunked_body = "e\r\n" + body + "\r\n0\r\n\r\n";
   const std::string length = std::to_string(body.size());
   const std::string chunked_length = std::to_string(chunked_body.size());
@@ -54,9 +55,10 @@ TEST_F(RequestFraming, AmbiguousBodyFramingIsRefusedAndTheConnectionClosed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string raw = "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\n"
-                            "Content-Type: application/x-www-form-urlencoded\r\n" +
-                            c.framing + "\r\n" + c.payload + hidden;
+    const std::string raw =
+        "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\n" +
+        c.framing + "\r\n" + c.payload + hidden;
     // exchange_raw() reads until the server closes: an answer at all means it closed.
     const auto received = exchange_raw(port(), raw);
     ASSERT_TRUE(received) << "the connection was kept open";
@@ -82,10 +84,11 @@ TEST_F(RequestFraming, SoundFramingsAreServed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto answer = exchange(port(), "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\n"
-                                         "Content-Type: application/x-www-form-urlencoded\r\n"
-                                         "Connection: close\r\n" +
-                                             c.framing + "\r\n" + c.payload);
+    const auto answer = exchange(port(),
+                                 "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\n"
+                                 "Content-Type: application/x-www-form-urlencoded\r\n"
+                                 "Connection: close\r\n" +
+                                     c.framing + "\r\n" + c.payload);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(answer->body, "Waiting;");

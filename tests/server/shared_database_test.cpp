@@ -31,16 +31,14 @@ class PostgresServers : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(testing_postgres()) << "needs QUILLMERE_TEST_POSTGRES"; }
 
-  void start_servers(std::size_t count, const std::string& database,
-                     std::vector<std::string> extra = {}) {
+  void start_servers(std::size_t count, const std::string& database, std::vector<std::string> extra = {}) {
     // Several servers stand behind a load balancer, as they are deployed: the tests'
     // clients play its part from 127.0.0.1.
     extra.insert(extra.end(), {"--trusted-proxy", "127.0.0.1"});
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t n = servers_.size();
-      servers_.push_back(std::make_unique<ServerProcess>(
-          database, shipped_public_dir(), dir_.path() / ("server" + std::to_string(n) + ".log"),
-          extra));
+      servers_.push_back(std::make_unique<ServerProcess>(database, shipped_public_dir(),
+                                                         dir_.path() / ("server" + std::to_string(n) + ".log"), extra));
       ASSERT_TRUE(servers_.back()->running()) << servers_.back()->log();
     }
   }
@@ -75,8 +73,7 @@ TEST_F(PostgresSeveralServers, RacedNamesKeepOneRowThroughTwoAndFourServers) {
     // Clients c and c + 25 register the same names; with two or four servers they go to
     // different servers.
     RegistrationLoad load(ports(), [](int client, int index) {
-      return "S" + std::to_string(client % (RegistrationLoad::kClients / 2)) + "-" +
-             std::to_string(index);
+      return "S" + std::to_string(client % (RegistrationLoad::kClients / 2)) + "-" + std::to_string(index);
     });
     load.join();
     Database db(store.target());
@@ -147,9 +144,8 @@ TEST_F(PostgresSeveralServers, KillingOneServerLosesNothingAcknowledged) {
   std::vector<std::pair<std::string, std::string>> acknowledged;
   int survivors_acknowledged = 0;
   {
-    RegistrationLoad load(ports(), [](int client, int index) {
-      return "K" + std::to_string(client) + "-" + std::to_string(index);
-    });
+    RegistrationLoad load(
+        ports(), [](int client, int index) { return "K" + std::to_string(client) + "-" + std::to_string(index); });
     ASSERT_TRUE(load.wait_for_acknowledged(2000, std::chrono::seconds(60)));
     const auto status = servers_[0]->stop(SIGKILL);
     ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
@@ -161,11 +157,9 @@ TEST_F(PostgresSeveralServers, KillingOneServerLosesNothingAcknowledged) {
       if (client % 2 == 1) ++survivors_acknowledged;
     }
   }
-  EXPECT_EQ(survivors_acknowledged,
-            RegistrationLoad::kClients / 2 * RegistrationLoad::kPerClient)
+  EXPECT_EQ(survivors_acknowledged, RegistrationLoad::kClients / 2 * RegistrationLoad::kPerClient)
       << "the other server's clients all finished";
-  ASSERT_LT(acknowledged.size(),
-            static_cast<std::size_t>(RegistrationLoad::kClients * RegistrationLoad::kPerClient))
+  ASSERT_LT(acknowledged.size(), static_cast<std::size_t>(RegistrationLoad::kClients * RegistrationLoad::kPerClient))
       << "the kill came after the load had finished";
   Database db(store_.target());
   expect_all_present(db, acknowledged);
@@ -179,25 +173,23 @@ TEST(PostgresRestart, DatabaseStoppedAndStartedUnderLoad) {
   TempDir dir;
   std::vector<std::unique_ptr<ServerProcess>> servers;
   for (int i = 0; i < 2; ++i) {
-    servers.push_back(std::make_unique<ServerProcess>(
-        database, shipped_public_dir(), dir.path() / ("server" + std::to_string(i) + ".log")));
+    servers.push_back(std::make_unique<ServerProcess>(database, shipped_public_dir(),
+                                                      dir.path() / ("server" + std::to_string(i) + ".log")));
     ASSERT_TRUE(servers.back()->running()) << servers.back()->log();
   }
   std::vector<std::uint16_t> ports = {servers[0]->port(), servers[1]->port()};
 
-  RegistrationLoad load(ports,
-                        [](int client, int index) {
-                          return "P" + std::to_string(client) + "-" + std::to_string(index);
-                        },
-                        RegistrationLoad::OnFailure::wait_and_retry);
+  RegistrationLoad load(
+      ports, [](int client, int index) { return "P" + std::to_string(client) + "-" + std::to_string(index); },
+      RegistrationLoad::OnFailure::wait_and_retry);
   ASSERT_TRUE(load.wait_for_acknowledged(1000, std::chrono::seconds(60)));
   ASSERT_TRUE(cluster.stop());
   // While it is down, every client is told 503 and waits.
   ASSERT_TRUE(load.wait_for_unavailable(RegistrationLoad::kClients, std::chrono::seconds(30)))
-      << load.unavailable() << " refused; other failures:\n" << load.failures();
+      << load.unavailable() << " refused; other failures:\n"
+      << load.failures();
   const int acknowledged_while_down = load.acknowledged();
-  EXPECT_EQ(load.other_failures(), 0) << "nothing but 503 while the database is down:\n"
-                                      << load.failures();
+  EXPECT_EQ(load.other_failures(), 0) << "nothing but 503 while the database is down:\n" << load.failures();
   for (const std::uint16_t port : ports) {
     EXPECT_EQ(post_form(port, "/Quillmere/OdaSorugula.php", {{"OdaAdi", "P0-0"}})->status, 503);
   }
@@ -206,8 +198,7 @@ TEST(PostgresRestart, DatabaseStoppedAndStartedUnderLoad) {
   for (const std::uint16_t port : ports) {
     const auto deadline = Clock::now() + 10s;
     std::optional<HttpResponse> answer;
-    while ((!(answer = post_form(port, "/Quillmere/OdaSorugula.php", {{"OdaAdi", "P0-0"}})) ||
-            answer->status != 200) &&
+    while ((!(answer = post_form(port, "/Quillmere/OdaSorugula.php", {{"OdaAdi", "P0-0"}})) || answer->status != 200) &&
            Clock::now() < deadline) {
     }
     ASSERT_TRUE(answer && answer->status == 200) << servers[0]->log();
@@ -247,8 +238,8 @@ struct TimedAnswer {
 };
 TimedAnswer timed_room_query(std::uint16_t port, const std::string& name) {
   const auto began = Clock::now();
-  const auto answer = post(port, "/Quillmere/OdaSorugula.php", "OdaAdi=" + name,
-                           "application/x-www-form-urlencoded", 10s);
+  const auto answer =
+      post(port, "/Quillmere/OdaSorugula.php", "OdaAdi=" + name, "application/x-www-form-urlencoded", 10s);
   return {answer ? answer->status : 0, Clock::now() - began};
 }
 
@@ -345,8 +336,7 @@ TEST_F(PostgresServers, UnreachableDatabaseLeavesThePasswordOutOfTheLog) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 503);
   server.stop(SIGTERM);
-  EXPECT_NE(server.log().find("cannot connect to the database"), std::string::npos)
-      << server.log();
+  EXPECT_NE(server.log().find("cannot connect to the database"), std::string::npos) << server.log();
   EXPECT_EQ(server.log().find("hunter2secret"), std::string::npos);
 }
 

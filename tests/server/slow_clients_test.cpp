@@ -181,8 +181,7 @@ TEST_F(SheddingNearTheLimit, ConnectionsWaitingLongestAreShedSoThatNewClientsAre
 class SlowBodiesNearTheLimit : public ServerTest {
  protected:
   void SetUp() override {
-    start({"--threads", "1", "--max-connections", "128", "--per-address-limit", "64",
-           "--body-deadline", "600000"});
+    start({"--threads", "1", "--max-connections", "128", "--per-address-limit", "64", "--body-deadline", "600000"});
   }
 };
 
@@ -190,9 +189,11 @@ TEST_F(SlowBodiesNearTheLimit, TheyAreShedSoThatOrdinaryRequestsAreServed) {
   constexpr int kAddresses = 8;
   constexpr int kPerAddress = 40;  // 320 in all, against a limit of 128
   const std::string body = "OnlineDurumu=1&" + std::string(100, 'x');
-  const std::string headers = "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: slow.example\r\n"
-                              "Content-Type: application/x-www-form-urlencoded\r\n"
-                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  const std::string headers =
+      "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: slow.example\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n";
   Sockets slow;
   for (int i = 0; i < kAddresses * kPerAddress; ++i) {
     const std::string source = "127.0.0." + std::to_string(2 + i % kAddresses);

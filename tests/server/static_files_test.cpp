@@ -113,8 +113,7 @@ TEST(ShippedCatalogue, HasThreeEntriesOfOneMakerWithPictureAddresses) {
     EXPECT_EQ(entry["ResimURL"], "http://{base}/img/" + std::to_string(i + 1) + ".png");
     const std::string package = entry["PaketAdi"];
     EXPECT_EQ(package.rfind("org.quorvel.", 0), 0u) << package;
-    EXPECT_EQ(entry["UygulamaURL"],
-              "https://play.example.org/store/apps/details?id=" + package);
+    EXPECT_EQ(entry["UygulamaURL"], "https://play.example.org/store/apps/details?id=" + package);
   }
   EXPECT_EQ(catalogue[0]["UygulamaID"], 1) << "the first entry switches the promotion on";
 }

@@ -27,8 +27,20 @@ TEST(CleanText, AcceptsOnlyShortValidUtf8WithoutSeparatorsOrControls) {
       {"empty where not", "", 1, 32, false},
       {"exactly 32", std::string(32, 'a'), 1, 32, true},
       {"33", std::string(33, 'a'), 1, 32, false},
-      {"32 two-byte letters", [] { std::string s; for (int i = 0; i < 32; ++i) s += "\xC3\xBC"; return s; }(), 1, 32, true},
-      {"33 two-byte letters", [] { std::string s; for (int i = 0; i < 33; ++i) s += "\xC3\xBC"; return s; }(), 1, 32, false},
+      {"32 two-byte letters",
+       [] {
+         std::string s;
+         for (int i = 0; i < 32; ++i) s += "\xC3\xBC";
+         return s;
+       }(),
+       1, 32, true},
+      {"33 two-byte letters",
+       [] {
+         std::string s;
+         for (int i = 0; i < 33; ++i) s += "\xC3\xBC";
+         return s;
+       }(),
+       1, 32, false},
       {"four-byte emoji", "\xF0\x9F\x98\x80", 1, 32, true},
       {"quotes and SQL", "' OR '1'='1 --", 1, 32, true},
       {"semicolon", "a;b", 1, 32, false},
@@ -88,8 +100,7 @@ TEST(Decimal, IsPlainDigitsWithinRange) {
   for (const Case& c : cases) {
     EXPECT_EQ(parse_decimal(c.text, c.sign, c.min, c.max), c.value) << '"' << c.text << '"';
   }
-  EXPECT_EQ(parse_unsigned_decimal("18446744073709551615"),
-            std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(parse_unsigned_decimal("18446744073709551615"), std::numeric_limits<std::uint64_t>::max());
   EXPECT_FALSE(parse_unsigned_decimal("18446744073709551616"));
 }
 

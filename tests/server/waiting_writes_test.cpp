@@ -38,8 +38,7 @@ TEST_F(WaitingWrites, OtherRequestsAreServedWhileAWriteWaitsForTheDatabase) {
       ASSERT_TRUE(catalogue);
       EXPECT_EQ(catalogue->status, 200);
     }
-    EXPECT_FALSE(answered) << "the registration was answered while the lock was held: "
-                           << held_answer;
+    EXPECT_FALSE(answered) << "the registration was answered while the lock was held: " << held_answer;
   }
   writer.join();
   EXPECT_EQ(held_answer, "created;2;");

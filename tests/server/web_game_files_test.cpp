@@ -88,8 +88,7 @@ class WebGameFolder : public ServerTest {
 
   // A GET with extra header lines ("Name: value\r\n" each).
   HttpResponse fetch(const std::string& path, const std::string& headers = "") {
-    const std::string raw = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
-                            headers + "\r\n";
+    const std::string raw = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers + "\r\n";
     return exchange(port(), raw).value_or(HttpResponse{});
   }
 
@@ -198,12 +197,8 @@ TEST_F(WebGameFolder, EntityTagsAnswerNotModifiedAndChangeWithTheFile) {
     std::string if_none_match;
     int status;
   } const cases[] = {
-      {tag, 304},
-      {"W/" + tag, 304},
-      {"\"other\", " + tag, 304},
-      {"*", 304},
-      {"\"other\"", 200},
-      {packed.header("etag"), 200},  // the gzip form's tag does not match the plain one
+      {tag, 304}, {"W/" + tag, 304},  {"\"other\", " + tag, 304},
+      {"*", 304}, {"\"other\"", 200}, {packed.header("etag"), 200},  // the gzip form's tag does not match the plain one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.if_none_match);
@@ -227,8 +222,7 @@ TEST_F(WebGameFolder, ThePublicFolderAnswersFirst) {
   const HttpResponse catalogue = fetch("/OtherGames.json");
   EXPECT_EQ(catalogue.status, 200);
   EXPECT_NE(catalogue.body, "[]");
-  EXPECT_NE(catalogue.body.find("http://127.0.0.1:" + std::to_string(port()) + "/img/1.png"),
-            std::string::npos);
+  EXPECT_NE(catalogue.body.find("http://127.0.0.1:" + std::to_string(port()) + "/img/1.png"), std::string::npos);
   // The catalogue's address filled in also in its gzip form.
   const HttpResponse packed = fetch("/OtherGames.json", "Accept-Encoding: gzip\r\n");
   EXPECT_EQ(gunzip(packed.body), catalogue.body);
@@ -257,10 +251,10 @@ TEST(ContentHashedNames, OnlyAHexPartBeforeTheExtensionCounts) {
       {"quillmere.wasm", false},
       {"index.html", false},
       {"sw.js", false},
-      {"quillmere.3fa9c2d.wasm", false},    // seven digits
-      {"quillmere.3FA9C2D1.wasm", false},   // the build writes lowercase
-      {"3fa9c2d1.png", false},              // the hash must not be the whole name
-      {"quillmere.js.3fa9c2d1", false},     // nor the extension
+      {"quillmere.3fa9c2d.wasm", false},   // seven digits
+      {"quillmere.3FA9C2D1.wasm", false},  // the build writes lowercase
+      {"3fa9c2d1.png", false},             // the hash must not be the whole name
+      {"quillmere.js.3fa9c2d1", false},    // nor the extension
       {"quillmere.deadbeefzz.js", false},
   };
   for (const Case& c : cases) EXPECT_EQ(StaticFiles::content_hashed(c.name), c.hashed) << c.name;

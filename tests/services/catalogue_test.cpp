@@ -29,7 +29,8 @@ TEST(Catalogue, OnlyAJsonArrayWithinTheLimitIsTaken) {
       // later copy or dump of it recurses that deep.
       {"nested 32,000 deep", std::string(32000, '[') + std::string(32000, ']'),
        "the catalogue nests deeper than 3 levels"},
-      {"nested 32,000 deep inside an entry", R"([{"UygulamaID":1,"x":)" + std::string(32000, '[') + std::string(32000, ']') + "}]",
+      {"nested 32,000 deep inside an entry",
+       R"([{"UygulamaID":1,"x":)" + std::string(32000, '[') + std::string(32000, ']') + "}]",
        "the catalogue nests deeper than 3 levels"},
   };
   for (const auto& c : cases) {
@@ -60,13 +61,16 @@ TEST(Catalogue, AnEntryNeedsItsFiveKeysOfTheirTypesAndWebAddresses) {
       {"a fractional id", entry("1.5", pic, page), "\"UygulamaID\" is missing or not an integer"},
       {"an id past 32 bits", entry("2147483648", pic, page), "\"UygulamaID\" is outside 32 bits"},
       {"an id past 64 bits", entry("18446744073709551615", pic, page), "\"UygulamaID\" is outside 32 bits"},
-      {"a local file to open", entry("1", pic, "file:///etc/passwd"), "\"UygulamaURL\" is not an http or https address"},
+      {"a local file to open", entry("1", pic, "file:///etc/passwd"),
+       "\"UygulamaURL\" is not an http or https address"},
       {"a script to open", entry("1", pic, "javascript:alert(1)"), "\"UygulamaURL\" is not an http or https address"},
       {"a picture without a host", entry("1", "http:///1.png", page), "\"ResimURL\" is not an http or https address"},
-      {"no name", nlohmann::json::parse(R"({"UygulamaID":1,"ResimURL":"http://a/1","UygulamaURL":"http://a","PaketAdi":""})"),
+      {"no name",
+       nlohmann::json::parse(R"({"UygulamaID":1,"ResimURL":"http://a/1","UygulamaURL":"http://a","PaketAdi":""})"),
        "\"UygulamaAdi\" is missing or not a string"},
       {"a package id that is a number",
-       nlohmann::json::parse(R"({"UygulamaID":1,"UygulamaAdi":"a","ResimURL":"http://a/1","UygulamaURL":"http://a","PaketAdi":5})"),
+       nlohmann::json::parse(
+           R"({"UygulamaID":1,"UygulamaAdi":"a","ResimURL":"http://a/1","UygulamaURL":"http://a","PaketAdi":5})"),
        "\"PaketAdi\" is missing or not a string"},
       {"not an object", nlohmann::json::parse("[1]"), "not an object"},
   };
@@ -88,7 +92,8 @@ TEST(Catalogue, AnEntryNeedsItsFiveKeysOfTheirTypesAndWebAddresses) {
 }
 
 TEST(WebAddress, OnlyAbsoluteHttpAndHttpsWithAHostAndNoSpaces) {
-  for (const char* good : {"http://a", "https://play.example.org/store?x=1", "HTTPS://A.B/c", "http://127.0.0.1:8380/x"})
+  for (const char* good :
+       {"http://a", "https://play.example.org/store?x=1", "HTTPS://A.B/c", "http://127.0.0.1:8380/x"})
     EXPECT_TRUE(shell::isWebAddress(good)) << good;
   for (const char* bad : {"", "http://", "https:///path", "ftp://a", "file:///etc", "mailto:a@b", "http://a b",
                           "http://a\n", "http://user@evil.test", "//a/b", "http:a"})

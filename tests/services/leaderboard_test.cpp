@@ -69,19 +69,19 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndTheOwnRankFromTheServersAnswer) {
        200, "", rowsThen({"1. bob  9"}), "You have no score on this leaderboard yet."},
       {"empty board", R"({"board":"QMLBgoldBest000001","top":[],"own":null})", 200, "No scores yet.", rowsThen({}),
        "You have no score on this leaderboard yet."},
-      {"a control character in a name",
-       "{\"top\":[{\"rank\":1,\"name\":\"b\\u0007ob\",\"score\":5}],\"own\":null}", 200, "", rowsThen({"1. b?ob  5"}),
-       "You have no score on this leaderboard yet."},
+      {"a control character in a name", "{\"top\":[{\"rank\":1,\"name\":\"b\\u0007ob\",\"score\":5}],\"own\":null}",
+       200, "", rowsThen({"1. b?ob  5"}), "You have no score on this leaderboard yet."},
       {"refused", "bad board", 400, "The leaderboard cannot be read right now.", rowsThen({}), ""},
       {"not JSON", "<html>", 200, "The leaderboard cannot be read right now.", rowsThen({}), ""},
       {"an entry without a score", R"({"top":[{"rank":1,"name":"bob"}],"own":null})", 200,
        "The leaderboard cannot be read right now.", rowsThen({}), ""},
       {"a score that is text", R"({"top":[{"rank":1,"name":"bob","score":"9"}],"own":null})", 200,
        "The leaderboard cannot be read right now.", rowsThen({}), ""},
-      {"a field of its own in an entry", R"({"top":[{"rank":1,"name":"bob","score":9,"x":{"y":1}}],"own":null})",
-       200, "", rowsThen({"1. bob  9"}), "You have no score on this leaderboard yet."},
-      {"longer than 16 KiB", R"({"top":[{"rank":1,"name":"bob","score":9}],"own":null,"pad":")" + std::string(16 * 1024, ' ') + R"("})",
-       200, "The game server cannot be reached.", rowsThen({}), ""},
+      {"a field of its own in an entry", R"({"top":[{"rank":1,"name":"bob","score":9,"x":{"y":1}}],"own":null})", 200,
+       "", rowsThen({"1. bob  9"}), "You have no score on this leaderboard yet."},
+      {"longer than 16 KiB",
+       R"({"top":[{"rank":1,"name":"bob","score":9}],"own":null,"pad":")" + std::string(16 * 1024, ' ') + R"("})", 200,
+       "The game server cannot be reached.", rowsThen({}), ""},
       {"an entry nested 4,000 deep",
        R"({"top":[{"rank":1,"name":"bob","score":9,"x":)" + std::string(4000, '[') + std::string(4000, ']') +
            R"(}],"own":null})",
@@ -109,8 +109,8 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndTheOwnRankFromTheServersAnswer) {
 TEST_F(LeaderboardTest, ShowsAtMostTenRows) {
   std::string top;
   for (int i = 1; i <= 12; ++i)
-    top += std::string(i > 1 ? "," : "") + R"({"rank":)" + std::to_string(i) + R"(,"name":"p)" +
-           std::to_string(i) + R"(","score":)" + std::to_string(100 - i) + "}";
+    top += std::string(i > 1 ? "," : "") + R"({"rank":)" + std::to_string(i) + R"(,"name":"p)" + std::to_string(i) +
+           R"(","score":)" + std::to_string(100 - i) + "}";
   t.fakeWeb()->answer(kBoardUrl, R"({"top":[)" + top + R"(],"own":null})");
   basit(*sistem).OnShowLeaderBoard();
   t.frames(1);
@@ -126,8 +126,7 @@ TEST(Leaderboard, SaysSoWhenSignedOutOfflineOrWithoutAServer) {
     bool asks;
     std::string statusLine;
   } cases[] = {
-      {"signed out", [](SignedIn& f) { basit(*f.sistem).OnLogOut(); }, false,
-       "Not signed in"},
+      {"signed out", [](SignedIn& f) { basit(*f.sistem).OnLogOut(); }, false, "Not signed in"},
       {"offline", [](SignedIn& f) { f.t->setReachable(false); }, false, "No connection"},
       {"no server answers", [](SignedIn& f) { f.t->settings().set("serverBase", "nowhere.test:1"); }, true,
        "The game server cannot be reached."},

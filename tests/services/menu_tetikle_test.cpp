@@ -102,10 +102,18 @@ TEST_F(MenuTetikleTest, APressLaunchesAnInstalledGameWithItsExtraOrOpensTheStore
     Strings opened;
   } cases[] = {
       {"installed", true, true, 2, 1, {}},
-      {"installed but it will not start", true, false, 2, 1,
+      {"installed but it will not start",
+       true,
+       false,
+       2,
+       1,
        {"https://play.example.org/store/apps/details?id=org.quorvel.memorymatch"}},
       {"not installed", true, true, 1, 0, {"https://play.example.org/store/apps/details?id=org.quorvel.wordweave"}},
-      {"no package manager", false, true, 2, 0,
+      {"no package manager",
+       false,
+       true,
+       2,
+       0,
        {"https://play.example.org/store/apps/details?id=org.quorvel.memorymatch"}},
   };
   for (const auto& c : cases) {

@@ -16,9 +16,9 @@
 #include "engine/storage.h"
 #include "server_process.h"
 #include "services/signing_key.h"
-#include "wire/messages.h"
 #include "services_fixture.h"
 #include "tests/support/test_runtime.h"
+#include "wire/messages.h"
 
 using namespace services_test;
 using testing_support::TestRuntime;
@@ -60,9 +60,8 @@ class RealServer : public ::testing::Test {
  protected:
   void SetUp() override {
     services::Basit::KullaniciAdi.clear();
-    server_ = std::make_unique<quillmere::test::ServerProcess>(dir_.path() / "server.db",
-                                                               quillmere::test::shipped_public_dir(),
-                                                               dir_.path() / "server.log");
+    server_ = std::make_unique<quillmere::test::ServerProcess>(
+        dir_.path() / "server.db", quillmere::test::shipped_public_dir(), dir_.path() / "server.log");
     ASSERT_TRUE(server_->running()) << server_->log();
   }
   uint16_t port() const { return server_->port(); }
@@ -208,8 +207,9 @@ TEST_F(RealServer, ALostOrDamagedCounterGoesOnAboveTheServersLastAcceptedReport)
       if (line.rfind("games: the report counter", 0) == 0) told.push_back(line);
     std::vector<std::string> expected;
     if (c.setAside) {
-      expected.push_back("games: the report counter file was damaged; kept as games-counter.bad-1, "
-                         "counting on from the server's last accepted report");
+      expected.push_back(
+          "games: the report counter file was damaged; kept as games-counter.bad-1, "
+          "counting on from the server's last accepted report");
     }
     expected.push_back("games: the report counter was behind the game server's (3); the score is sent again above it");
     EXPECT_EQ(told, expected);

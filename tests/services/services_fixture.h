@@ -65,8 +65,7 @@ inline bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-inline std::vector<engine::WebRequest> requestsTo(const std::vector<engine::WebRequest>& all,
-                                                   const std::string& path) {
+inline std::vector<engine::WebRequest> requestsTo(const std::vector<engine::WebRequest>& all, const std::string& path) {
   std::vector<engine::WebRequest> out;
   for (const auto& r : all)
     if (r.url.find(path) != std::string::npos) out.push_back(r);
@@ -92,8 +91,8 @@ inline bool verifies(const std::string& message, const std::string& sigHex, cons
   if (sodium_hex2bin(key, sizeof key, keyHex.data(), keyHex.size(), nullptr, &keyLen, nullptr) != 0 ||
       keyLen != sizeof key)
     return false;
-  return crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(message.data()),
-                                     message.size(), key) == 0;
+  return crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                                     key) == 0;
 }
 
 inline std::string textOf(engine::Runtime& rt, const std::string& objectName) {

@@ -3,9 +3,9 @@
 // what is logged, how reports are signed and numbered, and where the private key stays.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -54,11 +54,11 @@ struct SignInTest : ::testing::Test {
 
 struct FailureCase {
   const char* what;
-  const char* name;      // the setting "accountName"
-  const char* body;      // nullptr: no server answers
+  const char* name;  // the setting "accountName"
+  const char* body;  // nullptr: no server answers
   long status;
   bool requestSent;
-  bool keepsName;        // the name stays the player's: only the server could not be asked
+  bool keepsName;  // the name stays the player's: only the server could not be asked
 };
 
 TEST(SignInFailure, KeepsThePlayersNameOrMakesUpUserAndARandomNumberAndLogsLoginFailed) {
@@ -238,9 +238,9 @@ TEST_F(SignInTest, ReportsAreSignedAndNumberedAndTheNumberIsStoredBeforeTheyLeav
     EXPECT_EQ(field(r, "board"), kBoard);
     EXPECT_EQ(field(r, "name"), "alice");
     EXPECT_EQ(field(r, "score"), std::to_string(score));
-    EXPECT_TRUE(verifies("quillmere-score\n" + std::string(kBoard) + "\nalice\n" + std::to_string(score) + "\n" +
-                             counter,
-                         *field(r, "sig"), key));
+    EXPECT_TRUE(
+        verifies("quillmere-score\n" + std::string(kBoard) + "\nalice\n" + std::to_string(score) + "\n" + counter,
+                 *field(r, "sig"), key));
     if (!counters.empty()) {
       EXPECT_GT(std::stoull(counter), std::stoull(counters.back()));
     }
@@ -306,7 +306,11 @@ TEST_F(SignInTest, ADamagedCounterIsSetAsideAndOneThatCannotBeReadStopsTheReport
 bool wellFormedUtf8(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (size_t k = 1; k < length; ++k)
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -450,8 +454,8 @@ TEST(SigningKeyFile, ADamagedKeyOrCopyIsRestoredFromTheOtherAndOnlyBothLostMakeA
       {"a byte too many", [](const std::string& b) { return b + "x"; }, none, true},
       {"the copy's bit flipped", none, [&](const std::string& b) { return flip(b, 5); }, true},
       {"the copy cut short", none, [](const std::string& b) { return b.substr(0, 10); }, true},
-      {"both flipped", [&](const std::string& b) { return flip(b, 3); }, [&](const std::string& b) { return flip(b, 3); },
-       false},
+      {"both flipped", [&](const std::string& b) { return flip(b, 3); },
+       [&](const std::string& b) { return flip(b, 3); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -56,12 +56,15 @@ TEST_F(SistemSTest, TheFirstCatalogueIsKeptAndNeverOverwritten) {
 }
 
 TEST_F(SistemSTest, BadEntriesAreSkippedWithALogLineAndTheFirstGoodOneIsPromoted) {
-  g.t.fakeWeb()->answer(kCatalogueUrl, R"([{"UygulamaID":"1"},)" + entry(1, "good") +
-                                           R"(,{"UygulamaID":1,"UygulamaAdi":"x","ResimURL":"http://a/1","UygulamaURL":"file:///etc","PaketAdi":""}])");
+  g.t.fakeWeb()->answer(
+      kCatalogueUrl,
+      R"([{"UygulamaID":"1"},)" + entry(1, "good") +
+          R"(,{"UygulamaID":1,"UygulamaAdi":"x","ResimURL":"http://a/1","UygulamaURL":"file:///etc","PaketAdi":""}])");
   g.t.fakeWeb()->answer("http://game.test:8380/img/1.png", kPng);
   loadMod();
-  EXPECT_EQ(g.t.logLines(), (Strings{"SistemS: catalogue entry 0 skipped: \"UygulamaID\" is missing or not an integer",
-                                     "SistemS: catalogue entry 2 skipped: \"UygulamaURL\" is not an http or https address"}));
+  EXPECT_EQ(g.t.logLines(),
+            (Strings{"SistemS: catalogue entry 0 skipped: \"UygulamaID\" is missing or not an integer",
+                     "SistemS: catalogue entry 2 skipped: \"UygulamaURL\" is not an http or https address"}));
   ASSERT_EQ(sistem().database.size(), 1u);
   EXPECT_TRUE(g.shown("SistemObjes"));
   EXPECT_EQ(g.text("UygulamaAdiTxt"), "good");
@@ -76,14 +79,23 @@ TEST_F(SistemSTest, TheDownloadedPictureReplacesTheDesignedOneOnlyWhenItIsAPictu
     Strings log;
   } cases[] = {
       {"a PNG", kPng, 200, true, {}},
-      {"a page instead", "<html>not here</html>", 200, false,
+      {"a page instead",
+       "<html>not here</html>",
+       200,
+       false,
        {"SistemS: the download is not a PNG or JPEG picture; the designed one stays"}},
       // The canned answer has no error text of its own; the real client's would be "HTTP 500".
       {"an HTTP error", "", 500, false, {"status 500"}},
-      {"larger than the limit", kPng + std::string(services::kPictureMaxBytes, 'x'), 200, false,
+      {"larger than the limit",
+       kPng + std::string(services::kPictureMaxBytes, 'x'),
+       200,
+       false,
        {"the answer is longer than the request's limit"}},
       // A few kilobytes that a decoder would make a gigabyte of.
-      {"16384 x 16384 pixels", testing_support::greyPng(16384, 16384, 8), 200, false,
+      {"16384 x 16384 pixels",
+       testing_support::greyPng(16384, 16384, 8),
+       200,
+       false,
        {"SistemS: the picture is 16384 x 16384 pixels, more than 4096 on a side; the designed one stays"}},
       {"4096 x 16 pixels", testing_support::greyPng(4096, 16), 200, true, {}},
   };
@@ -223,9 +235,10 @@ TEST_F(SistemSTest, ACatalogueThatWouldNotReadBackIsNotCached) {
   g.t.fakeWeb()->answer(kCatalogueUrl, "[" + numbers + entry(2, "game") + "]");
   loadMod();
   const auto log = g.t.logLines();
-  EXPECT_NE(std::find(log.begin(), log.end(),
-                      "SistemS: the catalogue cache OtherGames.json is not written: its text is larger than 65536 bytes"),
-            log.end());
+  EXPECT_NE(
+      std::find(log.begin(), log.end(),
+                "SistemS: the catalogue cache OtherGames.json is not written: its text is larger than 65536 bytes"),
+      log.end());
   EXPECT_FALSE(engine::readFile(g.t.dataDir() / "OtherGames.json"));
   ASSERT_EQ(sistem().database.size(), 1u) << "the download itself is still used";
   EXPECT_EQ(sistem().database[0].UygulamaAdi, "game");

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/altin_veri.h"
 #include "keys/keys.h"
+#include "progress/altin_veri.h"
 #include "services_fixture.h"
 #include "tests/support/test_runtime.h"
 
@@ -16,7 +16,6 @@ using namespace services_test;
 using testing_support::TestRuntime;
 
 namespace {
-
 
 TEST(WalletAndSignIn, ABestReachedWhileSignedOutIsNeverReportedLater) {
   TestRuntime t;

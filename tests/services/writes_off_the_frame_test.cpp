@@ -100,8 +100,8 @@ TEST_F(GamesWrites, ReportsLeaveInOrderOnlyOnceTheirCountersAreOnDisk) {
   EXPECT_EQ(field(reports[1], "score"), "102");
   EXPECT_EQ(field(reports[1], "counter"), "43");
   EXPECT_EQ(engine::readFile(counterFile()), "43");
-  EXPECT_EQ(gameLines(t.logLines()), (std::vector<std::string>{"Login Sucess", "Update Score Success",
-                                                               "Update Score Success"}));
+  EXPECT_EQ(gameLines(t.logLines()),
+            (std::vector<std::string>{"Login Sucess", "Update Score Success", "Update Score Success"}));
 }
 
 // A layer gone before its key or counter is stored sends nothing and calls back nobody; what

@@ -46,8 +46,8 @@ TEST(BackKey, FollowsTheNavigationOfEveryScene) {
     TestRuntime t;
     shell_test::MiniSistem m;
     t->registerScene("Boot", [&m](engine::Runtime& rt) { m = shell_test::buildMiniSistem(rt); });
-    for (const char* name : {"Apps", "Menu", "Mod", "Levels", "Classic", "Survival", "Picture", "Trivia",
-                             "Elsewhere"}) {
+    for (const char* name :
+         {"Apps", "Menu", "Mod", "Levels", "Classic", "Survival", "Picture", "Trivia", "Elsewhere"}) {
       t->registerScene(name, [&c](engine::Runtime& rt) {
         rt.create("Isaret");  // marks this load of the scene
         if (c.seviyeler == Seviyeler::None) return;

@@ -84,7 +84,7 @@ struct SwitchCase {
 // once, click nothing and leave the "SonraKapat" objects alone.
 TEST_F(LanguageTest, ArrowsWalkTheLanguagesInOrderAndStoreAtOnce) {
   const SwitchCase cases[] = {
-      {3, true, 0}, {0, true, 1}, {1, true, 2}, {2, true, 3},
+      {3, true, 0},  {0, true, 1},  {1, true, 2},  {2, true, 3},
       {0, false, 3}, {3, false, 2}, {2, false, 1}, {1, false, 0},
   };
   start();

@@ -55,8 +55,8 @@ TEST_F(MenuKonturolTest, PanelsByTag) {
       {"BulVeAc Buttonlar does nothing", "Levels", [](auto& m) { m.BulVeAc("Buttonlar"); }, "LevelIcerik", true, true},
       {"BulVeKapat Buttonlar hides its child 0", "Levels", [](auto& m) { m.BulVeKapat("Buttonlar"); }, "LevelIcerik",
        true, false},
-      {"BulVeAc AnimasYonlar shows the rating panel", "Mod", [](auto& m) { m.BulVeAc("AnimasYonlar"); },
-       "OyuverPanel", false, true},
+      {"BulVeAc AnimasYonlar shows the rating panel", "Mod", [](auto& m) { m.BulVeAc("AnimasYonlar"); }, "OyuverPanel",
+       false, true},
       {"an unknown tag does nothing", "Mod", [](auto& m) { m.BulVeAc("SonraKapat"); }, "OyuverPanel", false, false},
   };
   for (const auto& c : cases) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/altin_veri.h"
 #include "keys/keys.h"
+#include "progress/altin_veri.h"
 #include "questions/json_data_oku.h"
 #include "scenes/scenes.h"
 #include "shell/oyun_dil_ayar.h"
@@ -27,8 +27,7 @@ struct BankSizes {
 };
 
 BankSizes sizesOf(const questions::JsonDataOku& bank) {
-  return {bank.SorularENlist.size(), bank.SorularESlist.size(), bank.SorularFRlist.size(),
-          bank.SorularTRlist.size()};
+  return {bank.SorularENlist.size(), bank.SorularESlist.size(), bank.SorularFRlist.size(), bank.SorularTRlist.size()};
 }
 
 struct PersistentObjectTest : ::testing::Test {

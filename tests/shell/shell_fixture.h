@@ -36,8 +36,7 @@ class SharedPrefs : public engine::Preferences {
 };
 
 inline std::unique_ptr<testing_support::TestRuntime> runtimeOver(
-    const std::shared_ptr<engine::MemoryPreferences>& store,
-    std::filesystem::path assets = QUILLMERE_ASSETS_DIR) {
+    const std::shared_ptr<engine::MemoryPreferences>& store, std::filesystem::path assets = QUILLMERE_ASSETS_DIR) {
   testing_support::TestRuntimeOptions o;
   o.prefs = std::make_unique<SharedPrefs>(store);
   o.assets = std::move(assets);

@@ -119,8 +119,9 @@ void HostileServer::serve(int client) {
   // Read the request first, so that the client is waiting for the answer.
   const std::string path = readRequestPath(client);
   if (auto it = served_.find(path); it != served_.end()) {
-    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                               std::to_string(it->second.size()) + "\r\nConnection: close\r\n\r\n" + it->second;
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(it->second.size()) +
+        "\r\nConnection: close\r\n\r\n" + it->second;
     sendAll(client, answer.data(), answer.size());
     return;
   }

@@ -1,8 +1,8 @@
 // Test runtime and fakes (see test_runtime.h).
 #include "tests/support/test_runtime.h"
 
-#include <cmath>
 #include <stdlib.h>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/platforms/headless/headless.h"

@@ -45,9 +45,9 @@ struct TestRuntimeOptions {
   std::filesystem::path assets = QUILLMERE_ASSETS_DIR;
   uint64_t seed = 1;
   bool echoLog = false;
-  std::unique_ptr<engine::WebClient> web;  // default: a FakeWeb
-  std::unique_ptr<engine::Preferences> prefs;  // default: in memory
-  std::unique_ptr<engine::FileWriter> files;  // default: the runtime's inline writer
+  std::unique_ptr<engine::WebClient> web;       // default: a FakeWeb
+  std::unique_ptr<engine::Preferences> prefs;   // default: in memory
+  std::unique_ptr<engine::FileWriter> files;    // default: the runtime's inline writer
   std::unique_ptr<engine::InstalledApps> apps;  // default: none (the runtime's "no bridge")
   // Makes the audio device from the runtime's assets and log; default: silent audio.
   std::function<std::unique_ptr<engine::AudioDevice>(const engine::Assets&, engine::Log&)> audio;

@@ -23,8 +23,20 @@ TEST(PlayerName, LettersOfTheFourLanguagesDigitsAndThreeSignsFromThreeToSixteen)
       {"French, sixteen", "Zoë Lætitia_Œuv", true},
       {"Turkish", "İlkşğüöçı", true},
       {"digits, underscore and hyphen", "x_9-2", true},
-      {"sixteen two-byte letters", [] { std::string s; for (int i = 0; i < 16; ++i) s += "ş"; return s; }(), true},
-      {"seventeen two-byte letters", [] { std::string s; for (int i = 0; i < 17; ++i) s += "ş"; return s; }(), false},
+      {"sixteen two-byte letters",
+       [] {
+         std::string s;
+         for (int i = 0; i < 16; ++i) s += "ş";
+         return s;
+       }(),
+       true},
+      {"seventeen two-byte letters",
+       [] {
+         std::string s;
+         for (int i = 0; i < 17; ++i) s += "ş";
+         return s;
+       }(),
+       false},
       {"semicolon", "Ada;Bob", false},
       {"control character", "Ada\x01", false},
       {"tab", "Ada\tBob", false},

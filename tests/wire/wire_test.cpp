@@ -17,12 +17,8 @@ TEST(UrlEncode, KeepsUnreservedAndEscapesEverythingElse) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"", ""},
-      {"AZaz09-._~", "AZaz09-._~"},
-      {"a b", "a%20b"},
-      {"+&=?/#%", "%2B%26%3D%3F%2F%23%25"},
-      {"ü", "%C3%BC"},
-      {std::string("\0\xff", 2), "%00%FF"},
+      {"", ""},        {"AZaz09-._~", "AZaz09-._~"},         {"a b", "a%20b"}, {"+&=?/#%", "%2B%26%3D%3F%2F%23%25"},
+      {"ü", "%C3%BC"}, {std::string("\0\xff", 2), "%00%FF"},
   };
   for (const auto& c : cases) EXPECT_EQ(wire::urlEncode(c.in), c.out) << c.in;
   EXPECT_EQ(wire::encodeForm({}), "");
@@ -72,7 +68,12 @@ TEST(Utf8, AcceptsExactlyTheWellFormedSequences) {
   const Case cases[] = {
       {"empty", "", 0},
       {"ASCII and a NUL", std::string("a\0b", 3), 3},
-      {"two, three and four bytes", "\xC3\xBC" "a" "\xE2\x82\xAC" "\xF0\x9F\x98\x80", 4},
+      {"two, three and four bytes",
+       "\xC3\xBC"
+       "a"
+       "\xE2\x82\xAC"
+       "\xF0\x9F\x98\x80",
+       4},
       {"the last code point", "\xF4\x8F\xBF\xBF", 1},
       {"the last before the surrogates", "\xED\x9F\xBF", 1},
       {"a lone continuation byte", "\x80", std::nullopt},
@@ -93,7 +94,9 @@ TEST(Utf8, AcceptsExactlyTheWellFormedSequences) {
 }
 
 TEST(Utf8, DecodingMovesPastOneCodePointOrStaysPut) {
-  const std::string text = "\xE2\x82\xAC" "\xC3";
+  const std::string text =
+      "\xE2\x82\xAC"
+      "\xC3";
   size_t pos = 0;
   EXPECT_EQ(wire::decodeUtf8(text, pos), U'\u20AC');
   EXPECT_EQ(pos, 3u);

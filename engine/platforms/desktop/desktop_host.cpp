@@ -39,8 +39,8 @@ fs::path defaultAssets(const char* argv0) {
   // An installed game finds its assets beside its bin/ folder; a game run from a build folder
   // finds the source tree's.
   const fs::path exeDir = executableDir(argv0);
-  for (fs::path p : {(exeDir / QUILLMERE_INSTALLED_ASSETS).lexically_normal(), fs::path(QUILLMERE_ASSETS_DIR),
-                     exeDir / "assets"})
+  for (fs::path p :
+       {(exeDir / QUILLMERE_INSTALLED_ASSETS).lexically_normal(), fs::path(QUILLMERE_ASSETS_DIR), exeDir / "assets"})
     if (fs::exists(p / "Data")) return p;
   return QUILLMERE_ASSETS_DIR;
 }

@@ -24,7 +24,6 @@
 
 #include "engine/assets.h"  // readFile
 
-
 extern char** environ;
 
 namespace engine {
@@ -104,14 +103,14 @@ std::optional<pid_t> spawnDetached(const std::string& program, const std::vector
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
-  bool ready = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDWR, 0) == 0 &&
-               ::posix_spawn_file_actions_adddup2(&actions, 0, 1) == 0 &&
-               ::posix_spawn_file_actions_adddup2(&actions, 0, 2) == 0 &&
-               ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
-               ::posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-               ::posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
-               ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
-                                                           POSIX_SPAWN_SETSIGDEF) == 0;
+  bool ready =
+      ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDWR, 0) == 0 &&
+      ::posix_spawn_file_actions_adddup2(&actions, 0, 1) == 0 &&
+      ::posix_spawn_file_actions_adddup2(&actions, 0, 2) == 0 &&
+      ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
+      ::posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+      ::posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+      ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
   pid_t child = -1;
   if (ready) ready = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
   ::posix_spawnattr_destroy(&attributes);
@@ -208,8 +207,8 @@ class DesktopPlatform final : public Platform {
 bool validPackageId(const std::string& id) {
   if (id.empty()) return false;
   for (char c : id) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-              c == '.' || c == '_' || c == '-';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -329,11 +328,21 @@ std::optional<std::vector<std::string>> parseDesktopExec(std::string_view exec) 
     if (c == '\\' && i + 1 < exec.size()) {
       char n = exec[++i];
       switch (n) {
-        case 's': value += ' '; break;
-        case 'n': value += '\n'; break;
-        case 't': value += '\t'; break;
-        case 'r': value += '\r'; break;
-        case '\\': value += '\\'; break;
+        case 's':
+          value += ' ';
+          break;
+        case 'n':
+          value += '\n';
+          break;
+        case 't':
+          value += '\t';
+          break;
+        case 'r':
+          value += '\r';
+          break;
+        case '\\':
+          value += '\\';
+          break;
         default:  // not a string escape: left for the argument rules below
           value += '\\';
           value += n;

@@ -154,10 +154,8 @@ class CurlWebClient final : public WebClient {
       {
         std::lock_guard lock(m_);
         --running_;
-        if (response && !stopping_)
-          finished_.push_back(Finished{std::move(*response), std::move(job.done)});
-        else
-          abandoned_.push_back(std::move(job.done));  // destroyed later by the main thread
+        if (response && !stopping_) finished_.push_back(Finished{std::move(*response), std::move(job.done)});
+        else abandoned_.push_back(std::move(job.done));  // destroyed later by the main thread
       }
       idleCv_.notify_all();
     }

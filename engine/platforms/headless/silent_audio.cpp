@@ -19,8 +19,6 @@ class SilentAudio : public AudioDevice {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> makeSilentAudio(const Assets& assets) {
-  return std::make_unique<SilentAudio>(assets);
-}
+std::unique_ptr<AudioDevice> makeSilentAudio(const Assets& assets) { return std::make_unique<SilentAudio>(assets); }
 
 }  // namespace engine

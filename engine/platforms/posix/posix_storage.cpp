@@ -147,8 +147,8 @@ bool writeFileDurably(const fs::path& file, std::string_view content, fs::perms 
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder / (temporaryPrefix(file) + std::to_string(::getpid()) + "-" +
-                     std::to_string(tempCounter.fetch_add(1)));
+    temp =
+        folder / (temporaryPrefix(file) + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1)));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
     if (fd < 0 && errno != EEXIST) return false;
   }

@@ -17,36 +17,40 @@ engine::Runtime* listening = nullptr;  // the runtime the page's events go to
 std::function<void()> firstGesture;    // what waits for the player's first gesture
 
 EM_JS(void, awaitGesture, (), {
-  if (typeof window === "undefined") return;
-  const once = () => {
-    for (const type of ["pointerdown", "touchend", "keydown"]) window.removeEventListener(type, once, true);
+  if (typeof window == = "undefined") return;
+  const once = () = > {
+    for (const type of["pointerdown", "touchend", "keydown"]) window.removeEventListener(type, once, true);
     Module._quillmere_gesture();
   };
-  for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, once, true);
+  for (const type of["pointerdown", "touchend", "keydown"]) window.addEventListener(type, once, true);
 });
 
 // The page keeps one step of its own on the history, so that the back gesture stays in the
 // game: each back step is taken back by a new one, and handed to _quillmere_back.
 EM_JS(void, keepBackStep, (), {
-  if (typeof window === "undefined" || !window.history) return;
-  history.pushState({quillmere: true}, "");
-  window.addEventListener("popstate", () => {
-    // Once the game has quit, the back step is the browser's again: it leaves the page.
-    if (Module.quillmereLeft) return;
-    history.pushState({quillmere: true}, "");
-    Module._quillmere_back();
-  });
+  if (typeof window == = "undefined" || !window.history) return;
+  history.pushState({quillmere : true}, "");
+  window.addEventListener(
+      "popstate", () = > {
+        // Once the game has quit, the back step is the browser's again: it leaves the page.
+        if (Module.quillmereLeft) return;
+        history.pushState({quillmere : true}, "");
+        Module._quillmere_back();
+      });
 });
 
 EM_JS(void, openInNewTab, (const char* url), {
-  if (typeof window !== "undefined") window.open(UTF8ToString(url), "_blank", "noopener");
+  if (typeof window != = "undefined") window.open(UTF8ToString(url), "_blank", "noopener");
 });
 
 EM_JS(void, showClosingText, (const char* text), {
   const words = UTF8ToString(text);
   Module.quillmereLeft = true;
-  if (Module.quillmereQuit) { Module.quillmereQuit(words); return; }
-  if (typeof document === "undefined") return;
+  if (Module.quillmereQuit) {
+    Module.quillmereQuit(words);
+    return;
+  }
+  if (typeof document == = "undefined") return;
   // The text alone, white on the game's navy, in the middle of the page.
   document.body.textContent = "";
   document.body.style.cssText = "margin:0;height:100vh;display:flex;align-items:center;justify-content:center;" +
@@ -57,7 +61,7 @@ EM_JS(void, showClosingText, (const char* text), {
   document.body.appendChild(line);
 });
 
-EM_JS(int, isBrowser, (), { return typeof window !== "undefined" && typeof document !== "undefined" ? 1 : 0; });
+EM_JS(int, isBrowser, (), { return typeof window != = "undefined" && typeof document != = "undefined" ? 1 : 0; });
 
 class BrowserOpener final : public engine::Platform {
  public:

@@ -26,10 +26,11 @@ Syncs syncs;
 // when one started; false when the folder is not the browser's storage (nothing to carry).
 EM_JS(int, startSync, (), {
   if (!Module.quillmereDataIsIndexedDb) return 0;
-  FS.syncfs(false, (error) => {
-    if (error) console.error("The game's data could not be saved in the browser:", error);
-    Module._quillmere_synced(error ? 0 : 1);
-  });
+  FS.syncfs(
+      false, (error) = > {
+        if (error) console.error("The game's data could not be saved in the browser:", error);
+        Module._quillmere_synced(error ? 0 : 1);
+      });
   return 1;
 });
 

@@ -45,8 +45,8 @@ class WebHost final : public Host {
     } else {
       const Assets& assets = *s.assets;
       Log& log = *s.log;
-      auto waiting =
-          std::make_unique<WaitingAudio>(assets, log, [&assets, &log](std::string&) { return makeSdlAudio(assets, log); });
+      auto waiting = std::make_unique<WaitingAudio>(
+          assets, log, [&assets, &log](std::string&) { return makeSdlAudio(assets, log); });
       sound_ = waiting.get();
       s.audio = std::move(waiting);
       s.platform = web::makeBrowserOpener();

@@ -89,14 +89,13 @@ std::string Database::dump() {
     const char* order;
   };
   static constexpr Table kTables[] = {
-      {"schema_version", "version"}, {"rooms", "id"},          {"accounts", "name"},
+      {"schema_version", "version"}, {"rooms", "id"},           {"accounts", "name"},
       {"players", "name"},           {"scores", "board, name"},
   };
   std::string text;
   for (const Table& table : kTables) {
     text += std::string("== ") + table.name + "\n";
-    for (const std::string& row :
-         rows(std::string("SELECT * FROM ") + table.name + " ORDER BY " + table.order)) {
+    for (const std::string& row : rows(std::string("SELECT * FROM ") + table.name + " ORDER BY " + table.order)) {
       text += row + "\n";
     }
   }

@@ -21,9 +21,8 @@ inline const std::string kPacket = "12-7-33-250-1-99-100-4-5-6-8-9-10-11-13-14-1
 
 // The registration form the duel sends, for a room named `name`.
 inline Fields registration(const std::string& name) {
-  return {{"OdaAdi", name},     {"KarakterAdi", name},      {"OnlineDurumu", "1"},
-          {"MactaDurum", "0"},  {"RakipAd", ""},            {"Cevap", "1)0"},
-          {"ToplamDogru", "0"}, {"RasgeleSoruPaket", kPacket}, {"StartTime", "0"}};
+  return {{"OdaAdi", name}, {"KarakterAdi", name}, {"OnlineDurumu", "1"},         {"MactaDurum", "0"}, {"RakipAd", ""},
+          {"Cevap", "1)0"}, {"ToplamDogru", "0"},  {"RasgeleSoruPaket", kPacket}, {"StartTime", "0"}};
 }
 
 // `fields` with the value of `name` replaced.

@@ -65,8 +65,7 @@ int connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout) {
   return connect_loopback_from(nullptr, port, timeout);
 }
 
-int connect_loopback_from(const char* source, std::uint16_t port,
-                          std::chrono::milliseconds timeout) {
+int connect_loopback_from(const char* source, std::uint16_t port, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
@@ -101,8 +100,7 @@ int connect_loopback_from(const char* source, std::uint16_t port,
   return fd;
 }
 
-std::optional<std::string> exchange_raw(std::uint16_t port, std::string_view raw,
-                                        std::chrono::milliseconds timeout) {
+std::optional<std::string> exchange_raw(std::uint16_t port, std::string_view raw, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   const int fd = connect_loopback(port, timeout);
   if (fd < 0) return std::nullopt;
@@ -142,16 +140,14 @@ std::optional<std::string> exchange_raw(std::uint16_t port, std::string_view raw
   return received;
 }
 
-std::optional<HttpResponse> exchange(std::uint16_t port, std::string_view raw,
-                                     std::chrono::milliseconds timeout) {
+std::optional<HttpResponse> exchange(std::uint16_t port, std::string_view raw, std::chrono::milliseconds timeout) {
   const auto received = exchange_raw(port, raw, timeout);
   if (!received) return std::nullopt;
   return parse_response(*received);
 }
 
 std::optional<HttpResponse> post(std::uint16_t port, std::string_view path, std::string_view body,
-                                 std::string_view content_type,
-                                 std::chrono::milliseconds timeout) {
+                                 std::string_view content_type, std::chrono::milliseconds timeout) {
   std::string request = "POST " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (!content_type.empty()) request += "Content-Type: " + std::string(content_type) + "\r\n";
   request += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
@@ -159,16 +155,12 @@ std::optional<HttpResponse> post(std::uint16_t port, std::string_view path, std:
   return exchange(port, request, timeout);
 }
 
-std::optional<HttpResponse> post_form(std::uint16_t port, std::string_view path,
-                                      const Fields& fields) {
+std::optional<HttpResponse> post_form(std::uint16_t port, std::string_view path, const Fields& fields) {
   return post(port, path, wire::encodeForm(fields));
 }
 
-std::optional<HttpResponse> get(std::uint16_t port, std::string_view target,
-                                std::chrono::milliseconds timeout) {
-  return exchange(port,
-                  "GET " + std::string(target) +
-                      " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+std::optional<HttpResponse> get(std::uint16_t port, std::string_view target, std::chrono::milliseconds timeout) {
+  return exchange(port, "GET " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
                   timeout);
 }
 

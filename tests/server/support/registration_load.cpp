@@ -11,8 +11,7 @@
 
 namespace quillmere::test {
 
-RegistrationLoad::RegistrationLoad(std::vector<std::uint16_t> ports, Namer namer,
-                                   OnFailure on_failure)
+RegistrationLoad::RegistrationLoad(std::vector<std::uint16_t> ports, Namer namer, OnFailure on_failure)
     : namer_(std::move(namer)), on_failure_(on_failure) {
   answers_.resize(kClients);
   for (int client = 0; client < kClients; ++client) {
@@ -46,8 +45,8 @@ void RegistrationLoad::run_client(std::uint16_t port, int client) {
     const bool refused = answer && answer->status == 503 && answer->body == "storage unavailable";
     ++(refused ? unavailable_ : other_failures_);
     if (!refused) {
-      failures_.push_back(name + ": " + (answer ? std::to_string(answer->status) + " " + answer->body
-                                                : std::string("no answer")));
+      failures_.push_back(name + ": " +
+                          (answer ? std::to_string(answer->status) + " " + answer->body : std::string("no answer")));
     }
     progress_.notify_all();
     if (on_failure_ == OnFailure::stop || !refused) return;
@@ -110,8 +109,7 @@ std::string RegistrationLoad::failures() const {
 
 std::size_t expect_each_name_raced_once(const RegistrationLoad& load, Database& db) {
   const auto answers = load.all_answers();
-  EXPECT_EQ(answers.size(),
-            static_cast<std::size_t>(RegistrationLoad::kClients * RegistrationLoad::kPerClient));
+  EXPECT_EQ(answers.size(), static_cast<std::size_t>(RegistrationLoad::kClients * RegistrationLoad::kPerClient));
   std::map<std::string, std::vector<std::string>> by_name;
   for (const auto& [name, answer] : answers) by_name[name].push_back(answer);
   std::set<std::string> ids;
@@ -133,8 +131,7 @@ std::size_t expect_each_name_raced_once(const RegistrationLoad& load, Database& 
   return by_name.size();
 }
 
-void expect_all_present(Database& db,
-                        const std::vector<std::pair<std::string, std::string>>& acknowledged) {
+void expect_all_present(Database& db, const std::vector<std::pair<std::string, std::string>>& acknowledged) {
   std::multiset<std::string> stored;
   for (const std::string& name : db.rows("SELECT name FROM rooms")) stored.insert(name);
   for (const auto& [name, answer] : acknowledged) {

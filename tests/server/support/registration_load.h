@@ -30,8 +30,7 @@ class RegistrationLoad {
     wait_and_retry  // the database is away: wait for resume(), then send the same name again
   };
 
-  RegistrationLoad(std::vector<std::uint16_t> ports, Namer namer,
-                   OnFailure on_failure = OnFailure::stop);
+  RegistrationLoad(std::vector<std::uint16_t> ports, Namer namer, OnFailure on_failure = OnFailure::stop);
   ~RegistrationLoad();
   RegistrationLoad(const RegistrationLoad&) = delete;
   RegistrationLoad& operator=(const RegistrationLoad&) = delete;
@@ -74,7 +73,6 @@ class RegistrationLoad {
 std::size_t expect_each_name_raced_once(const RegistrationLoad& load, Database& db);
 
 // Every acknowledged name is in the database exactly once.
-void expect_all_present(Database& db,
-                        const std::vector<std::pair<std::string, std::string>>& acknowledged);
+void expect_all_present(Database& db, const std::vector<std::pair<std::string, std::string>>& acknowledged);
 
 }  // namespace quillmere::test

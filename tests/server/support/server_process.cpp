@@ -80,11 +80,10 @@ TempDir::~TempDir() {
 
 fs::path shipped_public_dir() { return QUILLMERE_SERVER_PUBLIC_DIR; }
 
-ServerProcess::ServerProcess(const fs::path& database, const fs::path& public_dir,
-                             const fs::path& log_file, std::vector<std::string> extra)
+ServerProcess::ServerProcess(const fs::path& database, const fs::path& public_dir, const fs::path& log_file,
+                             std::vector<std::string> extra)
     : log_file_(log_file) {
-  std::vector<std::string> arguments = {"--port", "0", "--db", database.string(), "--public",
-                                        public_dir.string()};
+  std::vector<std::string> arguments = {"--port", "0", "--db", database.string(), "--public", public_dir.string()};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");

@@ -26,8 +26,8 @@ class Signer {
   std::string key_hex() const { return to_hex(public_key_, sizeof public_key_); }
   std::string sign(std::string_view message) const {
     unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
-                         message.size(), secret_key_);
+    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                         secret_key_);
     return to_hex(signature, sizeof signature);
   }
 
@@ -42,13 +42,10 @@ inline Fields signin_form(const std::string& name, const Signer& signer) {
   return {{"name", name}, {"key", key}, {"sig", signer.sign("quillmere-signin\n" + name + "\n" + key)}};
 }
 
-inline Fields score_form(const std::string& board, const std::string& name,
-                         const std::string& score, const std::string& counter,
-                         const Signer& signer) {
-  const std::string message =
-      "quillmere-score\n" + board + "\n" + name + "\n" + score + "\n" + counter;
-  return {{"board", board}, {"name", name},           {"score", score},
-          {"counter", counter}, {"sig", signer.sign(message)}};
+inline Fields score_form(const std::string& board, const std::string& name, const std::string& score,
+                         const std::string& counter, const Signer& signer) {
+  const std::string message = "quillmere-score\n" + board + "\n" + name + "\n" + score + "\n" + counter;
+  return {{"board", board}, {"name", name}, {"score", score}, {"counter", counter}, {"sig", signer.sign(message)}};
 }
 
 }  // namespace quillmere::test

@@ -47,8 +47,8 @@ void run_admin(const std::string& admin_conninfo, const std::string& sql) {
 
 // Runs scripts/pg-cluster with `command` on `folder`; true when it succeeded.
 bool cluster_command(const std::string& command, const fs::path& folder) {
-  const std::string line = std::string("'") + QUILLMERE_PG_CLUSTER + "' " + command + " '" +
-                           folder.string() + "' >/dev/null";
+  const std::string line =
+      std::string("'") + QUILLMERE_PG_CLUSTER + "' " + command + " '" + folder.string() + "' >/dev/null";
   return std::system(line.c_str()) == 0;
 }
 

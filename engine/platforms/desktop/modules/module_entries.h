@@ -20,9 +20,10 @@ struct DrawStyle;
 
 extern "C" {
 // libquillmere_window.so
-QUILLMERE_MODULE_ENTRY engine::Backend* quillmere_open_window(engine::Runtime& runtime, const engine::WindowOptions& options);
+QUILLMERE_MODULE_ENTRY engine::Backend* quillmere_open_window(engine::Runtime& runtime,
+                                                              const engine::WindowOptions& options);
 QUILLMERE_MODULE_ENTRY bool quillmere_render_shot(engine::Runtime& runtime, const std::filesystem::path& file,
-                           const engine::DrawStyle& style);
+                                                  const engine::DrawStyle& style);
 // libquillmere_sound.so: the device, its sound card opened before it returns (sound/sdl_audio.h)
 QUILLMERE_MODULE_ENTRY engine::AudioDevice* quillmere_open_sound(const engine::Assets& assets, engine::Log& log);
 // libquillmere_web.so

@@ -6,14 +6,14 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
-#include "engine/platforms/desktop/modules/module_entries.h"
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/platforms/desktop/modules/module_entries.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -99,7 +99,8 @@ class LazyWebClient final : public engine::WebClient {
       try {
         opener_ = std::thread([this] {
           // Only this thread touches webModule and the two members below until the join.
-          if (auto* make = entryOf<decltype(quillmere_make_web_client)>(webModule, "quillmere_make_web_client", problem_)) {
+          if (auto* make =
+                  entryOf<decltype(quillmere_make_web_client)>(webModule, "quillmere_make_web_client", problem_)) {
             made_.reset(make());
             // The client's own threads could not start after this one did.
             if (!made_) problem_ = kNoThreads;
@@ -149,10 +150,8 @@ class LazyWebClient final : public engine::WebClient {
     inner_ = std::move(made_);
     if (!problem_.empty()) log_.write(problem_);
     for (auto& [request, done] : std::exchange(waiting_, {})) {
-      if (inner_)
-        inner_->send(std::move(request), std::move(done));
-      else
-        unanswered_.push_back(std::move(done));
+      if (inner_) inner_->send(std::move(request), std::move(done));
+      else unanswered_.push_back(std::move(done));
     }
   }
 
@@ -194,8 +193,7 @@ void loadWindowModule() {
 }
 
 std::unique_ptr<engine::Backend> openWindow(engine::Runtime& runtime, const engine::WindowOptions& options) {
-  auto* open =
-      entry<decltype(quillmere_open_window)>(windowModuleOpened(), "quillmere_open_window", runtime.log());
+  auto* open = entry<decltype(quillmere_open_window)>(windowModuleOpened(), "quillmere_open_window", runtime.log());
   return std::unique_ptr<engine::Backend>(open ? open(runtime, options) : nullptr);
 }
 

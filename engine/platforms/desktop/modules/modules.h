@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/backend.h"
 #include "engine/audio.h"
+#include "engine/backend.h"
+#include "engine/platforms/desktop/window/window.h"
 #include "engine/waiting_audio.h"
 #include "engine/web.h"
-#include "engine/platforms/desktop/window/window.h"
 
 namespace engine {
 class Assets;

@@ -20,7 +20,8 @@ double msBetween(FrameTimes::Clock::time_point from, FrameTimes::Clock::time_poi
 // A name or a command on one field of its line: no tab or line break inside.
 std::string oneField(std::string_view s) {
   std::string out(s);
-  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
   return out;
 }
 }  // namespace
@@ -33,7 +34,11 @@ std::unique_ptr<FrameTimes> FrameTimes::open(const std::filesystem::path& file, 
     return nullptr;
   }
   std::setvbuf(f, nullptr, _IOFBF, kBufferBytes);
-  std::fputs("# ms\tevents\ttick\tprepare\tdraw\tpresent\twait\tlate\ttexts\ttext_ms\tuploads\tupload_ms\tscreen\tscene\tdoing\n", f);
+  std::fputs(
+      "# "
+      "ms\tevents\ttick\tprepare\tdraw\tpresent\twait\tlate\ttexts\ttext_ms\tuploads\tupload_"
+      "ms\tscreen\tscene\tdoing\n",
+      f);
   return std::unique_ptr<FrameTimes>(new FrameTimes(f, std::move(doing)));
 }
 

@@ -40,10 +40,8 @@ std::vector<std::string> unbreakablePieces(const std::string& paragraph) {
     const size_t space = std::min(paragraph.find(' ', pos), paragraph.size());
     std::string word = paragraph.substr(pos, space - pos);
     const bool opens = opensAfter(word);
-    if (!pieces.empty() && (joinNext || closesBefore(word)))
-      pieces.back() += " " + word;
-    else
-      pieces.push_back(std::move(word));
+    if (!pieces.empty() && (joinNext || closesBefore(word))) pieces.back() += " " + word;
+    else pieces.push_back(std::move(word));
     joinNext = opens;
     pos = space + 1;
   }

@@ -102,8 +102,7 @@ void PictureDecoder::decodeFile(std::string key, std::filesystem::path file, Urg
   enqueue(Job{std::move(key), std::move(file), nullptr, urgency, fit});
 }
 
-void PictureDecoder::decodeBytes(std::string key, std::shared_ptr<const std::string> bytes, Urgency urgency,
-                                 Size fit) {
+void PictureDecoder::decodeBytes(std::string key, std::shared_ptr<const std::string> bytes, Urgency urgency, Size fit) {
   enqueue(Job{std::move(key), {}, std::move(bytes), urgency, fit});
 }
 
@@ -117,8 +116,8 @@ void PictureDecoder::enqueue(Job job) {
   {
     std::lock_guard lock(mutex_);
     if (job.urgency == Urgency::Now) {
-      auto firstAhead = std::find_if(waiting_.begin(), waiting_.end(),
-                                     [](const Job& j) { return j.urgency == Urgency::Ahead; });
+      auto firstAhead =
+          std::find_if(waiting_.begin(), waiting_.end(), [](const Job& j) { return j.urgency == Urgency::Ahead; });
       waiting_.insert(firstAhead, std::move(job));
     } else {
       waiting_.push_back(std::move(job));
@@ -143,8 +142,8 @@ void PictureDecoder::hurry(const std::string& key) {
   Job job = std::move(*it);
   waiting_.erase(it);
   job.urgency = Urgency::Now;
-  auto firstAhead = std::find_if(waiting_.begin(), waiting_.end(),
-                                 [](const Job& j) { return j.urgency == Urgency::Ahead; });
+  auto firstAhead =
+      std::find_if(waiting_.begin(), waiting_.end(), [](const Job& j) { return j.urgency == Urgency::Ahead; });
   waiting_.insert(firstAhead, std::move(job));
 }
 
@@ -175,9 +174,8 @@ size_t PictureDecoder::outstanding() const {
 
 size_t PictureDecoder::urgentInFlight() const {
   std::lock_guard lock(mutex_);
-  return runningUrgent_ + static_cast<size_t>(std::count_if(waiting_.begin(), waiting_.end(), [](const Job& j) {
-           return j.urgency == Urgency::Now;
-         }));
+  return runningUrgent_ + static_cast<size_t>(std::count_if(waiting_.begin(), waiting_.end(),
+                                                            [](const Job& j) { return j.urgency == Urgency::Now; }));
 }
 
 void PictureDecoder::work() {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/runtime.h"
 #include "engine/platforms/desktop/window/tree_drawer.h"
 #include "engine/platforms/desktop/window/window.h"
+#include "engine/runtime.h"
 
 namespace engine {
 
@@ -20,8 +20,8 @@ bool renderTreeToPng(Runtime& runtime, const std::filesystem::path& file, const 
     runtime.log().write(std::string("Screenshot failed: ") + SDL_GetError());
     return false;
   }
-  std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer(
-      SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer);
+  std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer(SDL_CreateSoftwareRenderer(surface.get()),
+                                                                         SDL_DestroyRenderer);
   if (!renderer) {
     runtime.log().write(std::string("Screenshot failed: ") + SDL_GetError());
     return false;

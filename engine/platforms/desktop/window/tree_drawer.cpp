@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <system_error>
@@ -23,8 +23,8 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/runtime.h"
 #include "engine/platforms/desktop/window/line_breaks.h"
+#include "engine/runtime.h"
 #include "engine/ui.h"
 
 namespace engine {
@@ -40,9 +40,12 @@ SDL_FRect toSdl(const Rect& r) { return SDL_FRect{r.x, r.y, r.w, r.h}; }
 
 int ttfAlign(Align a) {
   switch (a) {
-    case Align::Left: return TTF_WRAPPED_ALIGN_LEFT;
-    case Align::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-    case Align::Center: break;
+    case Align::Left:
+      return TTF_WRAPPED_ALIGN_LEFT;
+    case Align::Right:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+    case Align::Center:
+      break;
   }
   return TTF_WRAPPED_ALIGN_CENTER;
 }
@@ -244,28 +247,28 @@ std::shared_ptr<TreeDrawer::EarlyTexts> TreeDrawer::rasteriseShownTexts(const Ru
   auto early = std::make_shared<EarlyTexts>();
   if (jobs.empty()) return early;
   try {
-    early->worker = std::thread([texts = early.get(), jobs = std::move(jobs), regular = style.regularFont,
-                                 bold = style.boldFont, pixelFormat] {
-      texts->ttfReady = TTF_Init() == 0;
-      for (const TextJob& job : jobs) {
-        if (!texts->ttfReady) break;
-        auto fontAt = [&](int size) {
-          auto [it, added] = texts->fonts.try_emplace({job.text.bold, size}, nullptr);
-          // SDL_ttf's point size at its default 72 dpi is the size in pixels.
-          if (added) it->second = TTF_OpenFont((job.text.bold ? bold : regular).c_str(), size);
-          return it->second;
-        };
-        SDL_Surface* surface = rasteriseText(job.text, job.pixels, fontAt);
-        if (surface && surface->format->format != pixelFormat) {
-          SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat, 0);
-          SDL_FreeSurface(surface);
-          surface = converted;
-        }
-        // A text that could not be made here is made (and its failure told) by the drawing.
-        if (surface) texts->made.emplace_back(job.key, surface);
-      }
-      SDL_TLSCleanup();  // SDL's per-thread data of a thread it did not create
-    });
+    early->worker = std::thread(
+        [texts = early.get(), jobs = std::move(jobs), regular = style.regularFont, bold = style.boldFont, pixelFormat] {
+          texts->ttfReady = TTF_Init() == 0;
+          for (const TextJob& job : jobs) {
+            if (!texts->ttfReady) break;
+            auto fontAt = [&](int size) {
+              auto [it, added] = texts->fonts.try_emplace({job.text.bold, size}, nullptr);
+              // SDL_ttf's point size at its default 72 dpi is the size in pixels.
+              if (added) it->second = TTF_OpenFont((job.text.bold ? bold : regular).c_str(), size);
+              return it->second;
+            };
+            SDL_Surface* surface = rasteriseText(job.text, job.pixels, fontAt);
+            if (surface && surface->format->format != pixelFormat) {
+              SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat, 0);
+              SDL_FreeSurface(surface);
+              surface = converted;
+            }
+            // A text that could not be made here is made (and its failure told) by the drawing.
+            if (surface) texts->made.emplace_back(job.key, surface);
+          }
+          SDL_TLSCleanup();  // SDL's per-thread data of a thread it did not create
+        });
   } catch (const std::system_error&) {
     return nullptr;
   }
@@ -273,7 +276,7 @@ std::shared_ptr<TreeDrawer::EarlyTexts> TreeDrawer::rasteriseShownTexts(const Ru
 }
 
 TreeDrawer::EarlyPictures TreeDrawer::decodeShownPictures(const Runtime& runtime, uint32_t pixelFormat,
-                                                         float pixelsPerUnit) {
+                                                          float pixelsPerUnit) {
   EarlyPictures early;
   early.decoder = std::make_unique<PictureDecoder>(pixelFormat);
   std::vector<std::string> shown;
@@ -291,8 +294,13 @@ TreeDrawer::EarlyPictures TreeDrawer::decodeShownPictures(const Runtime& runtime
 
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, const Assets& assets, Log& log, const DrawStyle& style,
                        size_t spriteBudgetBytes, EarlyPictures early)
-    : renderer_(renderer), format_(formatOf(renderer)), plain_(whitePixel(renderer, format_)), assets_(assets),
-      log_(log), style_(style), spriteBudgetBytes_(spriteBudgetBytes),
+    : renderer_(renderer),
+      format_(formatOf(renderer)),
+      plain_(whitePixel(renderer, format_)),
+      assets_(assets),
+      log_(log),
+      style_(style),
+      spriteBudgetBytes_(spriteBudgetBytes),
       decoder_(early.decoder ? std::move(early.decoder) : std::make_unique<PictureDecoder>(format_)) {
   for (size_t i = 0; i < early.sprites.size(); ++i) {
     Cached& c = sprites_[early.sprites[i]];
@@ -385,8 +393,7 @@ void TreeDrawer::startPass(Runtime& runtime, bool budgeted) {
   plan_.clear();
   roots_.clear();
   for (const auto& r : runtime.roots()) roots_.push_back(r.get());
-  std::stable_sort(roots_.begin(), roots_.end(),
-                   [](const Object* a, const Object* b) { return a->layer < b->layer; });
+  std::stable_sort(roots_.begin(), roots_.end(), [](const Object* a, const Object* b) { return a->layer < b->layer; });
 }
 
 void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit, Drawing drawing) {
@@ -489,8 +496,8 @@ void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUni
   float x = rect.x;
   if (text.align == Align::Center) x = rect.x + (rect.w - w) / 2.0f;
   if (text.align == Align::Right) x = rect.x + rect.w - w;
-  plan_.push_back({c.texture, Rect{x, rect.y + (rect.h - h) / 2.0f, w, h}, channel(text.color.r),
-                   channel(text.color.g), channel(text.color.b), a});
+  plan_.push_back({c.texture, Rect{x, rect.y + (rect.h - h) / 2.0f, w, h}, channel(text.color.r), channel(text.color.g),
+                   channel(text.color.b), a});
 }
 
 const TreeDrawer::Cached& TreeDrawer::sprite(const std::string& assetPath, PictureDecoder::Size shown) {
@@ -627,8 +634,7 @@ void TreeDrawer::upload(PictureDecoder::Decoded& d) {
     const std::string why = error.empty() ? std::string(SDL_GetError()) : error;
     if (isDownload)
       log_.write("Downloaded picture cannot be shown (" + std::to_string(d.inputBytes) + " bytes): " + why);
-    else
-      logOnce("Picture cannot be loaded: " + d.key + " (" + why + ")");
+    else logOnce("Picture cannot be loaded: " + d.key + " (" + why + ")");
     c.width = c.height = 0;
     return;
   }

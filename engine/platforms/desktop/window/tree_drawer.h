@@ -6,20 +6,17 @@
 // ones drawn longest ago go first.
 // Pictures are decoded on worker threads (picture_decoder.h), at the size the screen shows
 // them at (a picture shown larger later, or in a larger drawing such as a screenshot, is
-// decoded again at its own size, once), and uploaded here, a few each frame; new texts are rasterised here, as many as a frame's share of time allows. A frame of
-// the window draws what is ready: a picture still being decoded or a text not rasterised yet
-// leaves its place empty (what lies under it shows) until it arrives, and a downloaded
-// picture shows the sprite it replaces until then; never another picture. prepare() tells the
-// window whether everything is ready, so that it can keep the screen before up meanwhile. A
-// complete drawing (screenshots, the software `shot`) waits for every picture and text it
-// shows. Once a frame's own pictures are in, the
-// pictures of hidden objects (panels a player can open) and the style's ahead-of-need list
-// are decoded while the budget has room.
-// Every texture the drawer makes (pictures, texts, and the white pixel that plain rectangles
-// are drawn with) has one pixel format, blending and scale quality: a renderer that compiles
-// its drawing code per state (a software GL rasteriser does, at the first draw of each)
-// compiles one for the whole tree.
-// Relies on SDL2, SDL2_ttf (the font files the caller's style names) and SDL2_image.
+// decoded again at its own size, once), and uploaded here, a few each frame; new texts are rasterised here, as many as
+// a frame's share of time allows. A frame of the window draws what is ready: a picture still being decoded or a text
+// not rasterised yet leaves its place empty (what lies under it shows) until it arrives, and a downloaded picture shows
+// the sprite it replaces until then; never another picture. prepare() tells the window whether everything is ready, so
+// that it can keep the screen before up meanwhile. A complete drawing (screenshots, the software `shot`) waits for
+// every picture and text it shows. Once a frame's own pictures are in, the pictures of hidden objects (panels a player
+// can open) and the style's ahead-of-need list are decoded while the budget has room. Every texture the drawer makes
+// (pictures, texts, and the white pixel that plain rectangles are drawn with) has one pixel format, blending and scale
+// quality: a renderer that compiles its drawing code per state (a software GL rasteriser does, at the first draw of
+// each) compiles one for the whole tree. Relies on SDL2, SDL2_ttf (the font files the caller's style names) and
+// SDL2_image.
 #pragma once
 
 #include <cstdint>
@@ -85,9 +82,9 @@ class TreeDrawer {
   // which takes them as if it had asked for them itself.
   struct EarlyPictures {
     std::unique_ptr<PictureDecoder> decoder;
-    std::vector<std::string> sprites;          // asset paths asked for
+    std::vector<std::string> sprites;         // asset paths asked for
     std::vector<PictureDecoder::Size> sizes;  // the size each was asked at
-    std::shared_ptr<EarlyTexts> texts;         // null: the first frame makes them
+    std::shared_ptr<EarlyTexts> texts;        // null: the first frame makes them
   };
   // Asks a new decoder for the sprites the tree shows now, converted to `pixelFormat` (the
   // format the renderer is expected to take; another one is converted at the upload), each at
@@ -224,7 +221,7 @@ class TreeDrawer {
   static double ticksToSeconds(uint64_t ticks);
 
   SDL_Renderer* renderer_;
-  const uint32_t format_;  // of every texture
+  const uint32_t format_;         // of every texture
   SDL_Texture* plain_ = nullptr;  // one white pixel; null: rectangles are filled instead
   const Assets& assets_;
   Log& log_;
@@ -245,9 +242,9 @@ class TreeDrawer {
   std::vector<Draw> plan_;
   std::vector<Draw> drawn_;  // the calls of the last drawing AsReady
   bool drawnValid_ = false;
-  bool prepared_ = false;  // prepare() ran for the drawing to come
-  bool budgeted_ = false;  // a window frame: new texts within the frame's share
-  bool leftOut_ = false;   // a picture or a text the pass shows is not ready
+  bool prepared_ = false;     // prepare() ran for the drawing to come
+  bool budgeted_ = false;     // a window frame: new texts within the frame's share
+  bool leftOut_ = false;      // a picture or a text the pass shows is not ready
   bool plainDrawn_ = false;   // the pass drew a plain rectangle with the white pixel
   bool filledDrawn_ = false;  // or filled one (no white pixel)
   int textsThisPass_ = 0;

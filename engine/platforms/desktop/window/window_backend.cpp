@@ -12,11 +12,11 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/runtime.h"
 #include "engine/platforms/desktop/window/frame_pacer.h"
 #include "engine/platforms/desktop/window/frame_times.h"
 #include "engine/platforms/desktop/window/tree_drawer.h"
 #include "engine/platforms/desktop/window/window.h"
+#include "engine/runtime.h"
 
 namespace engine {
 
@@ -26,24 +26,37 @@ namespace {
 std::optional<Key> gameKey(SDL_Keycode sym) {
   switch (sym) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Back;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_AC_BACK:
+      return Key::Back;
+    case SDLK_SPACE:
+      return Key::Space;
     case SDLK_1:
-    case SDLK_KP_1: return Key::Digit1;
+    case SDLK_KP_1:
+      return Key::Digit1;
     case SDLK_2:
-    case SDLK_KP_2: return Key::Digit2;
+    case SDLK_KP_2:
+      return Key::Digit2;
     case SDLK_3:
-    case SDLK_KP_3: return Key::Digit3;
+    case SDLK_KP_3:
+      return Key::Digit3;
     case SDLK_4:
-    case SDLK_KP_4: return Key::Digit4;
-    case SDLK_a: return Key::A;
-    case SDLK_b: return Key::B;
-    case SDLK_c: return Key::C;
-    case SDLK_d: return Key::D;
+    case SDLK_KP_4:
+      return Key::Digit4;
+    case SDLK_a:
+      return Key::A;
+    case SDLK_b:
+      return Key::B;
+    case SDLK_c:
+      return Key::C;
+    case SDLK_d:
+      return Key::D;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -72,9 +85,8 @@ Pacing pacingOf(SDL_Renderer* renderer, bool asked) {
 FramePacer::Clock::duration refreshPeriod(SDL_Window* window) {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window);
-  const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
-                     ? mode.refresh_rate
-                     : 60;
+  const int hz =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   return std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double>(1.0 / hz));
 }
 
@@ -82,12 +94,16 @@ class WindowBackend : public Backend {
  public:
   WindowBackend(SDL_Window* window, SDL_Renderer* renderer, Runtime& runtime, const WindowOptions& options,
                 std::unique_ptr<FrameTimes> frameTimes, Pacing pacing, TreeDrawer::EarlyPictures early)
-      : window_(window), renderer_(renderer), style_(options.style),
+      : window_(window),
+        renderer_(renderer),
+        style_(options.style),
         keepsUnchanged_(pacing != Pacing::Present),
         drawer_(std::in_place, renderer, runtime.assets(), runtime.log(), options.style, TreeDrawer::kSpriteBudgetBytes,
                 std::move(early)),
-        lastCounter_(SDL_GetPerformanceCounter()), holdSeconds_(options.holdSeconds),
-        frameTimes_(std::move(frameTimes)), firstPresented_(options.firstPresented) {
+        lastCounter_(SDL_GetPerformanceCounter()),
+        holdSeconds_(options.holdSeconds),
+        frameTimes_(std::move(frameTimes)),
+        firstPresented_(options.firstPresented) {
     if (pacing == Pacing::Window) pacer_.emplace(refreshPeriod(window));
   }
 
@@ -132,7 +148,8 @@ class WindowBackend : public Backend {
     const bool ready = drawer_->prepare(runtime, pixelsPerUnit);
     reached(FrameTimes::Step::Prepared);
     if (frameTimes_)
-      frameTimes_->did({drawer_->textsMade(), drawer_->textSeconds(), drawer_->uploadsMade(), drawer_->uploadSeconds()});
+      frameTimes_->did(
+          {drawer_->textsMade(), drawer_->textSeconds(), drawer_->uploadsMade(), drawer_->uploadSeconds()});
     FrameTimes::Screen screen = FrameTimes::Screen::Held;
     if (!holds(ready)) {
       if (keepsUnchanged_ && presented_ && drawer_->preparedIsDrawn()) {
@@ -248,7 +265,9 @@ class WindowBackend : public Backend {
         switch (e.window.event) {
           // What the window shows is lost or scaled anew: the next frame draws it again.
           case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED: drawer_->forgetDrawn(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            drawer_->forgetDrawn();
+            break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED:
             drawer_->forgetDrawn();
@@ -257,18 +276,28 @@ class WindowBackend : public Backend {
           // A minimised or hidden window is the app sent to the background, as on a phone:
           // a pause. Focus moving to another window is not; the game goes on in view.
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN: setBackground(runtime, true); break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            setBackground(runtime, true);
+            break;
           case SDL_WINDOWEVENT_RESTORED:
             drawer_->forgetDrawn();
             setBackground(runtime, false);
             break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: drawer_->forgetDrawn(); break;
-          default: break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            drawer_->forgetDrawn();
+            break;
+          default:
+            break;
         }
         break;
-      case SDL_APP_WILLENTERBACKGROUND: setBackground(runtime, true); break;
-      case SDL_APP_DIDENTERFOREGROUND: setBackground(runtime, false); break;
-      default: break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        setBackground(runtime, true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setBackground(runtime, false);
+        break;
+      default:
+        break;
     }
   }
 
@@ -290,7 +319,7 @@ class WindowBackend : public Backend {
   bool keepsUnchanged_;
   std::optional<FramePacer> pacer_;  // the window's own refresh timeline, when the present keeps none
   std::optional<TreeDrawer> drawer_;
-  bool presented_ = false;  // a frame has been presented
+  bool presented_ = false;   // a frame has been presented
   bool background_ = false;  // minimised or hidden: the app is paused
   Uint64 lastCounter_;
   double holdSeconds_;
@@ -320,8 +349,7 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
     return nullptr;
   }
   SDL_Window* window = SDL_CreateWindow(options.title ? options.title : "", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
-                                        std::max(1, options.height),
+                                        SDL_WINDOWPOS_CENTERED, std::max(1, options.width), std::max(1, options.height),
                                         options.resizable ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0);
   if (!window) {
     runtime.log().write(std::string("No window: ") + SDL_GetError());
