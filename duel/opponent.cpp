@@ -17,9 +17,8 @@ std::vector<int32_t> rakipCevapDeseni(int32_t yanlis, const std::function<int32_
   std::vector<int32_t> desen;
   desen.reserve(kDuelQuestions);
   for (int i = 0; i < kDuelQuestions; ++i) {
-    if (yanlis <= 0) {
-      desen.push_back(1);
-    } else if (coin() != 0) {
+    // The coin is tossed only while wrong answers are left, so the draws stay as they were.
+    if (yanlis <= 0 || coin() != 0) {
       desen.push_back(1);
     } else {
       --yanlis;

@@ -31,7 +31,7 @@ class Input {
   // A tap or click at a canvas point: pressed on the topmost shown, usable button there.
   void queueTap(Vec2 canvasPoint) { queuedTaps_.push_back(canvasPoint); }
   // A press of one object's button, as a tap on it would (the automation driver).
-  void queuePress(ObjRef target) { queuedPresses_.push_back(target); }
+  void queuePress(const ObjRef& target) { queuedPresses_.push_back(target); }
 
  private:
   friend class Runtime;

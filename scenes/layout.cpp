@@ -29,7 +29,7 @@ engine::Object& addImageButton(engine::Object& parent, std::string name, engine:
   return o;
 }
 
-engine::Object& addButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
+engine::Object& addButton(engine::Object& parent, const std::string& name, engine::Rect r, std::string sprite,
                           std::string label, std::function<void()> onPress, float labelSize) {
   engine::Object& o = addImageButton(parent, name, r, std::move(sprite), std::move(onPress));
   addText(o, name + "Txt", {0, 0, r.w, r.h}, std::move(label), labelSize);

@@ -36,7 +36,7 @@ engine::Object& addImage(engine::Object& parent, std::string name, engine::Rect 
 engine::Object& addImageButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
                                std::function<void()> onPress);
 // A button with a picture and a label (child 0, named after the button with "Txt").
-engine::Object& addButton(engine::Object& parent, std::string name, engine::Rect r, std::string sprite,
+engine::Object& addButton(engine::Object& parent, const std::string& name, engine::Rect r, std::string sprite,
                           std::string label, std::function<void()> onPress, float labelSize = 36.0f);
 
 // The same at the root of the scene.

@@ -38,7 +38,7 @@ void buildMenu(engine::Runtime& rt) {
 
   engine::Object& menuler = place(rt.create("Menuler"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   engine::Ref<shell::MenuKonturol> menu = &menuler.add<shell::MenuKonturol>();
-  auto bind = [menu](std::function<void(shell::MenuKonturol&)> op) {
+  auto bind = [menu](const std::function<void(shell::MenuKonturol&)>& op) {
     return [menu, op] {
       if (auto* m = menu.get()) op(*m);
     };

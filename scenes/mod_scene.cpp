@@ -34,6 +34,7 @@
 //   Kamera                  SadeceKamera
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/runtime.h"
 #include "scenes/layout.h"
@@ -53,14 +54,14 @@ namespace tid = shell::text_id;
 
 using MenuOp = std::function<void(shell::MenuKonturol&)>;
 
-std::function<void()> bindMenu(engine::Ref<shell::MenuKonturol> menu, MenuOp op) {
+std::function<void()> bindMenu(const engine::Ref<shell::MenuKonturol>& menu, MenuOp op) {
   return [menu, op = std::move(op)] {
     if (auto* m = menu.get()) op(*m);
   };
 }
 
 // The duel's button with its two faces: locked (the lock and the progress) and open.
-void buildDuelButton(engine::Object& modlar, shell::SadeceKamera& kamera, engine::Ref<shell::MenuKonturol> menu,
+void buildDuelButton(engine::Object& modlar, shell::SadeceKamera& kamera, const engine::Ref<shell::MenuKonturol>& menu,
                      services::SistemS& sistem) {
   engine::Object& trivia =
       addSlotButton(kamera.Textler, modlar, "TriviaButon", {120, 650, 480, 130}, "ui/button_menu", tid::kTitleTrivia,
@@ -110,7 +111,7 @@ void buildPromotion(engine::Runtime& rt, shell::SadeceKamera& kamera, services::
 }
 
 // The rating panel: child 0 of the object tagged "AnimasYonlar", drawn over the screen.
-void buildRatingPanel(engine::Runtime& rt, shell::SadeceKamera& kamera, engine::Ref<shell::MenuKonturol> menu,
+void buildRatingPanel(engine::Runtime& rt, shell::SadeceKamera& kamera, const engine::Ref<shell::MenuKonturol>& menu,
                       services::SistemS& sistem) {
   engine::Object& holder = place(rt.create("AnimasYonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   holder.setTag("AnimasYonlar");

@@ -52,7 +52,7 @@ namespace tid = shell::text_id;
 // The settings panel, in the panel's own coordinates (640 x 1060). The player-name rows between
 // the sound switch and the confirm row are the services' (persistent_services.cpp).
 void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell::Sesler& ses,
-                        engine::Ref<progress::Tetikle> tetikle) {
+                        const engine::Ref<progress::Tetikle>& tetikle) {
   // Modal: the shade covers the whole canvas behind the panel and swallows taps that would
   // otherwise reach the scene's buttons underneath.
   engine::Object& perde =

@@ -69,7 +69,7 @@ engine::Rect letterRect(int j) {
 // A letter button or an answer slot: a button whose child 0 shows the letter, bound to the
 // controller's operation with the object's own HarfSlot.
 engine::Object& letterBox(engine::Object& parent, std::string name, std::string txtName, engine::Rect r,
-                          std::string sprite, float letterSize, engine::Ref<modes::PictureMod> mod,
+                          std::string sprite, float letterSize, const engine::Ref<modes::PictureMod>& mod,
                           void (modes::PictureMod::*op)(modes::HarfSlot&)) {
   engine::Object& o = addImageButton(parent, std::move(name), r, std::move(sprite), {});
   addText(o, std::move(txtName), {0, 0, r.w, r.h}, "", letterSize, engine::kWhite).get<engine::Text>()->bold = true;

@@ -15,14 +15,14 @@ engine::Object& addSlotText(SlotList& slots, engine::Object& parent, std::string
   return translate(slots, addText(parent, std::move(name), r, std::move(shown), size, color), id);
 }
 
-engine::Object& addSlotButton(SlotList& slots, engine::Object& parent, std::string name, engine::Rect r,
+engine::Object& addSlotButton(SlotList& slots, engine::Object& parent, const std::string& name, engine::Rect r,
                               std::string sprite, int32_t id, std::function<void()> onPress, float labelSize) {
-  engine::Object& b = addButton(parent, std::move(name), r, std::move(sprite), "", std::move(onPress), labelSize);
+  engine::Object& b = addButton(parent, name, r, std::move(sprite), "", std::move(onPress), labelSize);
   translate(slots, *b.child(0), id);
   return b;
 }
 
-engine::Object& addBackButton(SlotList& slots, engine::Object& parent, std::string name,
+engine::Object& addBackButton(SlotList& slots, engine::Object& parent, const std::string& name,
                               std::function<void()> onPress) {
   engine::Object& b = addSlotButton(slots, parent, name, {40, 1130, 300, 110}, "ui/button_menu", shell::text_id::kBack,
                                     std::move(onPress), 42);

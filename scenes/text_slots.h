@@ -24,11 +24,12 @@ engine::Object& addSlotText(SlotList& slots, engine::Object& parent, std::string
                             std::string shown, float size, engine::Color color = kSoftWhite);
 
 // addButton (layout.h) whose caption, child 0, shows row `id`.
-engine::Object& addSlotButton(SlotList& slots, engine::Object& parent, std::string name, engine::Rect r,
+engine::Object& addSlotButton(SlotList& slots, engine::Object& parent, const std::string& name, engine::Rect r,
                               std::string sprite, int32_t id, std::function<void()> onPress, float labelSize = 44.0f);
 
 // The back control at the bottom left of a menu screen: the back arrow and "Back" (row
 // kBack), as the level screen has it.
-engine::Object& addBackButton(SlotList& slots, engine::Object& parent, std::string name, std::function<void()> onPress);
+engine::Object& addBackButton(SlotList& slots, engine::Object& parent, const std::string& name,
+                              std::function<void()> onPress);
 
 }  // namespace scenes

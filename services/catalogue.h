@@ -50,6 +50,9 @@ std::optional<DigerUygulama> entryFrom(const nlohmann::json& element, std::strin
 // A whole catalogue read from outside text (the server's answer or the cache in the data
 // folder): the parsed document, the entries built from its elements in order, and the reason
 // for each element that was skipped, by its position in the array.
+// Its implicit moves are those of json and vector, which do not throw; clang-tidy cannot see
+// through json's invariant assertion.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Catalogue {
   nlohmann::json document;
   std::vector<DigerUygulama> entries;

@@ -490,7 +490,7 @@ ConnectionWatch::Limits watch_limits(const HttpSettings& settings) {
 
 }  // namespace
 
-HttpServer::HttpServer(HttpSettings settings)
+HttpServer::HttpServer(const HttpSettings& settings)
     : settings_(settings),
       waiting_(settings.waiting_threads),
       watch_(watch_limits(settings)),

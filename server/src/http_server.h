@@ -57,7 +57,7 @@ class HttpServer {
   // True for a request whose handler may wait; it is answered from the task pool.
   using WaitTest = std::function<bool(const Request&)>;
 
-  explicit HttpServer(HttpSettings settings);
+  explicit HttpServer(const HttpSettings& settings);
   ~HttpServer();
 
   HttpServer(const HttpServer&) = delete;

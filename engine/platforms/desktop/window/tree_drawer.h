@@ -37,7 +37,8 @@ struct SDL_Renderer;
 struct SDL_RendererInfo;
 struct SDL_Texture;
 struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own name for its font type, declared here so that this header needs none of its.
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier)
 
 namespace engine {
 
