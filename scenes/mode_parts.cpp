@@ -104,7 +104,7 @@ void openReportPanel(engine::Runtime& rt, int32_t number) {
 }
 
 modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
-                                   size_t rows, std::function<void(size_t row)> report) {
+                                   size_t rows, const std::function<void(size_t row)>& report) {
   modes::ReviewRows out;
   engine::Object& panel = place(rt.create("Review"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   panel.layer = 6;  // over the end panel, under the persistent gold display and settings

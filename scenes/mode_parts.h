@@ -115,7 +115,7 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
 // opens it (showReview, "Your answers").
 // Each row has a "Report" control (ReviewReport#i) that calls `report` with the row's index.
 modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
-                                   size_t rows, std::function<void(size_t row)> report);
+                                   size_t rows, const std::function<void(size_t row)>& report);
 
 // The report panel on the persistent object, opened for question `number`.
 void openReportPanel(engine::Runtime& rt, int32_t number);
