@@ -177,7 +177,7 @@ void OnlineMod::RasgeleRakipBulunduOlay() {
   setText(RasgeleKarakterTxt, KarakterAdi);
   setText(RasgeleRakipTxt, RasgeleRakip ? RasgeleRakip->KarakterAdi : std::string());
   setSprite(RasgeleKarakterImage, avatarSprite(a));
-  setSprite(RasgeleKarakterBaryak, flagSprite(rt.prefs().getInt(keys::DilDeger) + 1));
+  setSprite(RasgeleKarakterBaryak, flagSprite(keys::languageIndex(rt.prefs().getInt(keys::DilDeger)) + 1));
   setSprite(RasgeleRakipBayrak, flagSprite(rt.random().range(1, 5)));
   setSprite(RasgeleRakipImage, avatarSprite(rt.random().range(1, 8)));
 

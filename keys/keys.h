@@ -2,6 +2,8 @@
 // included; a key that was never written reads as 0, 0.0 or "" by type.
 #pragma once
 
+#include <cstdint>
+
 namespace keys {
 
 // int: 1 once the gold wallet has run (first-run marker)
@@ -40,5 +42,20 @@ inline constexpr const char* DahaOnceVar = "DahaOnceVar";
 inline constexpr const char* PlayerName = "PlayerName";
 // string: the promoted address the player last opened
 inline constexpr const char* URL = "URL";
+
+// Kept beside the design's keys, for what a player expects of the game:
+// int: the most right answers of one survival game
+inline constexpr const char* HayattaEnIyi = "HayattaEnIyi";
+// int: 1 once the jokers have been offered with the line that says what each does and costs
+inline constexpr const char* JokerTanitildi = "JokerTanitildi";
+// int: the modes whose "how to play" card has been shown, one bit each (ModeCard below)
+inline constexpr const char* NasilOynanir = "NasilOynanir";
+
+// The bits of NasilOynanir.
+enum class ModeCard : int32_t { Classic = 1, Survival = 2, Picture = 4, Duel = 8 };
+
+// The stored DilDeger as a language index: a value outside 0..3, which no control of the game
+// writes, reads as English.
+constexpr int32_t languageIndex(int32_t stored) { return stored >= 0 && stored < 4 ? stored : 0; }
 
 }  // namespace keys

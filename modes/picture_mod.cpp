@@ -125,7 +125,7 @@ void PictureMod::pressTypedLetters() {
   }
 }
 
-int PictureMod::currentLanguage() { return runtime().prefs().getInt(keys::DilDeger); }
+int PictureMod::currentLanguage() { return keys::languageIndex(runtime().prefs().getInt(keys::DilDeger)); }
 
 progress::AltinVeri* PictureMod::wallet() const {
   engine::Object* sistem = Bulunan.get();

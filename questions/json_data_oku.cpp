@@ -128,7 +128,7 @@ void JsonDataOku::OrjinalVeriyiEkle(ReadSets& sets) {
 
 const Sorular* JsonDataOku::IdleBul(int32_t Idim) const {
   takeSets();
-  const int language = runtime().prefs().getInt(keys::DilDeger);
+  const int language = keys::languageIndex(runtime().prefs().getInt(keys::DilDeger));
   const std::vector<Sorular>* list = const_cast<JsonDataOku*>(this)->listFor(language);
   if (!list) return nullptr;
   for (const auto& q : *list)

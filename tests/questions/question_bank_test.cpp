@@ -79,9 +79,12 @@ TEST_F(BankTest, LooksUpInTheStoredLanguageAtEveryCall) {
   EXPECT_EQ(bank->IdleBul(1)->SoruTxt, "es uno");
   language(3);
   EXPECT_EQ(bank->IdleBul(1)->SoruTxt, "tr bir");
-  for (int bad : {4, -1}) {
+  // A stored value outside 0..3 (no control writes one) reads as English, so that questions
+  // are never blank.
+  for (int bad : {4, -1, 1000}) {
     language(bad);
-    EXPECT_EQ(bank->IdleBul(1), nullptr) << "language " << bad;
+    ASSERT_NE(bank->IdleBul(1), nullptr) << "language " << bad;
+    EXPECT_EQ(bank->IdleBul(1)->SoruTxt, "en one") << "language " << bad;
   }
 }
 
