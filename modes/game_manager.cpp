@@ -4,14 +4,15 @@
 #include <algorithm>
 
 #include "engine/runtime.h"
+#include "modes/jokers.h"
 #include "progress/altin_veri.h"
 #include "progress/tetikle.h"
 #include "progress/zorluk_button_deger.h"
 #include "questions/answer_layout.h"
-#include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
-#include "shell/scene_table.h"
 #include "shell/sesler.h"
+#include "shell/scene_table.h"
+#include "shell/text_ids.h"
 
 namespace modes {
 
@@ -39,17 +40,13 @@ GameManager::GameManager() {
   expose("OncekiSoruIDm", [this] { return OncekiSoruIDm; });
   expose("RasgeleSoruIDm", [this] { return RasgeleSoruIDm; });
   expose("RasgeleIptal", [this] { return RasgeleIptal; });
-  expose("DogruCevapKonum", [this] { return DogruCevapKonum; });
   expose("SoruSayisi", [this] { return SoruSayisi; });
   expose("toplamDogrum", [this] { return toplamDogrum; });
   expose("zaman", [this] { return zaman; });
   expose("OyunBitti", [this] { return OyunBitti; });
-  expose("YuklenA", [this] { return YuklenA; });
-  expose("ArtanmiktarA", [this] { return ArtanmiktarA; });
   expose("AnlikButtonlist", [this] { return names(AnlikButtonlist); });
-  expose("ButtonOrjinal", [this] { return ButtonOrjinal; });
-  expose("ButtonDogru", [this] { return ButtonDogru; });
-  expose("ButtonYanlis", [this] { return ButtonYanlis; });
+  expose("countdownRunning", [this] { return countdownRunning_; });
+  expose("usedJokers", [this] { return idList(usedJokers_); });
 }
 
 // ---- Start
@@ -73,45 +70,60 @@ void GameManager::ClassicModSoruSor() {
   // Showing the question on screen again needs only its number: also the last question, whose
   // number has already left the list, is shown again in a new language.
   const bool again = RasgeleIptal && asked_;
-  if (!JsonDatam || ended_ || (!again && SoruIDlistem.empty())) {
-    RasgeleIptal = false;
+  RasgeleIptal = false;
+  if (!JsonDatam || ended_ || (!again && SoruIDlistem.empty())) return;
+  if (!again) {
+    if (!drawQuestion()) {
+      // Every number left is missing from the question set: the game ends with what was asked.
+      endGame();
+      return;
+    }
     return;
   }
-  if (again) {
-    MevcutSourID = OncekiSoruIDm;
-  } else {
-    auto& rnd = runtime().random();
-    RasgeleSoruIDm = rnd.range(0, static_cast<int>(SoruIDlistem.size()));
-    MevcutSourID = OncekiSoruIDm = SoruIDlistem[static_cast<size_t>(RasgeleSoruIDm)];
-    SoruIDlistem.erase(std::find(SoruIDlistem.begin(), SoruIDlistem.end(), MevcutSourID));
-    asked_ = true;
+  const questions::Sorular* q = JsonDatam->IdleBul(MevcutSourID);
+  if (!q) return;
+  // During the reveal the buttons show which answer was right: the answers keep their places,
+  // only their language changes. Otherwise the right answer goes to one of the buttons that
+  // show: all four, except after "Eleme", so that it is never on a hidden button.
+  if (!YuklenA) {
+    const std::vector<int32_t> shown = shownPositions(CevapButtonlar);
+    if (shown.size() == CevapButtonlar.size() || shown.empty())
+      DogruCevapKonum = runtime().random().range(0, questions::kAnswerCount);
+    else
+      DogruCevapKonum = shown[static_cast<size_t>(runtime().random().range(0, static_cast<int>(shown.size())))];
+  }
+  showQuestion(*q, DogruCevapKonum);
+}
 
-    stopAllRoutines();
+// Draws the next number and shows its question with a fresh countdown. A number missing from
+// the question set of the current language is skipped (logged), so that the question before
+// is never asked again under it. False when no number left has a question.
+bool GameManager::drawQuestion() {
+  auto& rnd = runtime().random();
+  while (!SoruIDlistem.empty()) {
+    RasgeleSoruIDm = rnd.range(0, static_cast<int>(SoruIDlistem.size()));
+    const int32_t number = SoruIDlistem[static_cast<size_t>(RasgeleSoruIDm)];
+    SoruIDlistem.erase(SoruIDlistem.begin() + RasgeleSoruIDm);
+    const questions::Sorular* q = JsonDatam->IdleBul(number);
+    if (!q) {
+      runtime().log().write("GameManager: no question " + std::to_string(number) + " in the current language; skipped");
+      continue;
+    }
+    MevcutSourID = OncekiSoruIDm = number;
+    asked_ = true;
+    stopCountdown();
     zaman = kCountdownSeconds;
     OyunBitti = false;
     if (OyunZamanTxt) OyunZamanTxt->text = std::to_string(zaman);
-    startRoutine(GeriSayim());
+    if (timesUpNotice) timesUpNotice->hide();
+    usedJokers_.clear();
     BekleTekrarAc();
+    DogruCevapKonum = rnd.range(0, questions::kAnswerCount);
+    showQuestion(*q, DogruCevapKonum);
+    startCountdown();
+    return true;
   }
-
-  const questions::Sorular* q = JsonDatam->IdleBul(MevcutSourID);
-  RasgeleIptal = false;
-  if (!q) {
-    runtime().log().write("GameManager: no question " + std::to_string(MevcutSourID) + " in the current language");
-    return;
-  }
-  if (ClassicSoruTxt) ClassicSoruTxt->text = q->SoruTxt;
-
-  // The right answer goes to one of the buttons that show: all four, except after "Eleme" when
-  // the question is shown again, so that the right answer is never on a hidden button.
-  const std::vector<int32_t> shown = shownPositions(CevapButtonlar);
-  if (shown.size() == CevapButtonlar.size() || shown.empty())
-    DogruCevapKonum = runtime().random().range(0, questions::kAnswerCount);
-  else DogruCevapKonum = shown[static_cast<size_t>(runtime().random().range(0, static_cast<int>(shown.size())))];
-  const auto texts = questions::answerTexts(*q, DogruCevapKonum);
-  engine::Ref<engine::Text>* labels[] = {&ClassicCevapAtxt, &ClassicCevapBtxt, &ClassicCevapCtxt, &ClassicCevapDtxt};
-  for (size_t i = 0; i < texts.size(); ++i)
-    if (auto* t = labels[i]->get()) t->text = texts[i];
+  return false;
 }
 
 void GameManager::reshowInNewLanguage() {
@@ -119,9 +131,37 @@ void GameManager::reshowInNewLanguage() {
   ClassicModSoruSor();
 }
 
-// The countdown: the display reads 30 when the question shows, 29 a second later, and 0 at the
-// time-out thirty seconds later, which answers the question as right without a point.
-engine::Routine GameManager::GeriSayim() {
+// ---- The countdown
+
+void GameManager::startCountdown() {
+  countdownRunning_ = true;
+  if (!held_) startRoutine(countdown());
+}
+
+void GameManager::stopCountdown() {
+  countdownRunning_ = false;
+  stopAllRoutines();
+}
+
+void GameManager::holdCountdown() {
+  if (held_) return;
+  held_ = true;
+  if (!countdownRunning_) return;
+  // countdownRunning_ stays: it goes on from the second on display, which the running
+  // routine had already counted off.
+  stopAllRoutines();
+  zaman += 1;
+}
+
+void GameManager::resumeCountdown() {
+  if (!held_) return;
+  held_ = false;
+  if (countdownRunning_ && !ended_) startRoutine(countdown());
+}
+
+// The display reads 30 when the question shows, 29 a second later, and 0 at the time-out
+// thirty seconds later; `zaman` already holds the second the display will show next.
+engine::Routine GameManager::countdown() {
   while (true) {
     zaman -= 1;
     co_await engine::waitSeconds(1.0);
@@ -138,18 +178,22 @@ engine::Routine GameManager::GeriSayim() {
 void GameManager::ClassicModCevapla(int32_t TiklananKonum) {
   // One answer per question: the progress bar has one image for each.
   if (YuklenA || ended_) return;
-  stopAllRoutines();
-  // A time-out answers as right without a point: in the review it is no answer.
+  stopCountdown();
+  // A time-out answers nothing: in the review it is no answer.
   answered_.push_back({MevcutSourID, OyunBitti ? kNoAnswer : TiklananKonum, DogruCevapKonum});
-  if (TiklananKonum == DogruCevapKonum) {
+  if (OyunBitti) {
+    // The time ran out: no answer was given, which is no right answer. The right one is shown
+    // with the wrong-answer effect and the notice.
+    shell::Sesler::SesOynat(shell::kSoundWrong);
+    setProgress(SoruSayisi, ButtonYanlis);
+    setLook(CevapButtonlar, DogruCevapKonum, ButtonDogru);
+    if (AltinYokText) AltinYokText->hide();
+    if (timesUpNotice) timesUpNotice->show();
+  } else if (TiklananKonum == DogruCevapKonum) {
     shell::Sesler::SesOynat(shell::kSoundRight);
-    if (OyunBitti) {
-      setProgress(SoruSayisi, ButtonYanlis);
-    } else {
-      if (auto* w = wallet(Bulunan)) w->Altin(w->Altin() + kRightAnswerGold);
-      setProgress(SoruSayisi, ButtonDogru);
-      toplamDogrum += 1;
-    }
+    if (auto* w = wallet(Bulunan)) w->Altin(w->Altin() + kRightAnswerGold);
+    setProgress(SoruSayisi, ButtonDogru);
+    toplamDogrum += 1;
     setLook(CevapButtonlar, TiklananKonum, ButtonDogru);
   } else {
     shell::Sesler::SesOynat(shell::kSoundWrong);
@@ -157,37 +201,38 @@ void GameManager::ClassicModCevapla(int32_t TiklananKonum) {
     setLook(CevapButtonlar, TiklananKonum, ButtonYanlis);
     setProgress(SoruSayisi, ButtonYanlis);
   }
-  callLater(kBlinkStep, [this] { YanSonButtonA(); });
-  setUsable(CevapButtonlar, false);
-  YuklenA = true;
+  startReveal();
   SoruSayisi += 1;
 }
 
-void GameManager::YanSonButtonA() {
-  setLook(CevapButtonlar, DogruCevapKonum, ButtonOrjinal);
-  callLater(kBlinkStep, [this] { YanSonButtonB(); });
-}
-
-void GameManager::YanSonButtonB() { setLook(CevapButtonlar, DogruCevapKonum, ButtonDogru); }
-
 void GameManager::onFixedStep(double dt) {
-  if (!YuklenA) return;
-  ArtanmiktarA += static_cast<float>(dt) * kRevealRate;
-  if (ArtanmiktarA <= 1.0f) return;
-  YuklenA = false;
-  ArtanmiktarA = 0.0f;
-  resetButtons(CevapButtonlar, ButtonOrjinal);
-  if (!SoruIDlistem.empty()) ClassicModSoruSor();
-  else endGame();
+  if (!revealEnds(dt)) return;
+  if (!SoruIDlistem.empty())
+    ClassicModSoruSor();
+  else
+    endGame();
 }
 
 void GameManager::endGame() {
   shell::Sesler::SesOynat(shell::kSoundGameEnd);
   runtime().log().write("Oyunu Bitirdin..");
-  stopAllRoutines();
+  stopCountdown();
   ended_ = true;
-  if (Bulunan)
-    if (auto* t = Bulunan->get<progress::Tetikle>()) t->DahaOncedenBuyukmu(toplamDogrum, *this);
+  if (timesUpNotice) timesUpNotice->hide();
+  progress::Tetikle* tetikle = Bulunan ? Bulunan->get<progress::Tetikle>() : nullptr;
+  const int32_t bestBefore = tetikle ? tetikle->BestSkor : 0;
+  if (tetikle) tetikle->DahaOncedenBuyukmu(toplamDogrum, *this);
+  // The store looked up the level's best before this game (BestSkor); a game that beats it is
+  // the new best.
+  const int32_t best = tetikle ? tetikle->BestSkor : bestBefore;
+  if (outOfText) outOfText->text = "/" + std::to_string(SoruSayisi);
+  if (goldEarnedLine) goldEarnedLine->show(shell::text_id::kGoldEarned, {std::to_string(toplamDogrum * kRightAnswerGold)});
+  if (bestLine) {
+    if (toplamDogrum > best)
+      bestLine->show(shell::text_id::kNewLevelBest);
+    else
+      bestLine->show(shell::text_id::kLevelBest, {std::to_string(best)});
+  }
   if (Buttonlar) Buttonlar->hide();
   if (JsonDatam && Bulunan) fillReview(Review, answered_, *JsonDatam, *Bulunan);
   if (OyunSonu) OyunSonu->show();
@@ -213,24 +258,15 @@ void GameManager::setBonusUsable(const std::string& name, bool usable) {
 
 void GameManager::BonusVer(int32_t BonusID) {
   // During the reveal the question is already answered, and at the end there is none: a
-  // joker then does nothing (no second answer, no gold taken).
+  // joker then does nothing (no second answer, no gold taken). A joker used on this question
+  // stays used: a second one would take its gold again for nothing.
   if (YuklenA || ended_) return;
+  const Joker* joker = jokerById(BonusID);
+  if (!joker || std::find(usedJokers_.begin(), usedJokers_.end(), BonusID) != usedJokers_.end()) return;
 
   AnlikButtonlist.clear();
   for (int32_t i = 0; i < static_cast<int32_t>(CevapButtonlar.size()); ++i)
     if (i != DogruCevapKonum) AnlikButtonlist.push_back(CevapButtonlar[static_cast<size_t>(i)]);
-
-  struct Joker {
-    int32_t id;
-    const char* name;
-    int32_t cost;
-  };
-  static constexpr Joker kJokers[] = {
-      {1, "Sorugec", kSorugecCost}, {2, "Eleme", kElemeCost}, {3, "ZamanDur", kZamanDurCost}};
-  const Joker* joker = nullptr;
-  for (const auto& j : kJokers)
-    if (j.id == BonusID) joker = &j;
-  if (!joker) return;
 
   progress::AltinVeri* w = wallet(Bulunan);
   if (!w || w->Altin() < joker->cost) {
@@ -239,29 +275,31 @@ void GameManager::BonusVer(int32_t BonusID) {
     callLater(kNoGoldSeconds, [this] { BekleTekrarAc(); });
     return;
   }
+  usedJokers_.push_back(BonusID);
   switch (BonusID) {
     case 3:
-      w->Altin(w->Altin() - kZamanDurCost);
-      stopAllRoutines();
+      w->Altin(w->Altin() - joker->cost);
+      stopCountdown();
       break;
     case 2:
       for (size_t i = 0; i < 2 && i < AnlikButtonlist.size(); ++i)
         if (engine::Object* o = AnlikButtonlist[i].get()) o->hide();
-      w->Altin(w->Altin() - kElemeCost);
+      w->Altin(w->Altin() - joker->cost);
       break;
     case 1:
       ClassicModCevapla(DogruCevapKonum);
-      w->Altin(w->Altin() - kSorugecCost);
+      w->Altin(w->Altin() - joker->cost);
       break;
   }
   setBonusUsable(joker->name, false);
 }
 
+// Hides the no-gold notice and makes usable every joker not used on the question on screen
+// (at a new question: all of them).
 void GameManager::BekleTekrarAc() {
   if (AltinYokText) AltinYokText->hide();
-  for (const auto& ref : BonusButton)
-    if (engine::Object* o = ref.get())
-      if (auto* b = o->get<engine::Button>()) b->usable = true;
+  for (const Joker& j : kJokers)
+    setBonusUsable(j.name, std::find(usedJokers_.begin(), usedJokers_.end(), j.id) == usedJokers_.end());
 }
 
 // ---- End panel and navigation

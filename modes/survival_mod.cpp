@@ -2,10 +2,12 @@
 #include "modes/survival_mod.h"
 
 #include "engine/runtime.h"
+#include "keys/keys.h"
 #include "questions/answer_layout.h"
 #include "shell/persistence.h"
-#include "shell/scene_table.h"
 #include "shell/sesler.h"
+#include "shell/scene_table.h"
+#include "shell/text_ids.h"
 
 namespace modes {
 
@@ -18,10 +20,7 @@ SurvivalMod::SurvivalMod() {
   expose("SoruluIDList", [this] { return nlohmann::json(SoruluIDList); });
   expose("toplamSoru", [this] { return toplamSoru; });
   expose("kacdefa", [this] { return kacdefa; });
-  expose("DogruCevapKonum", [this] { return DogruCevapKonum; });
   expose("toplamDogrum", [this] { return toplamDogrum; });
-  expose("YuklenA", [this] { return YuklenA; });
-  expose("ArtanmiktarA", [this] { return ArtanmiktarA; });
 }
 
 void SurvivalMod::onStart() {
@@ -29,7 +28,7 @@ void SurvivalMod::onStart() {
   Datam = obje ? obje->get<questions::JsonDataOku>() : nullptr;
   SorulariEkle();
   SoruID = 1;
-  Kalp = kStartLives;
+  Kalp = kLifeCount;
   OyunBitti = false;
 }
 
@@ -48,34 +47,45 @@ void SurvivalMod::RasgeleSorularOlustur() {
     const int32_t number = SoruluIDList[a];
     SoruluIDList.erase(SoruluIDList.begin() + static_cast<std::ptrdiff_t>(a));
     // A number missing from the question set would have nothing to show: it is left out.
-    if (Datam && Datam->IdleBul(number)) RasgeleSoruListem.push_back(number);
-    else runtime().log().write("SurvivalMod: no question " + std::to_string(number) + "; it is left out");
+    if (Datam && Datam->IdleBul(number))
+      RasgeleSoruListem.push_back(number);
+    else
+      runtime().log().write("SurvivalMod: no question " + std::to_string(number) + "; it is left out");
   }
   SoruID = 0;
   SoruSor();
 }
 
+const questions::Sorular* SurvivalMod::questionAt(int32_t index) const {
+  if (!Datam || index < 0 || static_cast<size_t>(index) >= RasgeleSoruListem.size()) return nullptr;
+  return Datam->IdleBul(RasgeleSoruListem[static_cast<size_t>(index)]);
+}
+
 void SurvivalMod::SoruSor() {
   // After the last question has been shown, and once the game is over, there is nothing left
   // to show: the screen stays as it is.
-  if (ended_ || !Datam || SoruID < 0 || static_cast<size_t>(SoruID) >= RasgeleSoruListem.size()) return;
-  const questions::Sorular* q = Datam->IdleBul(RasgeleSoruListem[static_cast<size_t>(SoruID)]);
+  if (ended_) return;
+  const questions::Sorular* q = questionAt(SoruID);
   if (!q) return;
-  if (ClassicSoruTxt) ClassicSoruTxt->text = q->SoruTxt;
   DogruCevapKonum = runtime().random().range(0, questions::kAnswerCount);
-  const auto texts = questions::answerTexts(*q, DogruCevapKonum);
-  engine::Ref<engine::Text>* labels[] = {&ClassicCevapAtxt, &ClassicCevapBtxt, &ClassicCevapCtxt, &ClassicCevapDtxt};
-  for (size_t i = 0; i < texts.size(); ++i)
-    if (auto* t = labels[i]->get()) t->text = texts[i];
+  showQuestion(*q, DogruCevapKonum);
   SoruID += 1;
 }
 
-void SurvivalMod::reshowInNewLanguage() { SoruSor(); }
+void SurvivalMod::reshowInNewLanguage() {
+  // The question on screen is answered and its buttons show the answer until the reveal ends:
+  // it is shown again in the new language with its answers in their places, and the next
+  // question, drawn when the reveal ends, comes in the new language.
+  if (YuklenA) {
+    if (const questions::Sorular* q = questionAt(SoruID - 1)) showQuestion(*q, DogruCevapKonum);
+    return;
+  }
+  SoruSor();
+}
 
 void SurvivalMod::ClassicModCevapla(int32_t TiklananKonum) {
   // One answer per question: the buttons are locked until the reveal ends.
   if (YuklenA || ended_) return;
-  setUsable(CevapButtonlar, false);
   if (SoruID > 0 && static_cast<size_t>(SoruID) <= RasgeleSoruListem.size())
     lastAnswered_ = {{RasgeleSoruListem[static_cast<size_t>(SoruID - 1)], TiklananKonum, DogruCevapKonum}};
   if (TiklananKonum == DogruCevapKonum) {
@@ -100,27 +110,16 @@ void SurvivalMod::ClassicModCevapla(int32_t TiklananKonum) {
     setLook(CevapButtonlar, DogruCevapKonum, ButtonDogru);
     setLook(CevapButtonlar, TiklananKonum, ButtonYanlis);
   }
-  callLater(kBlinkStep, [this] { YanSonButtonA(); });
-  YuklenA = true;
+  startReveal();
 }
-
-void SurvivalMod::YanSonButtonA() {
-  setLook(CevapButtonlar, DogruCevapKonum, ButtonOrjinal);
-  callLater(kBlinkStep, [this] { YanSonButtonB(); });
-}
-
-void SurvivalMod::YanSonButtonB() { setLook(CevapButtonlar, DogruCevapKonum, ButtonDogru); }
 
 void SurvivalMod::onFixedStep(double dt) {
-  if (!YuklenA) return;
-  ArtanmiktarA += static_cast<float>(dt) * kRevealRate;
-  if (ArtanmiktarA <= 1.0f) return;
-  YuklenA = false;
-  ArtanmiktarA = 0.0f;
-  CevapButtonlarAC();
+  if (!revealEnds(dt)) return;
   if (SkorText) SkorText->text = std::to_string(toplamDogrum);
-  if (OyunBitti || static_cast<size_t>(SoruID) == RasgeleSoruListem.size()) endGame();
-  else SoruSor();
+  if (OyunBitti || static_cast<size_t>(SoruID) == RasgeleSoruListem.size())
+    endGame();
+  else
+    SoruSor();
 }
 
 void SurvivalMod::CevapButtonlarAC() { resetButtons(CevapButtonlar, ButtonOrjinal); }
@@ -130,6 +129,16 @@ void SurvivalMod::endGame() {
   runtime().log().write("Oyunu Bitirdin..");
   ended_ = true;
   if (OyunSonuSkorText && SkorText) OyunSonuSkorText->text = SkorText->text;
+  // The most right answers of one game are kept; a game that beats them is the new best.
+  auto& prefs = runtime().prefs();
+  const int32_t best = prefs.getInt(keys::HayattaEnIyi);
+  if (toplamDogrum > best) prefs.setInt(keys::HayattaEnIyi, toplamDogrum);
+  if (bestLine) {
+    if (toplamDogrum > best)
+      bestLine->show(shell::text_id::kNewBest);
+    else
+      bestLine->show(shell::text_id::kBestScore, {std::to_string(best)});
+  }
   if (SoruSistemi) SoruSistemi->hide();
   if (Datam && obje) fillReview(Review, lastAnswered_, *Datam, *obje);
   if (OyunSonu) OyunSonu->show();

@@ -21,7 +21,8 @@
 //             LevelAcik#i       child 0, the open face: LevelAdi#i, LevelKupa#i, LevelIlerleme#i
 //                               (child 2, the progress "(n/30)")
 //             LevelKapali#i     child 1, the locked face: LevelKilit#i (the lock),
-//                               LevelKapaliAdi#i, LevelKapaliTxt#i "Locked"
+//                               LevelKapaliAdi#i, LevelKapaliTxt#i "Locked", LevelKilitIpucu#i
+//                               what opens it ("10 correct answers in level i")
 //         SeviyeBaslik          "Choose a level"
 //   GeriDon                     the back control: difficulties -> level list -> "Mod"
 //     GeriResim, GeriTxt
@@ -38,9 +39,9 @@
 #include "scenes/text_slots.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
-#include "shell/scene_table.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
+#include "shell/scene_table.h"
 
 namespace scenes {
 
@@ -59,17 +60,21 @@ void buildLevelButton(engine::Object& liste, shell::SadeceKamera& kamera, int i,
 
   engine::Object& acik = place(button.createChild("LevelAcik" + n), {0, 0, r.w, r.h});
   addSlotText(kamera.Textler, acik, "LevelAdi" + n, {0, 22, r.w, 60}, tid::kLevelNames[i], kEnglishLevelNames[i], 42)
-      .get<engine::Text>()
-      ->bold = true;
+      .get<engine::Text>()->bold = true;
   addImage(acik, "LevelKupa" + n, {34, 98, 44, 44}, "ui/trophy");
   addText(acik, "LevelIlerleme" + n, {70, 92, r.w - 100, 56}, "(0/30)", 38, kGold);
 
   engine::Object& kapali = place(button.createChild("LevelKapali" + n), {0, 0, r.w, r.h});
-  addImage(kapali, "LevelKilit" + n, {24, 44, 80, 80}, "ui/lock");
-  addSlotText(kamera.Textler, kapali, "LevelKapaliAdi" + n, {104, 30, r.w - 120, 56}, tid::kLevelNames[i],
-              kEnglishLevelNames[i], 38, engine::Color{0.70f, 0.72f, 0.80f, 1.0f});
-  addSlotText(kamera.Textler, kapali, "LevelKapaliTxt" + n, {104, 92, r.w - 120, 46}, tid::kLocked, "Locked", 30,
-              engine::Color{0.70f, 0.72f, 0.80f, 1.0f});
+  constexpr engine::Color kDimmed{0.70f, 0.72f, 0.80f, 1.0f};
+  addImage(kapali, "LevelKilit" + n, {20, 18, 64, 64}, "ui/lock");
+  addSlotText(kamera.Textler, kapali, "LevelKapaliAdi" + n, {94, 14, r.w - 104, 50}, tid::kLevelNames[i],
+              kEnglishLevelNames[i], 36, kDimmed);
+  addSlotText(kamera.Textler, kapali, "LevelKapaliTxt" + n, {94, 62, r.w - 104, 36}, tid::kLocked, "Locked", 28,
+              kDimmed);
+  // What opens it: 10 correct answers in the level before (the three difficulties together).
+  engine::Object& ipucu = addSlotText(kamera.Textler, kapali, "LevelKilitIpucu" + n, {10, 104, r.w - 20, 58},
+                                      tid::kUnlockHint, "", 24, kGold);
+  ipucu.get<shell::TextSlot>()->values = {std::to_string(i)};
   kapali.hide();
 }
 
@@ -83,9 +88,7 @@ engine::Object& buildDifficultyButton(engine::Object& parent, shell::SadeceKamer
     shell::Sesler::SesOynat(shell::kSoundClick);
     if (auto* d = deger.get()) d->SoruGelsin(zorluk);
   };
-  addSlotText(kamera.Textler, button, prefix + "Txt", {0, 14, r.w, 70}, captionId, english, 48)
-      .get<engine::Text>()
-      ->bold = true;
+  addSlotText(kamera.Textler, button, prefix + "Txt", {0, 14, r.w, 70}, captionId, english, 48).get<engine::Text>()->bold = true;
   return button;
 }
 
@@ -102,21 +105,18 @@ void buildLevels(engine::Runtime& rt) {
   engine::Object& buttonlar = place(rt.create("Buttonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   buttonlar.setTag("Buttonlar");
   auto& durum = buttonlar.add<progress::LevelDurum>();
-  engine::Object& icerik =
-      place(buttonlar.createChild("LevelIcerik"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& icerik = place(buttonlar.createChild("LevelIcerik"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
 
   // Child 0: the difficulty panel.
-  engine::Object& zorluklar =
-      place(icerik.createChild("Zorluklar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& zorluklar = place(icerik.createChild("Zorluklar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   zorluklar.hide();
-  addSlotText(kamera.Textler, zorluklar, "ZorlukBaslik", {60, 250, 600, 60}, tid::kChooseDifficulty,
-              "Choose a difficulty", 44);
+  addSlotText(kamera.Textler, zorluklar, "ZorlukBaslik", {60, 250, 600, 60}, tid::kChooseDifficulty, "Choose a difficulty", 44);
   const engine::Rect kolayRect{120, 360, 480, 160}, ortaRect{120, 570, 480, 160}, zorRect{120, 780, 480, 160};
-  engine::Object& kolay =
-      buildDifficultyButton(zorluklar, kamera, "ZorlukButonList#0", kolayRect, 1, tid::kEasy, "Easy", "Kolay");
+  engine::Object& kolay = buildDifficultyButton(zorluklar, kamera, "ZorlukButonList#0", kolayRect, 1, tid::kEasy,
+                                                "Easy", "Kolay");
   addText(kolay, "KolayDeger", {0, 90, kolayRect.w, 50}, "(0/10)", 36, kGold);
-  engine::Object& orta =
-      buildDifficultyButton(zorluklar, kamera, "ZorlukButonList#1", ortaRect, 2, tid::kMedium, "Medium", "Orta");
+  engine::Object& orta = buildDifficultyButton(zorluklar, kamera, "ZorlukButonList#1", ortaRect, 2, tid::kMedium,
+                                               "Medium", "Orta");
   addText(orta, "OrtaDeger", {0, 90, ortaRect.w, 50}, "(0/10)", 36, kGold);
   engine::Object& zorAcik = place(zorluklar.createChild("ZorButonAcik"), zorRect);
   zorAcik.hide();
@@ -127,10 +127,8 @@ void buildLevels(engine::Runtime& rt) {
   addText(zorDetay, "ZorDeger", {0, 0, zorRect.w, 50}, "(0/10)", 36, kGold);
 
   // Child 1: "Seviyeler", whose child 0 is the level list.
-  engine::Object& seviyeler =
-      place(icerik.createChild("Seviyeler"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
-  engine::Object& liste =
-      place(seviyeler.createChild("LevelListe"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& seviyeler = place(icerik.createChild("Seviyeler"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& liste = place(seviyeler.createChild("LevelListe"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   engine::Ref<progress::LevelDurum> durumRef = &durum;
   engine::ObjRef seviyelerRef = &seviyeler, zorluklarRef = &zorluklar;
   for (int i = 0; i < kLevelButtonCount; ++i) {
@@ -150,8 +148,7 @@ void buildLevels(engine::Runtime& rt) {
   durum.ZorButonAcik = &zorAcik;
 
   // The back control steps back one panel: from the difficulties to the level list, from the
-  // level list to the mode choice. (The device's back key follows the game's back navigation
-  // table instead, which reloads this screen while the level list shows.)
+  // level list to the mode choice, as the device's back key does.
   engine::Object& geri = rootImage(rt, "GeriDon", {40, 1130, 300, 110}, "ui/button_menu");
   geri.add<engine::Button>([&rt, seviyelerRef, zorluklarRef] {
     shell::Sesler::SesOynat(shell::kSoundClick);

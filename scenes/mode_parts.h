@@ -9,8 +9,14 @@
 //                            each with its mark CevapIsaret#0 .. #3
 //   OyunSonu                 the end panel (hidden): OyunSonuPerde, OyunSonuDolgu, OyunSonuZemin,
 //                            OyunSonuBaslik "Game over", SkorBaslik "Score", the score text
-//                            (named by the scene), SahneTekrar (SahneTekrarTxt "Play again"),
+//                            (named by the scene) with SkorToplam "/10" beside it (classic),
+//                            KazanilanAltin "Gold earned: 14" (classic), EnIyiTxt "New best!"
+//                            or "Best: 12", SahneTekrar (SahneTekrarTxt "Play again"),
 //                            GeriSahne (GeriSahneTxt "Back")
+//   NasilOynanir             the "how to play" card (first entry only): NasilOynanirPerde,
+//                            NasilOynanirZemin, NasilOynanirBaslik "How to play",
+//                            NasilOynanirMod (the mode), NasilOynanirMetin (the rules),
+//                            NasilOynanirTamam (NasilOynanirTamamTxt "Got it")
 //   Tuslar                   KeyShortcuts (the scene makes Isaretler, its LookMarks)
 //   Review                   the review of the answers (hidden): ReviewShade, ReviewFill,
 //                            ReviewBack, ReviewTitle, ReviewQuestions#i, ReviewAnswers#i,
@@ -28,7 +34,9 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
+#include "keys/keys.h"
 #include "modes/answer_review.h"
+#include "modes/four_answer_mode.h"
 #include "scenes/text_slots.h"
 
 namespace scenes {
@@ -75,13 +83,13 @@ class LockedLook : public engine::Component {
 };
 
 // Keys that press buttons as a tap would (only a shown, usable button is pressed), except while
-// the settings panel is open.
+// the settings panel or a card over the game is open.
 class KeyShortcuts : public engine::Component {
  public:
   KeyShortcuts() { enableHook(Hook::Frame); }
   const char* typeName() const override { return "KeyShortcuts"; }
   void bind(engine::Key key, engine::Object& button) { keys_.push_back({key, &button}); }
-  engine::ObjRef modal;  // while this shows, keys press nothing
+  std::vector<engine::ObjRef> modals;  // while one of these shows, keys press nothing
 
  protected:
   void onFrame(double) override;
@@ -91,8 +99,8 @@ class KeyShortcuts : public engine::Component {
 };
 
 struct AnswerButtons {
-  std::vector<engine::ObjRef> buttons;              // A-D
-  std::array<engine::Ref<engine::Text>, 4> labels;  // ClassicCevapAtxt .. ClassicCevapDtxt
+  std::vector<engine::ObjRef> buttons;                 // A-D
+  std::array<engine::Ref<engine::Text>, 4> labels;     // ClassicCevapAtxt .. ClassicCevapDtxt
 };
 
 // The four answer buttons under `parent`, from `top` down, each bound to `answer(i)`.
@@ -103,11 +111,19 @@ struct EndPanel {
   engine::Object* panel = nullptr;  // OyunSonu, hidden
   engine::Object* replay = nullptr;
   engine::Ref<engine::Text> score;
+  engine::Ref<engine::Text> outOf;          // SkorToplam "/10" beside the score (classic)
+  engine::Ref<shell::TextSlot> goldLine;    // KazanilanAltin, the game's gold (classic)
+  engine::Ref<shell::TextSlot> bestLine;    // EnIyiTxt, a new best or the best so far
 };
 
-// The end panel at the root of the scene: "Game over", the score under `scoreName`, replay and back.
-EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName, std::function<void()> replay,
-                       std::function<void()> back);
+// What an end panel shows under its score.
+enum class EndLines { Best, OutOfGoldAndBest };
+
+// The end panel at the root of the scene: "Game over", the score under `scoreName` (with what
+// `lines` asks for under it), replay and back, which click and call the controller's
+// SahneTekrar and GeriSahne.
+EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName, EndLines lines,
+                       engine::Ref<modes::FourAnswerMode> mode);
 
 // The review of the game's answers: a panel at the root of the scene ("Review", hidden), with
 // its title row `titleRow`, `rows` rows of a question (ReviewQuestions#i) and its answer line
@@ -138,7 +154,16 @@ class ShownWhile : public engine::Component {
 };
 
 // The keys 1-4 and A-D press the answer buttons, Enter the replay button; nothing while the
-// persistent settings panel shows.
-void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Object& replay);
+// persistent settings panel or `card` shows.
+void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Object& replay,
+                  engine::Object* card = nullptr);
+
+// The one-screen "how to play" card of a mode, NasilOynanir at the root over the scene: the
+// mode's title (row `title`), its rules (row `rules`) and "Got it" (NasilOynanirTamam). It
+// shows at the first entry into the mode and never again: the mode's bit of the stored
+// NasilOynanir is set when it shows. `closed` runs when "Got it" hides it. Returns the card
+// when it shows, null otherwise.
+engine::Object* buildHowToCard(engine::Runtime& rt, SlotList& slots, keys::ModeCard mode, int32_t title,
+                               const char* englishTitle, int32_t rules, std::function<void()> closed = {});
 
 }  // namespace scenes

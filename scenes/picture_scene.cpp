@@ -26,10 +26,12 @@
 //     OyunGeriButton#1              back to the mode choice (OyunGeriButton#1Txt "Back")
 //   Kamera                          SadeceKamera
 //   Tuslar                          KeyShortcuts: Enter presses OyunTekrarEtButton
+//   NasilOynanir                    the "how to play" card at the first entry (scenes/mode_parts.h)
 #include <string>
 
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "keys/keys.h"
 #include "modes/harf_slot.h"
 #include "modes/picture_mod.h"
 #include "questions/picture_rules.h"
@@ -174,7 +176,10 @@ void buildPicture(engine::Runtime& rt) {
   // through the controller, which taps their buttons).
   auto& tuslar = rt.create("Tuslar").add<KeyShortcuts>();
   tuslar.bind(engine::Key::Enter, tekrar);
-  if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag)) tuslar.modal = sistem->child(2);
+  if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag)) tuslar.modals.push_back(sistem->child(2));
+  if (engine::Object* card = buildHowToCard(rt, kamera.Textler, keys::ModeCard::Picture, tid::kTitlePicture,
+                                            "Picture Quiz", tid::kHowPicture))
+    tuslar.modals.push_back(card);
 }
 
 }  // namespace scenes

@@ -17,7 +17,9 @@
 //     CevapButtonlar#0 .. #3    answers A-D (ClassicModCevapla(0..3)); labels ClassicCevapAtxt
 //                               .. ClassicCevapDtxt, marks CevapIsaret#0 .. #3
 //   OyunSonu                    the end panel: OyunSonuBaslik, SkorBaslik, OyunSonuSkorText,
-//                               SahneTekrar, GeriSahne (see scenes/mode_parts.h)
+//                               EnIyiTxt (a new best, or the best kept), SahneTekrar, GeriSahne
+//                               (see scenes/mode_parts.h)
+//   NasilOynanir                the "how to play" card at the first entry (scenes/mode_parts.h)
 //   Isaretler                   LookMarks; Tuslar: KeyShortcuts (1-4, A-D, Enter)
 //   Kamera                      SadeceKamera
 #include "scenes/scene_builders.h"
@@ -26,13 +28,13 @@
 
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "keys/keys.h"
 #include "modes/survival_mod.h"
 #include "scenes/layout.h"
 #include "scenes/mode_parts.h"
 #include "scenes/text_slots.h"
-#include "shell/oyun_dil_ayar.h"
 #include "shell/scene_table.h"
-#include "shell/sesler.h"
+#include "shell/oyun_dil_ayar.h"
 #include "shell/text_ids.h"
 
 namespace scenes {
@@ -55,8 +57,8 @@ void buildSurvival(engine::Runtime& rt) {
   addSlotText(kamera.Textler, ust, "CanBaslik", {40, 110, 260, 40}, tid::kLives, "Lives", 32);
   for (size_t i = 0; i < sm.Kalpler.size(); ++i) {
     const std::string n = "#" + std::to_string(i);
-    engine::Object& bos =
-        addImage(ust, "KalpBos" + n, {58.0f + static_cast<float>(i) * 78.0f, 156, 70, 70}, "ui/heart_empty");
+    engine::Object& bos = addImage(ust, "KalpBos" + n, {58.0f + static_cast<float>(i) * 78.0f, 156, 70, 70},
+                                   "ui/heart_empty");
     sm.Kalpler[i] = &addImage(bos, "Kalpler" + n, {0, 0, 70, 70}, "ui/heart_full");
   }
   addSlotText(kamera.Textler, ust, "SkorBaslikOyun", {420, 110, 260, 40}, tid::kScore, "Score", 32);
@@ -69,13 +71,12 @@ void buildSurvival(engine::Runtime& rt) {
   engine::Object& soruZemin = addImage(sistem, "SoruZemin", {40, 290, 640, 300}, "ui/panel");
   sm.ClassicSoruTxt = addText(soruZemin, "ClassicSoruTxt", {28, 16, 584, 268}, "", 38).get<engine::Text>();
   // During the reveal of an answer, the question can be reported.
-  engine::Object& reportNow = addButton(
-      soruZemin, "reportQuestion", {520, 252, 110, 42}, "ui/button_normal", "",
-      [ref, runtime = &rt] {
-        auto* s = ref.get();
-        if (s && !s->lastAnswered().empty()) openReportPanel(*runtime, s->lastAnswered().front().number);
-      },
-      20);
+  engine::Object& reportNow = addButton(soruZemin, "reportQuestion", {520, 252, 110, 42}, "ui/button_normal", "",
+                                        [ref, runtime = &rt] {
+                                          auto* s = ref.get();
+                                          if (s && !s->lastAnswered().empty())
+                                            openReportPanel(*runtime, s->lastAnswered().front().number);
+                                        }, 20);
   translate(kamera.Textler, *reportNow.child(0), tid::kReport);
   reportNow.add<ShownWhile>([ref] {
     auto* s = ref.get();
@@ -91,23 +92,17 @@ void buildSurvival(engine::Runtime& rt) {
   sm.ClassicCevapCtxt = answers.labels[2];
   sm.ClassicCevapDtxt = answers.labels[3];
 
-  EndPanel end = buildEndPanel(
-      rt, kamera.Textler, "OyunSonuSkorText",
-      [ref] {
-        shell::Sesler::SesOynat(shell::kSoundClick);
-        if (auto* s = ref.get()) s->SahneTekrar();
-      },
-      [ref] {
-        shell::Sesler::SesOynat(shell::kSoundClick);
-        if (auto* s = ref.get()) s->GeriSahne();
-      });
+  EndPanel end = buildEndPanel(rt, kamera.Textler, "OyunSonuSkorText", EndLines::Best, ref);
   sm.OyunSonu = end.panel;
   sm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kEndingQuestion, 1, [ref, runtime = &rt](size_t) {
     auto* s = ref.get();
     if (s && !s->lastAnswered().empty()) openReportPanel(*runtime, s->lastAnswered().front().number);
   });
   sm.OyunSonuSkorText = end.score;
-  bindModeKeys(rt, answers, *end.replay);
+  sm.bestLine = end.bestLine;
+  engine::Object* card = buildHowToCard(rt, kamera.Textler, keys::ModeCard::Survival, tid::kTitleSurvival,
+                                        "Survival", tid::kHowSurvival);
+  bindModeKeys(rt, answers, *end.replay, card);
 }
 
 }  // namespace scenes

@@ -48,6 +48,7 @@
 //     InternetGolge, InternetZemin, InternetArka   shade and panel
 //     InternetBaslik "No connection", InternetMesaj "Check your connection and try again."
 //     TekrarDeneInternet        retry (TekrarDeneInternetTxt); OyunGeriButton#2 back
+//   NasilOynanir                the "how to play" card at the first entry (scenes/mode_parts.h)
 //   Isaretler                   LookMarks; Tuslar: KeyShortcuts (1-4 and A-D answer, Enter plays again)
 //   Kamera                      SadeceKamera
 #include <string>
@@ -58,6 +59,7 @@
 #include "engine/animator.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "keys/keys.h"
 #include "scenes/layout.h"
 #include "scenes/mode_parts.h"
 #include "scenes/scene_builders.h"
@@ -306,7 +308,9 @@ void buildTrivia(engine::Runtime& rt) {
   buildBoard(rt, kamera.Textler, mod, ref, answers);
   engine::Object& replay = buildEnd(rt, kamera.Textler, mod, ref);
   buildNoConnection(rt, kamera.Textler, mod, ref);
-  bindModeKeys(rt, answers, replay);
+  engine::Object* card = buildHowToCard(rt, kamera.Textler, keys::ModeCard::Duel, tid::kTitleTrivia, "Online Duel",
+                                        tid::kHowDuel);
+  bindModeKeys(rt, answers, replay, card);
 }
 
 }  // namespace scenes

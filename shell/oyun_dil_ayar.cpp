@@ -56,6 +56,32 @@ const std::string* Diller::textFor(int32_t language) const {
 
 TextSlot::TextSlot(int32_t ButtonID) : ButtonID(ButtonID) {
   expose("ButtonID", [this] { return this->ButtonID; });
+  expose("values", [this] { return values; });
+}
+
+void TextSlot::show(int32_t id, std::vector<std::string> fill) {
+  ButtonID = id;
+  values = std::move(fill);
+  engine::Object* sistem = runtime().findByTag(kPersistentTag);
+  if (const OyunDilAyar* dil = sistem ? sistem->get<OyunDilAyar>() : nullptr) dil->writeSlot(*this);
+}
+
+std::string fillIn(const std::string& text, const std::vector<std::string>& values) {
+  if (values.empty()) return text;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // "{n}" with n from 1 to 9: one digit is all a row needs.
+    if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' && text[i + 2] == '}') {
+      const size_t n = static_cast<size_t>(text[i + 1] - '1');
+      if (n < values.size()) {
+        out += values[n];
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -163,7 +189,7 @@ void OyunDilAyar::DilleriOlustur() {
 }
 
 void OyunDilAyar::OyunDilUygula() {
-  DilDeger = runtime().prefs().getInt(keys::DilDeger);
+  DilDeger = keys::languageIndex(runtime().prefs().getInt(keys::DilDeger));
   showFlag(DilDeger);
   // The shown ones are taken first and hidden after, so that hiding one does not spare a
   // tagged object inside it.
@@ -206,14 +232,17 @@ const Diller* OyunDilAyar::IdleBul(int32_t Idim) const {
 }
 
 void OyunDilAyar::writeTexts(int32_t language) {
-  for (const auto& ref : TumTextler) {
-    TextSlot* slot = ref.get();
-    if (!slot) continue;
-    auto* element = slot->object().get<engine::Text>();
-    const Diller* row = element ? IdleBul(slot->ButtonID) : nullptr;
-    const std::string* text = row ? row->textFor(language) : nullptr;
-    if (text) element->text = *text;
-  }
+  for (const auto& ref : TumTextler)
+    if (TextSlot* slot = ref.get()) writeSlot(*slot, language);
+}
+
+void OyunDilAyar::writeSlot(TextSlot& slot) const { writeSlot(slot, DilDeger); }
+
+void OyunDilAyar::writeSlot(TextSlot& slot, int32_t language) const {
+  auto* element = slot.object().get<engine::Text>();
+  const Diller* row = element ? IdleBul(slot.ButtonID) : nullptr;
+  const std::string* text = row ? row->textFor(language) : nullptr;
+  if (text) element->text = fillIn(*text, slot.values);
 }
 
 void OyunDilAyar::showFlag(int32_t language) {

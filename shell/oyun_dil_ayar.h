@@ -64,8 +64,18 @@ class TextSlot : public engine::Component {
   explicit TextSlot(int32_t ButtonID = 0);
   const char* typeName() const override { return "TextSlot"; }
 
+  // Shows row `id` from now on, with `values` in the places "{1}", "{2}", ... of its text (a
+  // number or a name known only when the text is shown), written at once in the current
+  // language and again at every language change.
+  void show(int32_t id, std::vector<std::string> values = {});
+
   int32_t ButtonID;
+  std::vector<std::string> values;  // what fills "{1}", "{2}", ... of the row's text
 };
+
+// `text` with "{1}", "{2}", ... replaced by values[0], values[1], ...; a place without a value
+// stays as it is.
+std::string fillIn(const std::string& text, const std::vector<std::string>& values);
 
 // One per scene with translatable texts: at its start it hands the scene's slots to the
 // language component and has the current language applied to them.
@@ -98,6 +108,8 @@ class OyunDilAyar : public engine::Component {
   const Diller* IdleBul(int32_t Idim) const;
   // The back navigation: hides the settings panel, then acts on the active scene.
   void GeriSahneVeyaKapat();
+  // Writes the slot's row (with its values) in the current language.
+  void writeSlot(TextSlot& slot) const;
 
   // Fields in their design order. References are set when the screens are designed.
   engine::ObjRef AnaSahneObjesi;
@@ -120,6 +132,7 @@ class OyunDilAyar : public engine::Component {
  private:
   void loadTable();
   void writeTexts(int32_t language);
+  void writeSlot(TextSlot& slot, int32_t language) const;
   void showFlag(int32_t language);
   void switchTo(int32_t language);
   void decideFirstRunPanel();

@@ -42,6 +42,7 @@ struct TriviaFixture : ::testing::Test {
       web->answer(url(duel::paths::kPlayerList), "");
       web->answer(url(wire::paths::kOtherGames), "", 404);
     }
+    t->prefs().setInt(keys::NasilOynanir, 15);  // every mode's "how to play" card seen before
     t->loadScene("Apps");
     t.frames(3);
     services::Basit::KullaniciAdi = kName;

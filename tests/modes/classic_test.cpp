@@ -65,7 +65,7 @@ TEST_F(ClassicTest, AGameAsksExactlyItsTenQuestionsEachOnceAndEndsWithTheScore) 
   EXPECT_NE(std::find(log.begin(), log.end(), "Oyunu Bitirdin.."), log.end());
 }
 
-TEST_F(ClassicTest, TheCountdownReads30Then29AndTimesOutAt0AsARightAnswerWithoutAPoint) {
+TEST_F(ClassicTest, TheCountdownReads30Then29AndTimesOutAt0AsAWrongAnswerThatShowsTheRightOne) {
   startGame();
   const int gold = wallet().Altin();
   EXPECT_EQ(text("OyunZamanTxt"), "30");
@@ -80,11 +80,16 @@ TEST_F(ClassicTest, TheCountdownReads30Then29AndTimesOutAt0AsARightAnswerWithout
   EXPECT_EQ(text("OyunZamanTxt"), "0");
   EXPECT_TRUE(gm->OyunBitti);
   EXPECT_TRUE(gm->YuklenA);
+  // A time-out is no right answer: the wrong-answer effect and the notice, and the right answer
+  // still shown (it sounded like a right answer, with only the progress bar saying otherwise).
   EXPECT_EQ(sprite(answer(right())), "ui/button_right");
+  for (int i = 0; i < 4; ++i)
+    if (i != right()) EXPECT_EQ(sprite(answer(i)), "ui/button_normal") << i;
   EXPECT_EQ(sprite("DurumResimBar#0"), "ui/button_wrong");
   EXPECT_TRUE(shown("DurumIsaret#0"));
   EXPECT_EQ(sprite("DurumIsaret#0"), "ui/mark_wrong");
-  EXPECT_EQ(sounds(), (std::vector<int>{2}));
+  EXPECT_EQ(sounds(), (std::vector<int>{3}));
+  EXPECT_TRUE(shown("ZamanDolduTxt"));
   EXPECT_EQ(wallet().Altin(), gold);
   EXPECT_EQ(gm->toplamDogrum, 0);
 
@@ -95,6 +100,7 @@ TEST_F(ClassicTest, TheCountdownReads30Then29AndTimesOutAt0AsARightAnswerWithout
   EXPECT_NE(gm->MevcutSourID, first);
   EXPECT_EQ(text("OyunZamanTxt"), "30");
   EXPECT_FALSE(gm->OyunBitti);
+  EXPECT_FALSE(shown("ZamanDolduTxt")) << "the next question has its own time";
 }
 
 TEST_F(ClassicTest, ARightAnswerEarnsTwoGoldAndBlinksThenTheButtonsComeBackAtTwoSeconds) {
@@ -149,17 +155,15 @@ TEST_F(ClassicTest, ElemeHidesTheTwoWrongAnswersNearestToA) {
     std::set<int> hidden;
   };
   const Case cases[] = {{0, {1, 2}}, {1, {0, 2}}, {2, {0, 1}}, {3, {0, 1}}};
-  startGame();
   for (const auto& c : cases) {
+    startGame();
     gm->DogruCevapKonum = c.right;
-    for (int i = 0; i < 4; ++i) obj(answer(i)).show();
     wallet().Altin(50);
     press("Eleme");
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(shown(answer(i)), !c.hidden.count(i)) << "right " << c.right << ", button " << i;
     EXPECT_EQ(wallet().Altin(), 30);
     EXPECT_FALSE(usable("Eleme"));
-    gm->BekleTekrarAc();
   }
 }
 
@@ -175,7 +179,7 @@ TEST_F(ClassicTest, SorugecWithThirtyGoldAnswersRightAndCostsThirtyAfterTheTwo) 
   EXPECT_TRUE(gm->YuklenA);
 }
 
-TEST_F(ClassicTest, AJokerWithTooLittleGoldIsRefusedWithTheNoticeAndAllJokersComeBackTwoSecondsLater) {
+TEST_F(ClassicTest, AJokerWithTooLittleGoldIsRefusedWithTheNoticeAndComesBackTwoSecondsLaterButAUsedOneDoesNot) {
   struct Case {
     const char* joker;
     int gold;
@@ -205,9 +209,33 @@ TEST_F(ClassicTest, AJokerWithTooLittleGoldIsRefusedWithTheNoticeAndAllJokersCom
     t.advance(0.2);
     EXPECT_FALSE(shown("AltinYokText"));
     for (const char* j : {"Sorugec", "Eleme", "ZamanDur"}) {
-      EXPECT_TRUE(usable(j)) << j;
-      EXPECT_EQ(obj(std::string(j) + "Resim").get<engine::Image>()->color.a, 1.0f) << j;
+      const bool used = std::string(j) == c.usedBefore;
+      EXPECT_EQ(usable(j), !used) << j << ": a joker used on this question stays used";
+      EXPECT_EQ(obj(std::string(j) + "Resim").get<engine::Image>()->color.a, used ? 0.4f : 1.0f) << j;
     }
+  }
+}
+
+TEST_F(ClassicTest, AJokerUsedOnAQuestionIsNeverChargedTwiceForIt) {
+  // A refused joker's re-enable made every joker usable again, the used ones too: a second
+  // 50/50 hid the same two buttons and took another 20 gold, a second stop-the-clock 10.
+  for (const char* used : {"Eleme", "ZamanDur"}) {
+    SCOPED_TRACE(used);
+    startGame();
+    wallet().Altin(100);
+    press(used);
+    const int afterUse = wallet().Altin();
+    wallet().Altin(5);  // too little for any joker: the refusal
+    press("Sorugec");
+    t.advance(2.1);
+    EXPECT_FALSE(usable(used));
+    wallet().Altin(afterUse);
+    gm->BonusVer(std::string(used) == "Eleme" ? 2 : 3);  // as a tap would, were it usable
+    EXPECT_EQ(wallet().Altin(), afterUse);
+    // The next question offers every joker again.
+    press(answer(right()));
+    t.advance(2.1);
+    for (const char* j : {"Sorugec", "Eleme", "ZamanDur"}) EXPECT_TRUE(usable(j)) << j;
   }
 }
 
@@ -379,6 +407,153 @@ TEST_F(ClassicTest, KeysOneToFourAndAToDAnswerAsTheButtonsAndEnterReplays) {
   gm = rt().find<GameManager>();
   EXPECT_EQ(gm->SoruSayisi, 0) << "a new game";
   EXPECT_FALSE(shown("OyunSonu"));
+}
+
+TEST_F(ClassicLanguageTest, AChangeDuringTheRevealKeepsTheAnswersInTheirPlaces) {
+  // Drawn afresh, the right answer moved while the buttons still showed the old one as right:
+  // two buttons marked right, one of them wrong.
+  startGame();
+  const int p = right();
+  press(answer(wrong()));
+  ASSERT_TRUE(gm->YuklenA);
+  const int question = gm->MevcutSourID;
+  changeLanguageTo(1);
+  EXPECT_EQ(gm->DogruCevapKonum, p);
+  EXPECT_EQ(gm->MevcutSourID, question);
+  const auto& es = rt().find<questions::JsonDataOku>()->SorularESlist;
+  const auto record = std::find_if(es.begin(), es.end(), [&](const auto& q) { return q.SoruID == question; });
+  ASSERT_NE(record, es.end());
+  EXPECT_EQ(text(answer(p)), questions::answerTexts(*record, p)[static_cast<size_t>(p)]);
+  EXPECT_EQ(text(answer(p)).substr(3), record->DogruCevap) << "the button marked right holds the right answer";
+  EXPECT_EQ(sprite(answer(p)), "ui/button_right");
+  t.advance(2.1);
+  EXPECT_NE(gm->MevcutSourID, question) << "the next question follows the reveal as before";
+}
+
+TEST_F(ClassicTest, AQuestionMissingFromTheSetIsSkippedNotAskedAgainUnderItsNumber) {
+  auto* bank = rt().find<questions::JsonDataOku>();
+  ASSERT_NE(bank->IdleBul(1), nullptr);  // the sets are in
+  std::vector<questions::Sorular> kept;
+  for (const auto& q : bank->SorularENlist)
+    if (q.SoruID != 4 && q.SoruID != 7) kept.push_back(q);
+  bank->SorularENlist = std::move(kept);
+  startGame();  // questions 1-10, two of them missing
+  std::vector<int> asked;
+  std::vector<std::string> texts;
+  while (!shown("OyunSonu") && asked.size() < 12) {
+    asked.push_back(gm->MevcutSourID);
+    texts.push_back(text("ClassicSoruTxt"));
+    EXPECT_EQ(text("ClassicSoruTxt"), onScreen().SoruTxt);
+    answerAndWait(right());
+  }
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 5, 6, 8, 9, 10}));
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end()) << "no question shown twice";
+  EXPECT_EQ(text("SkorText"), "8");
+  EXPECT_EQ(text("SkorToplam"), "/8") << "the score is out of the questions asked";
+}
+
+TEST_F(ClassicTest, TheEndPanelShowsTheScoreOutOfTenTheGoldAndWhetherItIsANewBestInEveryLanguage) {
+  struct Case {
+    int language;
+    int rightAnswers;
+    const char* gold;
+    const char* best;
+  } cases[] = {
+      {0, 7, "Gold earned: 14", "New best for this level!"},
+      {0, 5, "Gold earned: 10", "Best for this level: 7/10"},
+      {1, 7, "Oro ganado: 14", "Récord de este nivel: 7/10"},
+      {2, 9, "Or gagné\u00a0: 18", "Nouveau record pour ce niveau\u00a0!"},
+      {3, 2, "Kazanılan altın: 4", "Bu seviyedeki rekor: 9/10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gold);
+    setLanguage(c.language);
+    startGame();
+    for (int q = 0; q < 10; ++q) answerAndWait(q < c.rightAnswers ? right() : wrong());
+    ASSERT_TRUE(shown("OyunSonu"));
+    EXPECT_EQ(text("SkorText") + text("SkorToplam"), std::to_string(c.rightAnswers) + "/10");
+    EXPECT_EQ(text("KazanilanAltin"), c.gold);
+    EXPECT_EQ(text("EnIyiTxt"), c.best);
+  }
+}
+
+TEST_F(ClassicTest, TheCountdownWarnsInItsLastFiveSecondsUnlessItIsStopped) {
+  startGame();
+  const auto display = [&] { return obj("OyunZamanTxt").get<engine::Text>(); };
+  const engine::Color gold = display()->color;
+  const float size = display()->size;
+  t.advance(24.5);
+  EXPECT_EQ(text("OyunZamanTxt"), "6");
+  EXPECT_EQ(display()->color.g, gold.g) << "not yet at six";
+  t.advance(0.55);
+  EXPECT_EQ(text("OyunZamanTxt"), "5");
+  EXPECT_LT(display()->color.g, 0.5f) << "red at five";
+  EXPECT_GT(display()->size, size) << "a pulse at each new second";
+  t.advance(0.5);
+  EXPECT_EQ(display()->size, size) << "and back within the second";
+  EXPECT_LT(display()->color.g, 0.5f);
+  press(answer(right()));
+  t.frames(1);
+  EXPECT_EQ(display()->color.g, gold.g) << "the answer ends the warning";
+
+  t.advance(2.1);  // the next question
+  t.advance(26.0);
+  wallet().Altin(100);
+  press("ZamanDur");
+  t.frames(1);
+  EXPECT_EQ(display()->color.g, gold.g) << "a stopped countdown does not warn";
+}
+
+// A new installation: the first entry into the classic mode shows its card and the jokers'
+// first offer; neither comes again.
+struct ClassicFirstEntryTest : ClassicTest {
+  ClassicFirstEntryTest() {
+    rt().prefs().setInt(keys::NasilOynanir, 0);
+    rt().prefs().setInt(keys::JokerTanitildi, 0);
+  }
+};
+
+TEST_F(ClassicFirstEntryTest, TheHowToPlayCardHoldsTheCountdownUntilClosedAndNeverShowsAgain) {
+  startGame();
+  ASSERT_TRUE(shown("NasilOynanir"));
+  EXPECT_EQ(text("NasilOynanirMetin").substr(0, 33), "Answer the ten questions of the l");
+  t.advance(5.0);
+  EXPECT_EQ(text("OyunZamanTxt"), "30") << "the countdown waits behind the card";
+  key(engine::Key::Digit1);
+  EXPECT_EQ(gm->SoruSayisi, 0) << "keys do not answer under the card";
+  press("NasilOynanirTamam");
+  EXPECT_FALSE(shown("NasilOynanir"));
+  t.advance(1.0);
+  EXPECT_EQ(text("OyunZamanTxt"), "29");
+  EXPECT_EQ(rt().prefs().getInt(keys::NasilOynanir), static_cast<int>(keys::ModeCard::Classic));
+  startGame();
+  EXPECT_EQ(rt().findByName("NasilOynanir"), nullptr) << "never again";
+  t.advance(1.0);
+  EXPECT_EQ(text("OyunZamanTxt"), "29");
+}
+
+TEST_F(ClassicFirstEntryTest, TheFirstOfferOfTheJokersSaysWhatEachDoesAndCostsUntilTheFirstAnswer) {
+  struct Line {
+    const char* joker;
+    const char* text;
+  } lines[] = {{"Sorugec", "Answers for you: 30 gold"},
+               {"Eleme", "Hides two wrong answers: 20 gold"},
+               {"ZamanDur", "Stops the clock: 10 gold"}};
+  startGame();
+  for (const auto& l : lines) {
+    EXPECT_TRUE(shown(std::string(l.joker) + "Satir")) << l.joker;
+    EXPECT_EQ(text(std::string(l.joker) + "Satir"), l.text);
+    EXPECT_FALSE(shown(std::string(l.joker) + "Txt")) << l.joker;
+  }
+  answerAndWait(right());
+  for (const auto& l : lines) {
+    EXPECT_FALSE(shown(std::string(l.joker) + "Satir")) << l.joker;
+    EXPECT_TRUE(shown(std::string(l.joker) + "Txt")) << l.joker;
+  }
+  startGame();
+  EXPECT_FALSE(shown("SorugecSatir")) << "only the first time";
 }
 
 }  // namespace

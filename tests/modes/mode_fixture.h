@@ -23,6 +23,10 @@ namespace modes_test {
 
 struct ModeTest : ::testing::Test {
   ModeTest() {
+    // A player who has seen every mode's "how to play" card and the jokers' first offer; the
+    // tests of those set them back.
+    rt().prefs().setInt(keys::NasilOynanir, 15);
+    rt().prefs().setInt(keys::JokerTanitildi, 1);
     scenes::registerAll(t.rt());
     rt().loadScene("Apps");
     t.frames(1);

@@ -81,6 +81,7 @@ class PictureGame {
     if (assets) o.assets = *assets;
     o.seed = seed;
     t = std::make_unique<testing_support::TestRuntime>(std::move(o));
+    rt().prefs().setInt(keys::NasilOynanir, 15);  // every mode's "how to play" card seen before
     scenes::registerAll(rt());
     rt().loadScene("Apps");
     t->frames(1);

@@ -199,5 +199,56 @@ TEST_F(SurvivalTest, TheAnswerKeysAndEnterWorkHereToo) {
   EXPECT_FALSE(shown("OyunSonu")) << "a new game";
 }
 
+TEST_F(SurvivalTest, AChangeDuringTheRevealShowsTheAnsweredQuestionAgainAndDropsNone) {
+  // The next question came at once while the buttons were still locked, then the reveal's end
+  // drew another: one question shown that could not be answered, and dropped.
+  startGame();
+  const int p = right();
+  const int question = onScreen();
+  press(answer(p));
+  ASSERT_TRUE(sm->YuklenA);
+  press("BulVeAc:DonTLoad");
+  press("YeniDilDegis:3#1");
+  press("SahneDeDataDilOnay");
+  EXPECT_EQ(onScreen(), question);
+  EXPECT_EQ(sm->DogruCevapKonum, p);
+  const auto& tr = rt().find<questions::JsonDataOku>()->SorularTRlist;
+  const auto record = std::find_if(tr.begin(), tr.end(), [&](const auto& q) { return q.SoruID == question; });
+  ASSERT_NE(record, tr.end());
+  EXPECT_EQ(text("ClassicSoruTxt"), record->SoruTxt);
+  EXPECT_EQ(text(answer(p)).substr(3), record->DogruCevap);
+  t.advance(2.1);
+  EXPECT_EQ(sm->SoruID, 2) << "the next question is the second of the order, none dropped";
+  const auto next = std::find_if(tr.begin(), tr.end(), [&](const auto& q) { return q.SoruID == onScreen(); });
+  ASSERT_NE(next, tr.end());
+  EXPECT_EQ(text("ClassicSoruTxt"), next->SoruTxt) << "in the new language";
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(usable(answer(i)));
+}
+
+TEST_F(SurvivalTest, TheBestIsKeptAcrossGamesAndShownOnTheEndPanel) {
+  struct Case {
+    int right;
+    int language;
+    const char* shows;
+    int kept;
+  } cases[] = {
+      {3, 0, "New best!", 3},
+      {1, 0, "Best: 3", 3},
+      {3, 1, "Récord: 3", 3},
+      {5, 3, "Yeni rekor!", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shows);
+    setLanguage(c.language);
+    startGame();
+    for (int i = 0; i < c.right; ++i) answerAndWait(right());
+    for (int i = 0; i < 3; ++i) answerAndWait(wrong());
+    ASSERT_TRUE(shown("OyunSonu"));
+    EXPECT_EQ(text("OyunSonuSkorText"), std::to_string(c.right));
+    EXPECT_EQ(text("EnIyiTxt"), c.shows);
+    EXPECT_EQ(rt().prefs().getInt(keys::HayattaEnIyi), c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace modes_test

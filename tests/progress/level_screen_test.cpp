@@ -344,4 +344,30 @@ TEST(GameResultWithoutALevelClick, ComparesAndSavesNothingAndStillShowsTheScore)
   EXPECT_TRUE(tetikle.Orjinaldatabase->empty());
 }
 
+TEST_F(LevelScreenTest, ALockedLevelSaysWhatOpensItInEveryLanguage) {
+  struct Case {
+    int language;
+    int level;  // index of the locked level
+    const char* says;
+  } cases[] = {
+      {0, 1, "10 correct answers in level 1"},
+      {0, 7, "10 correct answers in level 7"},
+      {1, 1, "10 respuestas correctas en el nivel 1"},
+      {2, 2, "10 bonnes réponses au niveau 2"},
+      {3, 3, "3. seviyede 10 doğru cevap"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    g.rt().prefs().setInt(keys::DilDeger, c.language);
+    openLevels();
+    ASSERT_FALSE(shownOpen(c.level));
+    const std::string name = "LevelKilitIpucu#" + std::to_string(c.level);
+    EXPECT_TRUE(g.obj(name).shown());
+    EXPECT_EQ(text(name), c.says);
+  }
+  g.rt().prefs().setInt(keys::DilDeger, 0);
+  openLevels();
+  EXPECT_FALSE(g.obj("LevelKilitIpucu#0").shown()) << "an open level needs no hint";
+}
+
 }  // namespace

@@ -32,6 +32,7 @@ def classic_review(game):
     game.press("LevelButans#0")
     game.press("ZorlukButonList#0")
     game.act("frames 1")
+    game.press("NasilOynanirTamam")  # the first entry's "how to play" card
     expected = []
     for n in range(10):
         texts = answer_texts(game)

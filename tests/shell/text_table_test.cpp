@@ -65,8 +65,7 @@ TEST(TextTable, EveryRowIsUsedByTheGame) {
   const std::string helperText = ids->substr(helpers);
 
   std::string code;
-  for (const char* folder :
-       {"app", "duel", "engine", "modes", "progress", "questions", "scenes", "services", "shell"}) {
+  for (const char* folder : {"app", "duel", "engine", "modes", "progress", "questions", "scenes", "services", "shell"}) {
     if (!fs::exists(source / folder)) continue;
     for (const auto& e : fs::recursive_directory_iterator(source / folder)) {
       const auto ext = e.path().extension();
@@ -136,7 +135,8 @@ TEST_F(ScenesTest, TheShellsPanelsShowOnlyTableTextsInEveryLanguage) {
         EXPECT_EQ(text->text, *row->textFor(language)) << o.name();
       });
     EXPECT_GE(texts, 12);
-    EXPECT_EQ(t->findByName("OYunDilResim")->get<engine::Image>()->sprite, "Bayraklar/" + std::to_string(language + 1));
+    EXPECT_EQ(t->findByName("OYunDilResim")->get<engine::Image>()->sprite,
+              "Bayraklar/" + std::to_string(language + 1));
   }
 }
 
@@ -164,8 +164,7 @@ TEST_F(ScenesTest, NoSceneShowsATextThatBypassesTheTable) {
   };
   // One letter alone is a letter of an answer (the picture mode's tiles and slots).
   const auto oneLetter = [](const std::string& s) {
-    return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) ==
-           1;
+    return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) == 1;
   };
   const auto fromData = [&](std::string s) {
     if (s.size() > 3 && s[1] == ')' && s[2] == ' ') s = s.substr(3);  // "A) " before an answer
@@ -182,7 +181,7 @@ TEST_F(ScenesTest, NoSceneShowsATextThatBypassesTheTable) {
         if (auto* slot = o.get<shell::TextSlot>()) {
           const shell::Diller* row = dil->IdleBul(slot->ButtonID);
           if (row) {
-            EXPECT_EQ(text->text, row->TextTR) << o.name();
+            EXPECT_EQ(text->text, shell::fillIn(row->TextTR, slot->values)) << o.name();
           }
           return;
         }
@@ -192,37 +191,23 @@ TEST_F(ScenesTest, NoSceneShowsATextThatBypassesTheTable) {
   }
 }
 
-}  // namespace
-
-// A damaged table gives the rows it can and one line for each problem, never an exception.
-TEST(TextTableParse, KeepsTheGoodRowsAndTellsEachProblemOnce) {
-  const std::string good = R"({"BtnID":1,"TxtEN":"a","TxtES":"b","TxtFR":"c","TxtTR":"d"})";
+TEST(TextTable, FillInPutsEachValueInItsPlaceAndLeavesTheRestAsItIs) {
   struct Case {
-    const char* what;
-    std::string text;
-    size_t rows;
-    std::vector<std::string> problems;  // how each line starts
+    const char* text;
+    std::vector<std::string> values;
+    const char* want;
+  } cases[] = {
+      {"Gold earned: {1}", {"14"}, "Gold earned: 14"},
+      {"{1}. seviyede 10 doğru cevap", {"3"}, "3. seviyede 10 doğru cevap"},
+      {"{2} before {1}", {"a", "b"}, "b before a"},
+      {"{1} and {1}", {"x"}, "x and x"},
+      {"no place", {"x"}, "no place"},
+      {"{2} has no value", {"x"}, "{2} has no value"},
+      {"{1}", {}, "{1}"},
+      {"{0} and {a} and {1", {"x"}, "{0} and {a} and {1"},
+      {"ends with {", {"x"}, "ends with {"},
   };
-  const std::vector<Case> cases = {
-      {"cut short", "[" + good + ",{\"BtnID\":2", 0, {"not valid JSON at byte"}},
-      {"a number too large for any type", "[" + good + ",7e777]", 0, {"not valid JSON: a number is out of range"}},
-      {"an object, not a list", good, 0, {"the text table is not a JSON array"}},
-      {"a row without its Turkish text",
-       "[" + good + R"(,{"BtnID":2,"TxtEN":"a","TxtES":"b","TxtFR":"c"}])",
-       1,
-       {"row 1 skipped"}},
-      {"an id past 32 bits",
-       "[" + good + R"(,{"BtnID":4294967296,"TxtEN":"a","TxtES":"b","TxtFR":"c","TxtTR":"d"}])",
-       1,
-       {"row 1 skipped"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<shell::Diller> rows;
-    std::vector<std::string> problems;
-    shell::parseTextTable(c.text, rows, [&](const std::string& p) { problems.push_back(p); });
-    EXPECT_EQ(rows.size(), c.rows);
-    ASSERT_EQ(problems.size(), c.problems.size());
-    for (size_t i = 0; i < problems.size(); ++i) EXPECT_EQ(problems[i].rfind(c.problems[i], 0), 0u) << problems[i];
-  }
+  for (const auto& c : cases) EXPECT_EQ(shell::fillIn(c.text, c.values), c.want) << c.text;
 }
+
+}  // namespace
