@@ -25,6 +25,11 @@
 
 namespace duel {
 
+namespace {
+// The player's pick, until the reveal: a light blue over the button's normal look.
+constexpr engine::Color kChosenTint{0.62f, 0.80f, 1.0f, 1.0f};
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
 // [SECTION] Questions
 
@@ -70,6 +75,11 @@ void OnlineMod::RasgeleSoruSor() {
     }
   }
   sure = kQuestionSeconds;
+  // The question is shown: from now until its time is up, a tap answers it.
+  questionOpen_ = true;
+  for (const auto& b : CevapButtonlar)
+    if (engine::Button* button = b.get()) button->usable = !tikladim;
+  setShown(timesUpBanner, false);
   startRoutine(SoruKonturolZaman());
 }
 
@@ -77,13 +87,26 @@ void OnlineMod::RasgeleSoruSor() {
 // [SECTION] The player's answer and the timer
 
 void OnlineMod::ClassicModCevapla(int32_t TiklananKonum) {
+  // Only the question on screen, while its time runs, takes an answer, and only one: a tap
+  // between two questions would be booked for the next one before it shows, and a tap after
+  // the time is up would wipe the two letters just revealed.
+  if (!questionOpen_ || tikladim) return;
   tikladim = true;
-  setButtonAlpha(TiklananKonum, 0.0f);
+  markChosen(TiklananKonum);
   setText(KarakterCevapTxt, "");
   setText(RakipCevapTxt, "");
   TikladigimKonums = TiklananKonum;
   for (const auto& b : CevapButtonlar)
     if (engine::Button* button = b.get()) button->usable = false;
+}
+
+void OnlineMod::markChosen(int32_t konum) {
+  constexpr int kPlayersMarker = 1;  // of the three markers beside a button: 3p + 1 is "You"
+  const auto marker = static_cast<size_t>(konum * 3 + kPlayersMarker);
+  if (konum >= 0 && marker < ButtonSecmeOnay.size()) setShown(ButtonSecmeOnay[marker], true);
+  if (konum < 0 || konum >= static_cast<int32_t>(CevapButtonlar.size())) return;
+  if (engine::Button* button = CevapButtonlar[static_cast<size_t>(konum)].get())
+    if (engine::Image* image = button->object().get<engine::Image>()) image->color = kChosenTint;
 }
 
 engine::Routine OnlineMod::SoruKonturolZaman() {
@@ -110,7 +133,12 @@ engine::Routine OnlineMod::SoruKonturolZaman() {
     co_return;
   }
 
-  // The reveal.
+  // The reveal: the time is up, the question takes no more answers.
+  questionOpen_ = false;
+  for (const auto& b : CevapButtonlar)
+    if (engine::Button* button = b.get()) button->usable = false;
+  // Said only when the player did not answer, over the counters, clear of the question.
+  setShown(timesUpBanner, !tikladim);
   RakipTiklananKonum = opponentPick(CevapListString,
                                     SorumID >= 0 && SorumID < static_cast<int32_t>(RasgeleCevapListe.size())
                                         ? RasgeleCevapListe[static_cast<size_t>(SorumID)]
@@ -137,7 +165,10 @@ engine::Routine OnlineMod::SoruKonturolZaman() {
 // [SECTION] Scoring, blink and advance
 
 void OnlineMod::CevaplariDogrula() {
-  for (int32_t k = 0; k < 4; ++k) setButtonAlpha(k, 1.0f);
+  // The chosen button's tint goes: the looks of the reveal say the rest.
+  for (const auto& b : CevapButtonlar)
+    if (engine::Button* button = b.get())
+      if (engine::Image* image = button->object().get<engine::Image>()) image->color = engine::kWhite;
   if (tikladim) {
     if (TikladigimKonums == DogruCevapKonum) {
       shell::Sesler::SesOynat(shell::kSoundRight);
@@ -218,11 +249,14 @@ void OnlineMod::CevapButtonlarAC() {
   for (int32_t k = 0; k < static_cast<int32_t>(CevapButtonlar.size()); ++k) {
     if (engine::Button* button = CevapButtonlar[static_cast<size_t>(k)].get()) {
       button->object().show();
-      button->usable = true;
+      // Between two questions nothing can be answered: the buttons take taps again when the
+      // next question shows.
+      button->usable = questionOpen_ && !tikladim;
     }
     setButtonSprite(k, ButtonOrjinal);
   }
   for (const auto& marker : ButtonSecmeOnay) setShown(marker, false);
+  setShown(timesUpBanner, false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -242,8 +242,10 @@ class Tour:
             if not self.until(20, {"shown": True, "usable": True}, "get CevapButtonlar#0"):
                 return False
             position = self.query("field OnlineMod.DogruCevapKonum")["value"]
-            self.act(f"press CevapButtonlar#{position if right(k) else (position + 1) % 4}")
-            if k == 0 and reveal_shot and self.until(16, {"shown": True}, "get ZamanDoldu"):
+            chosen = position if right(k) else (position + 1) % 4
+            self.act(f"press CevapButtonlar#{chosen}")
+            # The reveal shows the player's letter (an answered question has no "Time's up!").
+            if k == 0 and reveal_shot and self.until(16, {"text": "ABCD"[chosen]}, "get KarakterCevapTxt"):
                 self.send(f"shot {reveal_shot}")
         return self.until(25, {"value": True}, "field OnlineMod.oyunuBitirdin")
 

@@ -57,7 +57,9 @@ TEST_F(DuelBoardTest, OneQuestionRunsFifteenSecondsRevealsBlinksAndTheNextFollow
   EXPECT_EQ(text("RakipCevapTxt"), "B");
   EXPECT_EQ(text("KarakterCevapTxt"), "?");
   EXPECT_EQ(t->findByName("Animat")->get<engine::Animator>()->playing(), "Trivia");
-  EXPECT_TRUE(shown("ZamanDoldu"));
+  EXPECT_TRUE(shown("ZamanDoldu")) << "the question was not answered";
+  const engine::Rect banner = obj("ZamanDoldu").worldRect(), question = obj("SoruTxt").worldRect();
+  EXPECT_LE(banner.y + banner.h, question.y) << "the banner leaves the question readable";
   EXPECT_EQ(sprite(button(1)), "ui/button_right");
   EXPECT_EQ(text("RakibimToplamTxt"), "1");
 
@@ -82,7 +84,10 @@ TEST_F(DuelBoardTest, OneQuestionRunsFifteenSecondsRevealsBlinksAndTheNextFollow
 TEST_F(DuelBoardTest, BothChoosingTheSameWrongAnswerShowsAllThreeMarkersAndTheWrongSprite) {
   const double shownAt = start(kAllWrong, 0);  // right answer B; the wrong list picks A
   press(button(0));
-  EXPECT_EQ(obj(button(0)).get<engine::Image>()->color.a, 0.0f) << "the chosen button turns transparent";
+  // The pick is marked as chosen, not made transparent (it looked removed).
+  EXPECT_EQ(obj(button(0)).get<engine::Image>()->color.a, 1.0f);
+  EXPECT_LT(obj(button(0)).get<engine::Image>()->color.r, 1.0f) << "tinted";
+  EXPECT_EQ(shownMarkers(), (std::vector<int>{1})) << "the player's own marker beside it";
   for (int k = 0; k < 4; ++k) EXPECT_FALSE(usable(button(k)));
   EXPECT_TRUE(mod().tikladim);
   t.takeSounds();
@@ -95,7 +100,8 @@ TEST_F(DuelBoardTest, BothChoosingTheSameWrongAnswerShowsAllThreeMarkersAndTheWr
   EXPECT_EQ(sprite("CevapIsaret#1"), "ui/mark_right");
   EXPECT_TRUE(shown("CevapIsaret#0"));
   EXPECT_FALSE(shown("CevapIsaret#2"));
-  EXPECT_EQ(obj(button(0)).get<engine::Image>()->color.a, 1.0f);
+  EXPECT_EQ(obj(button(0)).get<engine::Image>()->color.r, 1.0f) << "the tint goes at the reveal";
+  EXPECT_FALSE(shown("ZamanDoldu")) << "an answered question is no time-out";
   EXPECT_EQ(text("KarakterCevapTxt"), "A");
   EXPECT_EQ(text("RakipCevapTxt"), "A");
   EXPECT_EQ(mod().toplamDogrum, 0);
@@ -141,17 +147,39 @@ TEST_F(DuelBoardTest, TheKeysOneToFourAndAToDAnswerWhileTheButtonsAreUsable) {
   }
 }
 
-TEST_F(DuelBoardTest, AClickBetweenTheResetAndTheNextQuestionAnswersTheNextQuestion) {
-  const double shownAt = start(kAllRight, 0);
-  runTo(shownAt + 17.0);  // buttons usable again, question 2 not yet shown
-  EXPECT_EQ(text("OyunSoruDurumTXT"), "1/20");
-  press(button(3));  // list 0: question 2's right answer is D
-  runTo(shownAt + 18.7);
-  EXPECT_EQ(text("OyunSoruDurumTXT"), "2/20");
-  for (int k = 0; k < 4; ++k) EXPECT_FALSE(usable(button(k))) << "still disabled while question 2 is open";
-  runTo(shownAt + 18.6 + 15.05);
-  EXPECT_EQ(text("KarakterCevapTxt"), "D");
-  EXPECT_EQ(mod().toplamDogrum, 1);
+TEST_F(DuelBoardTest, ATapWhileNoQuestionIsOpenAnswersNothingAndLeavesTheRevealAlone) {
+  // Between two questions the old one stayed up with live-looking buttons, and a tap there was
+  // booked for the next, unseen question; a tap after the time was up wiped both revealed
+  // letters and left that button faceless through the next question.
+  struct Case {
+    const char* what;
+    double at;  // seconds after question 1 showed
+  } cases[] = {
+      {"just after the time is up", 15.1},
+      {"during the blink", 15.45},
+      {"between the reset and the next question", 17.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double shownAt = start(kAllRight, 0);
+    runTo(shownAt + c.at);
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(usable(button(k))) << k;
+    const std::string mine = text("KarakterCevapTxt"), theirs = text("RakipCevapTxt");
+    ASSERT_EQ(theirs, "B");
+    mod().ClassicModCevapla(3);  // as a tap on D that got through would
+    EXPECT_FALSE(mod().tikladim);
+    EXPECT_EQ(text("KarakterCevapTxt"), mine);
+    EXPECT_EQ(text("RakipCevapTxt"), theirs);
+    EXPECT_EQ(obj(button(3)).get<engine::Image>()->color, engine::kWhite) << "the button keeps its face";
+    runTo(shownAt + 18.7);
+    ASSERT_EQ(text("OyunSoruDurumTXT"), "2/20");
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(usable(button(k))) << "question 2 takes its own answer";
+    press(button(3));  // list 0: question 2's right answer is D
+    EXPECT_TRUE(mod().tikladim);
+    runTo(shownAt + 18.6 + 15.05);
+    EXPECT_EQ(text("KarakterCevapTxt"), "D");
+    EXPECT_EQ(mod().toplamDogrum, 1);
+  }
 }
 
 // The opponent on list 0 with every flag 0 hits the right answer at questions 4, 8, 14 and 19
