@@ -2,6 +2,7 @@
 #include "modes/picture_mod.h"
 
 #include <algorithm>
+#include <utility>
 #include <array>
 
 #include "engine/runtime.h"
@@ -12,8 +13,8 @@
 #include "questions/sorular.h"
 #include "questions/upper_case.h"
 #include "shell/persistence.h"
-#include "shell/scene_table.h"
 #include "shell/sesler.h"
+#include "shell/scene_table.h"
 
 namespace modes {
 
@@ -48,8 +49,8 @@ nlohmann::json namesOf(const std::vector<engine::ObjRef>& refs) {
 nlohmann::json adi(const engine::ObjRef& r) { return r ? nlohmann::json(r->name()) : nlohmann::json(); }
 
 size_t characterCount(const std::vector<std::string>& karakterler) {
-  return static_cast<size_t>(
-      std::count_if(karakterler.begin(), karakterler.end(), [](const std::string& c) { return c != kSpace; }));
+  return static_cast<size_t>(std::count_if(karakterler.begin(), karakterler.end(),
+                                           [](const std::string& c) { return c != kSpace; }));
 }
 
 }  // namespace
@@ -91,8 +92,7 @@ void PictureMod::onStart() {
     JsonDatam = sistem->get<questions::JsonDataOku>();
   }
   BenzersizSoruID.clear();
-  for (int32_t n = questions::kFirstPictureQuestion; n <= questions::kLastPictureQuestion; ++n)
-    BenzersizSoruID.push_back(n);
+  for (int32_t n = questions::kFirstPictureQuestion; n <= questions::kLastPictureQuestion; ++n) BenzersizSoruID.push_back(n);
   SoruOlustur();
 }
 
@@ -162,18 +162,19 @@ const questions::Sorular* PictureMod::buildableQuestion() {
 }
 
 void PictureMod::SoruOlustur() {
+  const bool again = RasgeleIptal;
   while (pickQuestion()) {
     const questions::Sorular* q = buildableQuestion();
     RasgeleIptal = false;
     if (q) {
-      buildQuestion(*q);
+      buildQuestion(*q, again);
       return;
     }
   }
   endGame();
 }
 
-void PictureMod::buildQuestion(const questions::Sorular& q) {
+void PictureMod::buildQuestion(const questions::Sorular& q, bool again) {
   AktifButtons.clear();
   if (auto* resim = OyunResim.get()) resim->sprite = "Resimler/" + std::to_string(SoruId);
   if (auto* soru = SoruText.get()) soru->text = q.SoruTxt;
@@ -208,23 +209,17 @@ void PictureMod::buildQuestion(const questions::Sorular& q) {
     if (auto* h = slot->get<HarfSlot>()) h->HarfDogru = questions::toUpperFor(cevap[k], language);
   }
 
-  // Rebuilt in another language, the letters already placed stay where the new answer still
-  // has a slot. A letter left in a slot that the new answer hides could never be sent back, so
-  // it goes back to its button; a hint letter that no longer fits its slot would make the
-  // word impossible, so it becomes an ordinary letter that the player can send back.
-  for (const auto& r : HarflerSlotliste) {
-    engine::Object* slot = r.get();
-    HarfSlot* h = slotOf(r);
-    if (!slot || !h || h->HARF.empty()) continue;
-    auto* b = slot->get<engine::Button>();
-    if (!slot->shownSelf()) {
-      if (h->SlotKonum >= 0 && static_cast<size_t>(h->SlotKonum) < Harflerliste.size())
-        if (engine::Object* button = Harflerliste[static_cast<size_t>(h->SlotKonum)].get())
-          if (HarfSlot* harf = button->get<HarfSlot>(); harf && !harf->HARF.empty()) button->show();
-      writeSlot(*slot, "");
-      if (b) b->usable = true;
-    } else if (b && !b->usable && h->HARF != h->HarfDogru) {
-      b->usable = true;
+  // Rebuilt in another language, the letters placed in the old word go back: they are letters
+  // of the old language, and the deal has just given their buttons letters of the new word. A
+  // letter the player paid for with a hint is placed again in the new word, free, so that the
+  // word can always be finished and no hint is lost.
+  if (again) {
+    int hints = 0;
+    for (const auto& r : HarflerSlotliste)
+      if (engine::Object* slot = r.get(); slot && !isClickable(*slot) && slotOf(r) && !slotOf(r)->HARF.empty()) ++hints;
+    clearSlots();
+    showLetterButtons();
+    for (int i = 0; i < hints && placeRightLetter(); ++i) {
     }
   }
   RasgeleIptal = false;
@@ -256,6 +251,23 @@ void PictureMod::dealLetters() {
 void PictureMod::writeSlot(engine::Object& slot, const std::string& harf) {
   if (auto* h = slot.get<HarfSlot>()) h->HARF = harf;
   if (auto* t = textOf(slot)) t->text = harf;
+}
+
+void PictureMod::clearSlots() {
+  for (const auto& r : HarflerSlotliste) {
+    engine::Object* slot = r.get();
+    if (!slot) continue;
+    if (auto* b = slot->get<engine::Button>()) b->usable = true;
+    writeSlot(*slot, "");
+    if (auto* t = textOf(*slot)) t->color = engine::kWhite;
+  }
+}
+
+std::vector<std::string> PictureMod::slotLetters() const {
+  std::vector<std::string> out;
+  for (const auto& r : BoslukHarflerList)
+    if (const HarfSlot* h = slotOf(r)) out.push_back(h->HARF);
+  return out;
 }
 
 bool PictureMod::isClickable(const engine::Object& slot) const {
@@ -316,6 +328,7 @@ void PictureMod::TamamlamaKonturolEt() {
     isaret->show();
   }
   flashing_ = true;
+  judged_ = slotLetters();
   callLater(kFlashStep, [this] { HarfleriRenklendirA(); });
 }
 
@@ -338,6 +351,7 @@ void PictureMod::HarfleriRenklendirB() {
 void PictureMod::HarfleriRenklendirC() {
   colourSlots(engine::kWhite);
   flashing_ = false;
+  const bool rebuild = std::exchange(rebuildAfterFlash_, false);
   if (engine::Object* isaret = SonucIsareti.get()) isaret->hide();
   if (Renk != kRed) {
     showLetterButtons();
@@ -347,8 +361,18 @@ void PictureMod::HarfleriRenklendirC() {
       if (auto* b = slot->get<engine::Button>()) b->usable = true;
       writeSlot(*slot, "");
     }
-    if (!BenzersizSoruID.empty()) SoruOlustur();
-    else endGame();
+    // The next question is looked up in the current language: a change during the flash
+    // needs nothing more.
+    if (!BenzersizSoruID.empty())
+      SoruOlustur();
+    else
+      endGame();
+    return;
+  }
+  // A wrong word changed during its flash (a letter sent back, another placed) is the
+  // player's new word: it is judged now, not thrown away unjudged.
+  if (!rebuild && slotLetters() != judged_) {
+    TamamlamaKonturolEt();
     return;
   }
   // A wrong word: the player's letters go back, letters placed by a hint stay.
@@ -356,6 +380,10 @@ void PictureMod::HarfleriRenklendirC() {
     if (engine::Object* slot = r.get())
       if (isClickable(*slot)) writeSlot(*slot, "");
   showLetterButtons();
+  if (rebuild) {
+    RasgeleIptal = true;
+    SoruOlustur();
+  }
 }
 
 void PictureMod::showLetterButtons() {
@@ -410,6 +438,13 @@ void PictureMod::TekrarAc() {
 }
 
 void PictureMod::reshowInNewLanguage() {
+  // During the colour flash the word on screen has been judged: its colours and its end (the
+  // next question, or the letters sent back) belong to it. The question is built again in the
+  // new language once the flash is over.
+  if (flashing_) {
+    rebuildAfterFlash_ = true;
+    return;
+  }
   RasgeleIptal = true;
   SoruOlustur();
 }

@@ -109,7 +109,8 @@ class PictureMod : public engine::Component, public progress::QuestionReshow {
   bool pickQuestion();
   // The record to build, or null (logged) when the bank has none or its answer has no pattern.
   const questions::Sorular* buildableQuestion();
-  void buildQuestion(const questions::Sorular& q);
+  // `again`: the same question in another language (the letters of the old word go back).
+  void buildQuestion(const questions::Sorular& q, bool again);
   void dealLetters();
   // In a window, a typed letter presses a letter button that shows it.
   void pressTypedLetters();
@@ -123,8 +124,17 @@ class PictureMod : public engine::Component, public progress::QuestionReshow {
   int currentLanguage();
   progress::AltinVeri* wallet() const;
 
+  // Letters back to their buttons, every slot empty and clickable again.
+  void clearSlots();
+  // The letters of the answer's slots, in order.
+  std::vector<std::string> slotLetters() const;
+
   // A word is being flashed; a second completion in that time is not judged again (see .cpp).
   bool flashing_ = false;
+  // The letters of the word being flashed, as judged.
+  std::vector<std::string> judged_;
+  // A language change came during the flash: the question is built again when it ends.
+  bool rebuildAfterFlash_ = false;
 };
 
 }  // namespace modes

@@ -421,7 +421,7 @@ TEST(PictureMode, AnAnswerWithoutAPatternIsLoggedAndSkipped) {
   }
 }
 
-TEST(PictureMode, ALanguageChangeInTheSettingsPanelRebuildsTheSameQuestionAndKeepsThePlacedLetters) {
+TEST(PictureMode, ALanguageChangeRebuildsTheSameQuestionWithThePlacedLettersBackOnTheButtons) {
   PictureGame g(0);
   auto& m = g.mod();
   // Question 248 is JAPAN in English and JAPONYA in Turkish.
@@ -442,14 +442,11 @@ TEST(PictureMode, ALanguageChangeInTheSettingsPanelRebuildsTheSameQuestionAndKee
   EXPECT_EQ(g.obj("OyunResim").get<engine::Image>()->sprite, "Resimler/248");
   EXPECT_EQ(g.expected(), (std::vector<std::string>{"J", "A", "P", "O", "N", "Y", "A"}));
   ASSERT_EQ(g.shownSlots().front(), 4);
-  EXPECT_EQ(g.slotText(4), "");
-  EXPECT_EQ(g.slotText(5), "J");
-  EXPECT_EQ(g.slotText(6), "A");
+  // The English J and A would have stood in the places of the Turkish A and P: they are back.
+  for (int k : g.shownSlots()) EXPECT_EQ(g.slotText(k), "") << k;
   EXPECT_EQ(m.BenzersizSoruID, left);
-  // The pool was dealt again in Turkish: with the two letters sent back, the buttons hold
-  // exactly the Turkish word and its extra letters, and the word can be solved.
-  g.press(g.slot(5));
-  g.press(g.slot(6));
+  // The pool was dealt again in Turkish: the buttons hold exactly the Turkish word and its
+  // extra letters, and the word can be solved.
   std::vector<std::string> dealt = g.shownButtonLetters();
   std::sort(dealt.begin(), dealt.end());
   std::vector<std::string> pool = questions::characters("JAPONYADEIKLMRSTUİ");
@@ -459,24 +456,99 @@ TEST(PictureMode, ALanguageChangeInTheSettingsPanelRebuildsTheSameQuestionAndKee
   EXPECT_EQ(m.Renk, kGreen);
 }
 
-TEST(PictureMode, AHintLetterThatNoLongerFitsAfterALanguageChangeCanBeSentBack) {
+TEST(PictureMode, AHintLetterIsPlacedAgainFreeInTheNewLanguagesWord) {
   // Every picture is LIGHTHOUSE in English and DENİZ FENERİ in Turkish.
   PictureAssets assets({{0, allPictures("LIGHTHOUSE", "ACDFMNRW")}, {3, allPictures("DENİZ FENERİ", "AIKLMUY")}});
   PictureGame g(0, assets.path());
   auto& m = g.mod();
+  const int32_t gold = g.wallet().Altin();
   g.press("YardimButton");  // L, fixed in the first slot
   const int k = g.shownSlots().front();
   ASSERT_EQ(g.slotText(k), "L");
   g.changeLanguage(3);
-  // The slot now expects another letter; the L is an ordinary letter that goes back.
-  ASSERT_TRUE(g.slot(k).shown());
-  EXPECT_NE(g.harf(g.slot(k).name()).HarfDogru, "L");
-  EXPECT_TRUE(g.slot(k).get<engine::Button>()->usable);
-  g.press(g.slot(k));
+  // The paid letter is the new word's: its first slot holds its own letter, fixed as a hint's,
+  // and the English L has left its slot.
+  const int first = g.shownSlots().front();
+  ASSERT_NE(first, k);
+  EXPECT_EQ(g.slotText(first), "D");
+  EXPECT_EQ(g.harf(g.slot(first).name()).HarfDogru, "D");
+  EXPECT_FALSE(g.slot(first).get<engine::Button>()->usable);
   EXPECT_EQ(g.slotText(k), "");
-  // And the Turkish word can be solved.
+  EXPECT_EQ(g.wallet().Altin(), gold - 10) << "the hint was paid once";
   g.spellRight();
   EXPECT_EQ(m.Renk, kGreen);
+}
+
+TEST(PictureMode, AfterAHintOrASpaceLetterALanguageChangeLeavesAWordThatCanBeFinished) {
+  // Played over many deals: the hint's letter stayed locked and the button it came from
+  // hidden although it now held a letter the new word needed (7 of 60 such games).
+  for (uint64_t seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    PictureGame g(0, std::nullopt, seed);
+    auto& m = g.mod();
+    if (seed % 2) g.press("YardimButton");
+    else g.rt().input().queueKey(engine::Key::Space), g.t->frames(1);
+    g.tapLetter(g.expected().back());
+    g.changeLanguage(static_cast<int>(1 + seed % 3));
+    for (const auto& r : m.BoslukHarflerList) {
+      const auto* h = r->get<modes::HarfSlot>();
+      EXPECT_TRUE(h->HARF.empty() || h->HARF == h->HarfDogru) << "no letter of the old word stays";
+    }
+    g.spellRight();
+    EXPECT_EQ(m.Renk, kGreen);
+  }
+}
+
+TEST(PictureMode, ALanguageChangeDuringTheFlashWaitsForItsEnd) {
+  struct Case {
+    const char* what;
+    bool right;
+  } cases[] = {{"a right word", true}, {"a wrong word", false}};
+  // LIGHTHOUSE takes slots 2 to 11, PHARE only 5 to 9: rebuilt at once, the slots left out
+  // of the new word kept the flash's colour for the words to come.
+  PictureAssets assets({{0, allPictures("LIGHTHOUSE", "ACDFMNRW")}, {2, allPictures("PHARE", "CDFGILMNOSTUV")}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureGame g(0, assets.path());
+    auto& m = g.mod();
+    const int32_t first = m.SoruId;
+    if (!c.right) g.tapLetter("W");  // an extra letter where the L goes
+    g.spellRight();
+    ASSERT_EQ(m.Renk, c.right ? kGreen : kRed);
+    g.t->advance(0.8);  // the colour is back on (0.6 s)
+    g.changeLanguage(2);
+    g.t->advance(0.9);  // the flash is over (1.6 s)
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(g.slotColor(k), engine::kWhite) << k << ": no coloured letter stays";
+    const auto* q = g.rt().find<questions::JsonDataOku>()->IdleBul(m.SoruId);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(g.obj("SoruText").get<engine::Text>()->text, q->SoruTxt) << "in French";
+    if (c.right) {
+      EXPECT_NE(m.SoruId, first) << "the next question";
+    } else {
+      EXPECT_EQ(m.SoruId, first) << "the same question again, its letters back";
+      for (int k : g.shownSlots()) EXPECT_EQ(g.slotText(k), "") << k;
+    }
+    g.spellRight();
+    EXPECT_EQ(m.Renk, kGreen);
+  }
+}
+
+TEST(PictureMode, AWrongWordCorrectedDuringItsRedFlashIsJudgedAtTheFlashsEnd) {
+  PictureGame g;
+  auto& m = g.mod();
+  const int32_t gold = g.wallet().Altin();
+  g.spellWrong();
+  ASSERT_EQ(m.Renk, kRed);
+  // During the red flash the player sends the wrong letter back and puts the right one in.
+  g.t->advance(0.5);
+  const int k = g.shownSlots().front();
+  g.press(g.slot(k));
+  g.tapLetter(g.expected().front());
+  g.t->advance(1.2);
+  EXPECT_EQ(m.Renk, kGreen) << "judged once the flash is over";
+  EXPECT_EQ(g.wallet().Altin(), gold + 20);
+  g.t->advance(1.7);
+  EXPECT_EQ(m.BenzersizSoruID.size(), 8u) << "and the next question came";
 }
 
 TEST(PictureMode, TheSettingsPanelConfirmedWithoutAChangeLeavesTheGameAlone) {
@@ -513,19 +585,14 @@ TEST(PictureMode, ConfirmingAgainAfterOneChangeBuildsTheSameQuestionAgain) {
   EXPECT_EQ(m.Renk, kGreen);
 }
 
-TEST(PictureMode, ALetterInASlotThatTheNewLanguagesAnswerHidesGoesBackToItsButton) {
+TEST(PictureMode, LettersInSlotsThatTheNewLanguagesAnswerHidesGoBackToTheirButtonsToo) {
   // LIGHTHOUSE takes slots 2 to 11, PHARE only 5 to 9.
   PictureAssets assets({{0, allPictures("LIGHTHOUSE", "ACDFMNRW")}, {2, allPictures("PHARE", "CDFGILMNOSTUV")}});
   PictureGame g(0, assets.path());
   for (const char* l : {"L", "I", "G", "H", "T", "H"}) g.tapLetter(l);
   g.changeLanguage(2);
-  // Slots 5 to 7 keep what the player put there; the letters of slots 2 to 4 are back on
-  // buttons (dealt again in French), so that every letter of PHARE can be reached.
   EXPECT_EQ(g.shownSlots(), (std::vector<int>{5, 6, 7, 8, 9}));
-  for (int k : {2, 3, 4}) EXPECT_EQ(g.slotText(k), "") << k;
-  EXPECT_EQ(g.slotText(5), "H");
-  EXPECT_EQ(g.shownButtonLetters().size(), 15u);
-  for (int k : {5, 6, 7}) g.press(g.slot(k));
+  for (int k = 0; k < 14; ++k) EXPECT_EQ(g.slotText(k), "") << k;
   EXPECT_EQ(g.shownButtonLetters().size(), 18u);
   g.spellRight();
   EXPECT_EQ(g.mod().Renk, kGreen);
