@@ -223,7 +223,7 @@ void buildClassic(engine::Runtime& rt) {
     cost.get<engine::Text>()->align = engine::Align::Left;
     cost.get<engine::Text>()->bold = true;
     engine::Object& caption = addSlotText(kamera.Textler, b, name + "Txt", {6, 90, 208, 68}, j.caption, j.english, 26);
-    engine::Object& line = addSlotText(kamera.Textler, b, name + "Satir", {4, 86, 212, 76}, j.offerLine, "", 21, kGold);
+    engine::Object& line = addSlotText(kamera.Textler, b, name + "Satir", {4, 84, 212, 78}, j.offerLine, "", 19, kGold);
     line.get<shell::TextSlot>()->values = {std::to_string(j.cost)};
     line.hide();
     offer.captionsAndLines.push_back({&caption, &line});

@@ -66,14 +66,15 @@ void buildLevelButton(engine::Object& liste, shell::SadeceKamera& kamera, int i,
 
   engine::Object& kapali = place(button.createChild("LevelKapali" + n), {0, 0, r.w, r.h});
   constexpr engine::Color kDimmed{0.70f, 0.72f, 0.80f, 1.0f};
-  addImage(kapali, "LevelKilit" + n, {20, 18, 64, 64}, "ui/lock");
-  addSlotText(kamera.Textler, kapali, "LevelKapaliAdi" + n, {94, 14, r.w - 104, 50}, tid::kLevelNames[i],
-              kEnglishLevelNames[i], 36, kDimmed);
-  addSlotText(kamera.Textler, kapali, "LevelKapaliTxt" + n, {94, 62, r.w - 104, 36}, tid::kLocked, "Locked", 28,
+  addImage(kapali, "LevelKilit" + n, {20, 12, 60, 60}, "ui/lock");
+  addSlotText(kamera.Textler, kapali, "LevelKapaliAdi" + n, {90, 8, r.w - 100, 44}, tid::kLevelNames[i],
+              kEnglishLevelNames[i], 34, kDimmed);
+  addSlotText(kamera.Textler, kapali, "LevelKapaliTxt" + n, {90, 50, r.w - 100, 30}, tid::kLocked, "Locked", 26,
               kDimmed);
-  // What opens it: 10 correct answers in the level before (the three difficulties together).
-  engine::Object& ipucu = addSlotText(kamera.Textler, kapali, "LevelKilitIpucu" + n, {10, 104, r.w - 20, 58},
-                                      tid::kUnlockHint, "", 24, kGold);
+  // What opens it: 10 correct answers in the level before (the three difficulties together),
+  // on two lines at most in every language.
+  engine::Object& ipucu = addSlotText(kamera.Textler, kapali, "LevelKilitIpucu" + n, {12, 86, r.w - 24, 72},
+                                      tid::kUnlockHint, "", 22, kGold);
   ipucu.get<shell::TextSlot>()->values = {std::to_string(i)};
   kapali.hide();
 }
