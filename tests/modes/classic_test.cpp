@@ -83,8 +83,11 @@ TEST_F(ClassicTest, TheCountdownReads30Then29AndTimesOutAt0AsAWrongAnswerThatSho
   // A time-out is no right answer: the wrong-answer effect and the notice, and the right answer
   // still shown (it sounded like a right answer, with only the progress bar saying otherwise).
   EXPECT_EQ(sprite(answer(right())), "ui/button_right");
-  for (int i = 0; i < 4; ++i)
-    if (i != right()) EXPECT_EQ(sprite(answer(i)), "ui/button_normal") << i;
+  for (int i = 0; i < 4; ++i) {
+    if (i != right()) {
+      EXPECT_EQ(sprite(answer(i)), "ui/button_normal") << i;
+    }
+  }
   EXPECT_EQ(sprite("DurumResimBar#0"), "ui/button_wrong");
   EXPECT_TRUE(shown("DurumIsaret#0"));
   EXPECT_EQ(sprite("DurumIsaret#0"), "ui/mark_wrong");
