@@ -56,38 +56,38 @@ class OnlineMod : public engine::Component {
   std::optional<Karekterler> Rakibim;             // the opponent's row
 
   // ---- lobby state
-  engine::ObjRef Bulunan;                // the persistent object
+  engine::ObjRef Bulunan;                     // the persistent object
   engine::Ref<questions::JsonDataOku> Datam;  // its question bank
-  std::string KarakterAdi;               // the player's display name
-  std::vector<int32_t> SoruID;           // pool of question numbers to draw from
-  std::vector<int32_t> SorulacakIDlist;  // the scene's 20 question numbers, in drawing order
-  int32_t RasgeCevapID = 0;              // 0..3, sent in the question packet
-  bool Oyunbasladi = false;              // matching has started
-  int32_t IDS = 0;                       // the avatar chosen by the arrows in this scene
-  int32_t SonKalanID = 0;                // index of the opponent in the entry list
-  std::optional<Karekterler> RasgeleRakip;  // the chosen opponent
-  int32_t Yanlis = 0;                    // the opponent's wrong-answer budget
-  std::vector<int32_t> RasgeleCevapListe;  // the opponent's pattern: 1 right, 0 wrong list
-  int32_t RasgeleCevapIDNo = 0;          // which answer-layout list the duel uses
-  int32_t Gerizaman = 5;                 // the countdown's value
+  std::string KarakterAdi;                    // the player's display name
+  std::vector<int32_t> SoruID;                // pool of question numbers to draw from
+  std::vector<int32_t> SorulacakIDlist;       // the scene's 20 question numbers, in drawing order
+  int32_t RasgeCevapID = 0;                   // 0..3, sent in the question packet
+  bool Oyunbasladi = false;                   // matching has started
+  int32_t IDS = 0;                            // the avatar chosen by the arrows in this scene
+  int32_t SonKalanID = 0;                     // index of the opponent in the entry list
+  std::optional<Karekterler> RasgeleRakip;    // the chosen opponent
+  int32_t Yanlis = 0;                         // the opponent's wrong-answer budget
+  std::vector<int32_t> RasgeleCevapListe;     // the opponent's pattern: 1 right, 0 wrong list
+  int32_t RasgeleCevapIDNo = 0;               // which answer-layout list the duel uses
+  int32_t Gerizaman = 5;                      // the countdown's value
 
   // ---- duel state
   std::optional<Karekterler> MevcutKarakter;  // the player's own record, built on the device
-  std::vector<int32_t> SoruIDlistem;     // the duel's question numbers in asking order
-  int32_t SorumID = 0;                   // index of the current question; 20 once over
-  std::string CevapListString;           // the answer-layout list of this duel
-  int32_t DogruCevapKonum = 0;           // position of the right answer, 0..3 for A..D
-  int32_t SoruRasgeleCevap = 0;          // copy of DogruCevapKonum
-  int32_t sure = 15;                     // seconds left for the current question
-  bool tikladim = false;                 // the player answered the current question
-  int32_t TikladigimKonums = 0;          // the position the player chose
-  int32_t RakipTiklananKonum = 0;        // the position the opponent chose
-  std::string Ce, De;                    // the letters of the player's and opponent's choice
-  int32_t toplamDogrum = 0;              // the player's correct answers
-  int32_t RakipToplamDogrum = 0;         // the opponent's correct answers
-  bool YuklenA = false;                  // advance request, taken by the next fixed step
-  bool oyunuBitirdin = false;            // the duel is over
-  bool reklamGosteriliyor = false;       // pause grace: a pause does not leave the scene
+  std::vector<int32_t> SoruIDlistem;          // the duel's question numbers in asking order
+  int32_t SorumID = 0;                        // index of the current question; 20 once over
+  std::string CevapListString;                // the answer-layout list of this duel
+  int32_t DogruCevapKonum = 0;                // position of the right answer, 0..3 for A..D
+  int32_t SoruRasgeleCevap = 0;               // copy of DogruCevapKonum
+  int32_t sure = 15;                          // seconds left for the current question
+  bool tikladim = false;                      // the player answered the current question
+  int32_t TikladigimKonums = 0;               // the position the player chose
+  int32_t RakipTiklananKonum = 0;             // the position the opponent chose
+  std::string Ce, De;                         // the letters of the player's and opponent's choice
+  int32_t toplamDogrum = 0;                   // the player's correct answers
+  int32_t RakipToplamDogrum = 0;              // the opponent's correct answers
+  bool YuklenA = false;                       // advance request, taken by the next fixed step
+  bool oyunuBitirdin = false;                 // the duel is over
+  bool reklamGosteriliyor = false;            // pause grace: a pause does not leave the scene
 
   // ---- screen references, set by the scene
   engine::ObjRef KarakterSecPanel, RasgeleKatilPanel, SoruSistemi, OyunSonu, InternetPanel;
@@ -100,13 +100,13 @@ class OnlineMod : public engine::Component {
   engine::Ref<engine::Text> SoruTxt, CevapAtxt, CevapBtxt, CevapCtxt, CevapDtxt;
   engine::Ref<engine::Text> KarakterAdiTxt, RakipAdiTxt, KarakterCevapTxt, RakipCevapTxt;
   engine::Ref<engine::Text> OyunSoruDurumTXT, SureText, SkorText;
-  std::string ButtonOrjinal, ButtonDogru, ButtonYanlis;  // sprites of the answer buttons
+  std::string ButtonOrjinal, ButtonDogru, ButtonYanlis;     // sprites of the answer buttons
   std::vector<engine::Ref<engine::Button>> CevapButtonlar;  // A, B, C, D
-  std::vector<engine::ObjRef> ButtonSecmeOnay;  // the twelve choice markers
-  engine::ObjRef Buttonlar;                     // holds the answer buttons
-  engine::ObjRef KazndinTxt, RakipKazandiTxt, EsitlikTxt;  // the end panel's results
-  engine::ObjRef timesUpBanner;                 // "Time's up!", at the reveal of an unanswered question
-  engine::Ref<engine::Animator> Animat;          // plays "Trivia" at every reveal
+  std::vector<engine::ObjRef> ButtonSecmeOnay;              // the twelve choice markers
+  engine::ObjRef Buttonlar;                                 // holds the answer buttons
+  engine::ObjRef KazndinTxt, RakipKazandiTxt, EsitlikTxt;   // the end panel's results
+  engine::ObjRef timesUpBanner;                             // "Time's up!", at the reveal of an unanswered question
+  engine::Ref<engine::Animator> Animat;                     // plays "Trivia" at every reveal
 
   // ---- lobby (lobby.cpp)
   void RakipDegistirIleri();
@@ -154,13 +154,13 @@ class OnlineMod : public engine::Component {
   // The gold a finished duel adds: a draw and a win.
   static constexpr int32_t kDrawGold = 20;
   static constexpr int32_t kWinGold = 50;
-  static constexpr int kQuestionSeconds = 15;      // seconds a question stays open
+  static constexpr int kQuestionSeconds = 15;  // seconds a question stays open
   static constexpr double kPauseGrace = 10.0;  // seconds of the pause grace
 
  protected:
-  void onStart() override;  // the opening of the scene
+  void onStart() override;               // the opening of the scene
   void onFixedStep(double dt) override;  // the advance
-  void onPause(bool paused) override;  // the pause rule
+  void onPause(bool paused) override;    // the pause rule
 
  private:
   // Lobby helpers.

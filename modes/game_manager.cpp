@@ -10,8 +10,8 @@
 #include "progress/zorluk_button_deger.h"
 #include "questions/answer_layout.h"
 #include "shell/persistence.h"
-#include "shell/sesler.h"
 #include "shell/scene_table.h"
+#include "shell/sesler.h"
 #include "shell/text_ids.h"
 
 namespace modes {
@@ -89,8 +89,7 @@ void GameManager::ClassicModSoruSor() {
     const std::vector<int32_t> shown = shownPositions(CevapButtonlar);
     if (shown.size() == CevapButtonlar.size() || shown.empty())
       DogruCevapKonum = runtime().random().range(0, questions::kAnswerCount);
-    else
-      DogruCevapKonum = shown[static_cast<size_t>(runtime().random().range(0, static_cast<int>(shown.size())))];
+    else DogruCevapKonum = shown[static_cast<size_t>(runtime().random().range(0, static_cast<int>(shown.size())))];
   }
   showQuestion(*q, DogruCevapKonum);
 }
@@ -207,10 +206,8 @@ void GameManager::ClassicModCevapla(int32_t TiklananKonum) {
 
 void GameManager::onFixedStep(double dt) {
   if (!revealEnds(dt)) return;
-  if (!SoruIDlistem.empty())
-    ClassicModSoruSor();
-  else
-    endGame();
+  if (!SoruIDlistem.empty()) ClassicModSoruSor();
+  else endGame();
 }
 
 void GameManager::endGame() {
@@ -226,12 +223,11 @@ void GameManager::endGame() {
   // the new best.
   const int32_t best = tetikle ? tetikle->BestSkor : bestBefore;
   if (outOfText) outOfText->text = "/" + std::to_string(SoruSayisi);
-  if (goldEarnedLine) goldEarnedLine->show(shell::text_id::kGoldEarned, {std::to_string(toplamDogrum * kRightAnswerGold)});
+  if (goldEarnedLine)
+    goldEarnedLine->show(shell::text_id::kGoldEarned, {std::to_string(toplamDogrum * kRightAnswerGold)});
   if (bestLine) {
-    if (toplamDogrum > best)
-      bestLine->show(shell::text_id::kNewLevelBest);
-    else
-      bestLine->show(shell::text_id::kLevelBest, {std::to_string(best)});
+    if (toplamDogrum > best) bestLine->show(shell::text_id::kNewLevelBest);
+    else bestLine->show(shell::text_id::kLevelBest, {std::to_string(best)});
   }
   if (Buttonlar) Buttonlar->hide();
   if (JsonDatam && Bulunan) fillReview(Review, answered_, *JsonDatam, *Bulunan);

@@ -66,17 +66,17 @@ class GameManager : public FourAnswerMode, public progress::ScoreView, public pr
   // ---- References set when the scene is designed.
   std::vector<engine::Ref<engine::Image>> DurumResimBar;  // one image per question, in asking order
   engine::Ref<engine::Text> OyunZamanTxt;
-  std::vector<engine::ObjRef> BonusButton;          // named "Sorugec", "Eleme", "ZamanDur"
+  std::vector<engine::ObjRef> BonusButton;  // named "Sorugec", "Eleme", "ZamanDur"
   engine::ObjRef AltinYokText;
   engine::ObjRef Buttonlar;
   engine::ObjRef OyunSonu;
   engine::Ref<engine::Text> SkorText;
   // The review panel of the end: each question with the player's answer and the right one.
   ReviewRows Review;
-  engine::ObjRef timesUpNotice;                     // "Time's up!", shown after a time-out
-  engine::Ref<engine::Text> outOfText;              // "/10" beside the score on the end panel
-  engine::Ref<shell::TextSlot> goldEarnedLine;      // the end panel's gold of this game
-  engine::Ref<shell::TextSlot> bestLine;            // the end panel's new best or best so far
+  engine::ObjRef timesUpNotice;                 // "Time's up!", shown after a time-out
+  engine::Ref<engine::Text> outOfText;          // "/10" beside the score on the end panel
+  engine::Ref<shell::TextSlot> goldEarnedLine;  // the end panel's gold of this game
+  engine::Ref<shell::TextSlot> bestLine;        // the end panel's new best or best so far
 
   // ---- Game state.
   engine::ObjRef Bulunan;
@@ -108,10 +108,10 @@ class GameManager : public FourAnswerMode, public progress::ScoreView, public pr
   void setBonusUsable(const std::string& name, bool usable);
 
   std::vector<AnsweredQuestion> answered_;  // this game's answers, in asking order
-  bool asked_ = false;   // a question has been drawn and shown
-  bool ended_ = false;   // the end panel shows; nothing is asked or answered any more
+  bool asked_ = false;                      // a question has been drawn and shown
+  bool ended_ = false;                      // the end panel shows; nothing is asked or answered any more
   bool countdownRunning_ = false;
-  bool held_ = false;    // the countdown is held by holdCountdown
+  bool held_ = false;                // the countdown is held by holdCountdown
   std::vector<int32_t> usedJokers_;  // the BonusIDs used on the question on screen
 };
 

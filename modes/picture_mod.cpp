@@ -2,8 +2,8 @@
 #include "modes/picture_mod.h"
 
 #include <algorithm>
-#include <utility>
 #include <array>
+#include <utility>
 
 #include "engine/runtime.h"
 #include "keys/keys.h"
@@ -13,8 +13,8 @@
 #include "questions/sorular.h"
 #include "questions/upper_case.h"
 #include "shell/persistence.h"
-#include "shell/sesler.h"
 #include "shell/scene_table.h"
+#include "shell/sesler.h"
 
 namespace modes {
 
@@ -49,8 +49,8 @@ nlohmann::json namesOf(const std::vector<engine::ObjRef>& refs) {
 nlohmann::json adi(const engine::ObjRef& r) { return r ? nlohmann::json(r->name()) : nlohmann::json(); }
 
 size_t characterCount(const std::vector<std::string>& karakterler) {
-  return static_cast<size_t>(std::count_if(karakterler.begin(), karakterler.end(),
-                                           [](const std::string& c) { return c != kSpace; }));
+  return static_cast<size_t>(
+      std::count_if(karakterler.begin(), karakterler.end(), [](const std::string& c) { return c != kSpace; }));
 }
 
 }  // namespace
@@ -92,7 +92,8 @@ void PictureMod::onStart() {
     JsonDatam = sistem->get<questions::JsonDataOku>();
   }
   BenzersizSoruID.clear();
-  for (int32_t n = questions::kFirstPictureQuestion; n <= questions::kLastPictureQuestion; ++n) BenzersizSoruID.push_back(n);
+  for (int32_t n = questions::kFirstPictureQuestion; n <= questions::kLastPictureQuestion; ++n)
+    BenzersizSoruID.push_back(n);
   SoruOlustur();
 }
 
@@ -363,10 +364,8 @@ void PictureMod::HarfleriRenklendirC() {
     }
     // The next question is looked up in the current language: a change during the flash
     // needs nothing more.
-    if (!BenzersizSoruID.empty())
-      SoruOlustur();
-    else
-      endGame();
+    if (!BenzersizSoruID.empty()) SoruOlustur();
+    else endGame();
     return;
   }
   // A wrong word changed during its flash (a letter sent back, another placed) is the

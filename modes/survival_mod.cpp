@@ -5,8 +5,8 @@
 #include "keys/keys.h"
 #include "questions/answer_layout.h"
 #include "shell/persistence.h"
-#include "shell/sesler.h"
 #include "shell/scene_table.h"
+#include "shell/sesler.h"
 #include "shell/text_ids.h"
 
 namespace modes {
@@ -47,10 +47,8 @@ void SurvivalMod::RasgeleSorularOlustur() {
     const int32_t number = SoruluIDList[a];
     SoruluIDList.erase(SoruluIDList.begin() + static_cast<std::ptrdiff_t>(a));
     // A number missing from the question set would have nothing to show: it is left out.
-    if (Datam && Datam->IdleBul(number))
-      RasgeleSoruListem.push_back(number);
-    else
-      runtime().log().write("SurvivalMod: no question " + std::to_string(number) + "; it is left out");
+    if (Datam && Datam->IdleBul(number)) RasgeleSoruListem.push_back(number);
+    else runtime().log().write("SurvivalMod: no question " + std::to_string(number) + "; it is left out");
   }
   SoruID = 0;
   SoruSor();
@@ -116,10 +114,8 @@ void SurvivalMod::ClassicModCevapla(int32_t TiklananKonum) {
 void SurvivalMod::onFixedStep(double dt) {
   if (!revealEnds(dt)) return;
   if (SkorText) SkorText->text = std::to_string(toplamDogrum);
-  if (OyunBitti || static_cast<size_t>(SoruID) == RasgeleSoruListem.size())
-    endGame();
-  else
-    SoruSor();
+  if (OyunBitti || static_cast<size_t>(SoruID) == RasgeleSoruListem.size()) endGame();
+  else SoruSor();
 }
 
 void SurvivalMod::CevapButtonlarAC() { resetButtons(CevapButtonlar, ButtonOrjinal); }
@@ -134,10 +130,8 @@ void SurvivalMod::endGame() {
   const int32_t best = prefs.getInt(keys::HayattaEnIyi);
   if (toplamDogrum > best) prefs.setInt(keys::HayattaEnIyi, toplamDogrum);
   if (bestLine) {
-    if (toplamDogrum > best)
-      bestLine->show(shell::text_id::kNewBest);
-    else
-      bestLine->show(shell::text_id::kBestScore, {std::to_string(best)});
+    if (toplamDogrum > best) bestLine->show(shell::text_id::kNewBest);
+    else bestLine->show(shell::text_id::kBestScore, {std::to_string(best)});
   }
   if (SoruSistemi) SoruSistemi->hide();
   if (Datam && obje) fillReview(Review, lastAnswered_, *Datam, *obje);

@@ -16,8 +16,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
-#include "modes/answer_review.h"
 #include "modes/answer_buttons.h"
+#include "modes/answer_review.h"
 #include "modes/four_answer_mode.h"
 #include "progress/question_reshow.h"
 #include "questions/json_data_oku.h"
@@ -77,7 +77,7 @@ class SurvivalMod : public FourAnswerMode, public progress::QuestionReshow {
   void endGame();
   const questions::Sorular* questionAt(int32_t index) const;
 
-  bool ended_ = false;  // the end panel shows
+  bool ended_ = false;                          // the end panel shows
   std::vector<AnsweredQuestion> lastAnswered_;  // the last question answered (none before the first)
 };
 

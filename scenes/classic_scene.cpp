@@ -48,8 +48,8 @@
 #include "scenes/layout.h"
 #include "scenes/mode_parts.h"
 #include "scenes/text_slots.h"
-#include "shell/scene_table.h"
 #include "shell/oyun_dil_ayar.h"
+#include "shell/scene_table.h"
 #include "shell/text_ids.h"
 
 namespace scenes {
@@ -156,8 +156,8 @@ void buildClassic(engine::Runtime& rt) {
   engine::Object& ust = place(rt.create("Durum"), {0, 0, engine::kCanvasWidth, 300});
   for (int i = 0; i < modes::GameManager::kQuestionCount; ++i) {
     const std::string n = "#" + std::to_string(i);
-    engine::Object& img = addImage(ust, "DurumResimBar" + n, {63.0f + static_cast<float>(i) * 60.0f, 104, 54, 44},
-                                   kLookNormal);
+    engine::Object& img =
+        addImage(ust, "DurumResimBar" + n, {63.0f + static_cast<float>(i) * 60.0f, 104, 54, 44}, kLookNormal);
     engine::Object& mark = addImage(img, "DurumIsaret" + n, {11, 6, 32, 32}, kMarkRight);
     marks.watch(*img.get<engine::Image>(), mark);
     gm.DurumResimBar.push_back(img.get<engine::Image>());
@@ -173,10 +173,12 @@ void buildClassic(engine::Runtime& rt) {
   engine::Object& soruZemin = addImage(rt.create("SoruAlani"), "SoruZemin", {40, 300, 640, 262}, "ui/panel");
   gm.ClassicSoruTxt = addText(soruZemin, "ClassicSoruTxt", {28, 16, 584, 230}, "", 36).get<engine::Text>();
   // During the reveal of an answer, the question can be reported.
-  engine::Object& reportNow = addButton(soruZemin, "reportQuestion", {520, 214, 110, 42}, "ui/button_normal", "",
-                                        [ref, runtime = &rt] {
-                                          if (auto* g = ref.get()) openReportPanel(*runtime, g->MevcutSourID);
-                                        }, 20);
+  engine::Object& reportNow = addButton(
+      soruZemin, "reportQuestion", {520, 214, 110, 42}, "ui/button_normal", "",
+      [ref, runtime = &rt] {
+        if (auto* g = ref.get()) openReportPanel(*runtime, g->MevcutSourID);
+      },
+      20);
   translate(kamera.Textler, *reportNow.child(0), tid::kReport);
   reportNow.add<ShownWhile>([ref] {
     auto* g = ref.get();
@@ -197,9 +199,9 @@ void buildClassic(engine::Runtime& rt) {
 
   // The two notices share the line under the answers; they never show together (a time-out
   // ends the question, and with it what a refused joker said).
-  engine::Object& altinYok = addSlotText(kamera.Textler, buttonlar, "AltinYokText", {60, 1038, 600, 40},
-                                         tid::kNotEnoughGold, "Not enough gold", 32,
-                                         engine::Color{1.0f, 0.55f, 0.55f, 1.0f});
+  engine::Object& altinYok =
+      addSlotText(kamera.Textler, buttonlar, "AltinYokText", {60, 1038, 600, 40}, tid::kNotEnoughGold,
+                  "Not enough gold", 32, engine::Color{1.0f, 0.55f, 0.55f, 1.0f});
   altinYok.hide();
   gm.AltinYokText = &altinYok;
   engine::Object& zamanDoldu = addSlotText(kamera.Textler, buttonlar, "ZamanDolduTxt", {60, 1034, 600, 46},
@@ -238,7 +240,8 @@ void buildClassic(engine::Runtime& rt) {
   gm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kReviewTitle, modes::GameManager::kQuestionCount,
                                [ref, runtime](size_t row) {
                                  auto* g = ref.get();
-                                 if (g && row < g->answered().size()) openReportPanel(*runtime, g->answered()[row].number);
+                                 if (g && row < g->answered().size())
+                                   openReportPanel(*runtime, g->answered()[row].number);
                                });
   gm.outOfText = end.outOf;
   gm.goldEarnedLine = end.goldLine;

@@ -39,9 +39,9 @@
 #include "scenes/text_slots.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/persistence.h"
+#include "shell/scene_table.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
-#include "shell/scene_table.h"
 
 namespace scenes {
 
@@ -60,7 +60,8 @@ void buildLevelButton(engine::Object& liste, shell::SadeceKamera& kamera, int i,
 
   engine::Object& acik = place(button.createChild("LevelAcik" + n), {0, 0, r.w, r.h});
   addSlotText(kamera.Textler, acik, "LevelAdi" + n, {0, 22, r.w, 60}, tid::kLevelNames[i], kEnglishLevelNames[i], 42)
-      .get<engine::Text>()->bold = true;
+      .get<engine::Text>()
+      ->bold = true;
   addImage(acik, "LevelKupa" + n, {34, 98, 44, 44}, "ui/trophy");
   addText(acik, "LevelIlerleme" + n, {70, 92, r.w - 100, 56}, "(0/30)", 38, kGold);
 
@@ -89,7 +90,9 @@ engine::Object& buildDifficultyButton(engine::Object& parent, shell::SadeceKamer
     shell::Sesler::SesOynat(shell::kSoundClick);
     if (auto* d = deger.get()) d->SoruGelsin(zorluk);
   };
-  addSlotText(kamera.Textler, button, prefix + "Txt", {0, 14, r.w, 70}, captionId, english, 48).get<engine::Text>()->bold = true;
+  addSlotText(kamera.Textler, button, prefix + "Txt", {0, 14, r.w, 70}, captionId, english, 48)
+      .get<engine::Text>()
+      ->bold = true;
   return button;
 }
 
@@ -106,18 +109,21 @@ void buildLevels(engine::Runtime& rt) {
   engine::Object& buttonlar = place(rt.create("Buttonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   buttonlar.setTag("Buttonlar");
   auto& durum = buttonlar.add<progress::LevelDurum>();
-  engine::Object& icerik = place(buttonlar.createChild("LevelIcerik"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& icerik =
+      place(buttonlar.createChild("LevelIcerik"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
 
   // Child 0: the difficulty panel.
-  engine::Object& zorluklar = place(icerik.createChild("Zorluklar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& zorluklar =
+      place(icerik.createChild("Zorluklar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   zorluklar.hide();
-  addSlotText(kamera.Textler, zorluklar, "ZorlukBaslik", {60, 250, 600, 60}, tid::kChooseDifficulty, "Choose a difficulty", 44);
+  addSlotText(kamera.Textler, zorluklar, "ZorlukBaslik", {60, 250, 600, 60}, tid::kChooseDifficulty,
+              "Choose a difficulty", 44);
   const engine::Rect kolayRect{120, 360, 480, 160}, ortaRect{120, 570, 480, 160}, zorRect{120, 780, 480, 160};
-  engine::Object& kolay = buildDifficultyButton(zorluklar, kamera, "ZorlukButonList#0", kolayRect, 1, tid::kEasy,
-                                                "Easy", "Kolay");
+  engine::Object& kolay =
+      buildDifficultyButton(zorluklar, kamera, "ZorlukButonList#0", kolayRect, 1, tid::kEasy, "Easy", "Kolay");
   addText(kolay, "KolayDeger", {0, 90, kolayRect.w, 50}, "(0/10)", 36, kGold);
-  engine::Object& orta = buildDifficultyButton(zorluklar, kamera, "ZorlukButonList#1", ortaRect, 2, tid::kMedium,
-                                               "Medium", "Orta");
+  engine::Object& orta =
+      buildDifficultyButton(zorluklar, kamera, "ZorlukButonList#1", ortaRect, 2, tid::kMedium, "Medium", "Orta");
   addText(orta, "OrtaDeger", {0, 90, ortaRect.w, 50}, "(0/10)", 36, kGold);
   engine::Object& zorAcik = place(zorluklar.createChild("ZorButonAcik"), zorRect);
   zorAcik.hide();
@@ -128,8 +134,10 @@ void buildLevels(engine::Runtime& rt) {
   addText(zorDetay, "ZorDeger", {0, 0, zorRect.w, 50}, "(0/10)", 36, kGold);
 
   // Child 1: "Seviyeler", whose child 0 is the level list.
-  engine::Object& seviyeler = place(icerik.createChild("Seviyeler"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
-  engine::Object& liste = place(seviyeler.createChild("LevelListe"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& seviyeler =
+      place(icerik.createChild("Seviyeler"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& liste =
+      place(seviyeler.createChild("LevelListe"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   engine::Ref<progress::LevelDurum> durumRef = &durum;
   engine::ObjRef seviyelerRef = &seviyeler, zorluklarRef = &zorluklar;
   for (int i = 0; i < kLevelButtonCount; ++i) {

@@ -3,8 +3,8 @@
 
 #include "engine/runtime.h"
 #include "scenes/layout.h"
-#include "shell/persistence.h"
 #include "services/report_panel.h"
+#include "shell/persistence.h"
 #include "shell/sesler.h"
 #include "shell/text_ids.h"
 
@@ -56,8 +56,9 @@ AnswerButtons buildAnswerButtons(engine::Object& parent, float top, LookMarks& m
   AnswerButtons out;
   for (int i = 0; i < 4; ++i) {
     const std::string n = "#" + std::to_string(i);
-    engine::Object& b = addButton(parent, "CevapButtonlar" + n, {60, top + static_cast<float>(i) * 116.0f, 600, 100},
-                                  kLookNormal, "", [answer, i] { answer(i); }, 32);
+    engine::Object& b = addButton(
+        parent, "CevapButtonlar" + n, {60, top + static_cast<float>(i) * 116.0f, 600, 100}, kLookNormal, "",
+        [answer, i] { answer(i); }, 32);
     engine::Object& label = *b.child(0);
     label.setName(kLabelNames[i]);
     label.rect = {24, 0, 500, 100};
@@ -81,12 +82,13 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
   addImage(panel, "OyunSonuDolgu", {70, 290, 580, 700}, "", kNavy);  // the question does not show through
   addImage(panel, "OyunSonuZemin", {60, 280, 600, 720}, "ui/panel");
   addSlotText(slots, panel, "OyunSonuBaslik", {90, 320, 540, 90}, tid::kGameOver, "Game over", 58, kGold)
-      .get<engine::Text>()->bold = true;
+      .get<engine::Text>()
+      ->bold = true;
   addSlotText(slots, panel, "SkorBaslik", {90, 430, 540, 56}, tid::kScore, "Score", 40);
   const bool outOf = lines == EndLines::OutOfGoldAndBest;
   // With "/10" beside it, the score ends at the middle and the count starts there: "7/10".
-  engine::Object& score = addText(panel, scoreName, outOf ? engine::Rect{90, 476, 270, 120} : engine::Rect{90, 476, 540, 120},
-                                  "0", 110, kGold);
+  engine::Object& score = addText(
+      panel, scoreName, outOf ? engine::Rect{90, 476, 270, 120} : engine::Rect{90, 476, 540, 120}, "0", 110, kGold);
   score.get<engine::Text>()->bold = true;
   if (outOf) {
     score.get<engine::Text>()->align = engine::Align::Right;
@@ -94,26 +96,28 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
     toplam.get<engine::Text>()->align = engine::Align::Left;
     toplam.get<engine::Text>()->bold = true;
     out.outOf = toplam.get<engine::Text>();
-    engine::Object& gold = addSlotText(slots, panel, "KazanilanAltin", {90, 596, 540, 40}, tid::kGoldEarned,
-                                       "Gold earned: 0", 32, kGold);
+    engine::Object& gold =
+        addSlotText(slots, panel, "KazanilanAltin", {90, 596, 540, 40}, tid::kGoldEarned, "Gold earned: 0", 32, kGold);
     out.goldLine = gold.get<shell::TextSlot>();
   }
-  engine::Object& best = addSlotText(slots, panel, "EnIyiTxt", {90, outOf ? 636.0f : 600.0f, 540, 40},
-                                     tid::kBestScore, "", 32);
+  engine::Object& best =
+      addSlotText(slots, panel, "EnIyiTxt", {90, outOf ? 636.0f : 600.0f, 540, 40}, tid::kBestScore, "", 32);
   out.bestLine = best.get<shell::TextSlot>();
-  engine::Object& again = addButton(panel, "SahneTekrar", {160, 740, 400, 100}, "ui/button_menu", "Play again",
-                                    [mode] {
-                                      shell::Sesler::SesOynat(shell::kSoundClick);
-                                      if (auto* m = mode.get()) m->SahneTekrar();
-                                    },
-                                    40);
+  engine::Object& again = addButton(
+      panel, "SahneTekrar", {160, 740, 400, 100}, "ui/button_menu", "Play again",
+      [mode] {
+        shell::Sesler::SesOynat(shell::kSoundClick);
+        if (auto* m = mode.get()) m->SahneTekrar();
+      },
+      40);
   translate(slots, *again.child(0), tid::kPlayAgain);
-  engine::Object& geri = addButton(panel, "GeriSahne", {160, 860, 400, 100}, "ui/button_menu", "Back",
-                                   [mode] {
-                                     shell::Sesler::SesOynat(shell::kSoundClick);
-                                     if (auto* m = mode.get()) m->GeriSahne();
-                                   },
-                                   40);
+  engine::Object& geri = addButton(
+      panel, "GeriSahne", {160, 860, 400, 100}, "ui/button_menu", "Back",
+      [mode] {
+        shell::Sesler::SesOynat(shell::kSoundClick);
+        if (auto* m = mode.get()) m->GeriSahne();
+      },
+      40);
   translate(slots, *geri.child(0), tid::kBack);
   out.panel = &panel;
   out.replay = &again;
@@ -137,36 +141,45 @@ modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine:
       .add<engine::Button>([] {});
   addImage(panel, "ReviewFill", {30, 110, 660, 1060}, "", kNavy);
   addImage(panel, "ReviewBack", {20, 100, 680, 1080}, "ui/panel");
-  addSlotText(slots, panel, "ReviewTitle", {50, 120, 620, 70}, titleRow, "", 44, kGold).get<engine::Text>()->bold = true;
+  addSlotText(slots, panel, "ReviewTitle", {50, 120, 620, 70}, titleRow, "", 44, kGold).get<engine::Text>()->bold =
+      true;
   // Ten rows fit between the title and the close control: a question on up to two lines,
   // and its answer line.
   const float rowHeight = rows > 1 ? 86.0f : 300.0f;
   for (size_t i = 0; i < rows; ++i) {
     const float y = 200.0f + static_cast<float>(i) * rowHeight;
-    engine::Object& flag = addButton(panel, "ReviewReport#" + std::to_string(i), {580, y + 6, 100, 40}, "ui/button_normal",
-                                     "", [report, i] {
-                                       if (report) report(i);
-                                     }, 18);
+    engine::Object& flag = addButton(
+        panel, "ReviewReport#" + std::to_string(i), {580, y + 6, 100, 40}, "ui/button_normal", "",
+        [report, i] {
+          if (report) report(i);
+        },
+        18);
     translate(slots, *flag.child(0), tid::kReport);
     engine::Object& q = addText(panel, "ReviewQuestions#" + std::to_string(i), {50, y, 520, rowHeight * 0.55f}, "",
                                 rows > 1 ? 21.0f : 34.0f);
     q.get<engine::Text>()->align = engine::Align::Left;
-    engine::Object& a = addText(panel, "ReviewAnswers#" + std::to_string(i), {50, y + rowHeight * 0.55f, 630, rowHeight * 0.4f},
-                                "", rows > 1 ? 20.0f : 30.0f);
+    engine::Object& a = addText(panel, "ReviewAnswers#" + std::to_string(i),
+                                {50, y + rowHeight * 0.55f, 630, rowHeight * 0.4f}, "", rows > 1 ? 20.0f : 30.0f);
     a.get<engine::Text>()->align = engine::Align::Left;
     out.questions.push_back(q.get<engine::Text>());
     out.answers.push_back(a.get<engine::Text>());
   }
   engine::ObjRef panelRef = &panel;
-  engine::Object& close = addButton(panel, "hideReview", {210, 1080, 300, 80}, "ui/button_menu", "", [panelRef] {
-    shell::Sesler::SesOynat(shell::kSoundClick);
-    if (panelRef) panelRef->hide();
-  }, 36);
+  engine::Object& close = addButton(
+      panel, "hideReview", {210, 1080, 300, 80}, "ui/button_menu", "",
+      [panelRef] {
+        shell::Sesler::SesOynat(shell::kSoundClick);
+        if (panelRef) panelRef->hide();
+      },
+      36);
   translate(slots, *close.child(0), tid::kClose);
-  engine::Object& open = addButton(endPanel, "showReview", {190, 682, 340, 46}, "ui/button_normal", "", [panelRef] {
-    shell::Sesler::SesOynat(shell::kSoundClick);
-    if (panelRef) panelRef->show();
-  }, 28);
+  engine::Object& open = addButton(
+      endPanel, "showReview", {190, 682, 340, 46}, "ui/button_normal", "",
+      [panelRef] {
+        shell::Sesler::SesOynat(shell::kSoundClick);
+        if (panelRef) panelRef->show();
+      },
+      28);
   translate(slots, *open.child(0), tid::kReviewTitle);
   return out;
 }
@@ -202,17 +215,19 @@ engine::Object* buildHowToCard(engine::Runtime& rt, SlotList& slots, keys::ModeC
   addImage(card, "NasilOynanirDolgu", {50, 190, 620, 880}, "", kNavy);
   addImage(card, "NasilOynanirZemin", {40, 180, 640, 900}, "ui/panel");
   addSlotText(slots, card, "NasilOynanirBaslik", {70, 220, 580, 70}, tid::kHowToPlay, "How to play", 52, kGold)
-      .get<engine::Text>()->bold = true;
+      .get<engine::Text>()
+      ->bold = true;
   addSlotText(slots, card, "NasilOynanirMod", {70, 296, 580, 56}, title, englishTitle, 40);
   addSlotText(slots, card, "NasilOynanirMetin", {80, 372, 560, 520}, rules, "", 34);
   engine::ObjRef self = &card;
-  engine::Object& tamam = addButton(card, "NasilOynanirTamam", {160, 920, 400, 110}, "ui/button_menu", "Got it",
-                                    [self, closed = std::move(closed)] {
-                                      shell::Sesler::SesOynat(shell::kSoundClick);
-                                      if (engine::Object* c = self.get()) c->hide();
-                                      if (closed) closed();
-                                    },
-                                    44);
+  engine::Object& tamam = addButton(
+      card, "NasilOynanirTamam", {160, 920, 400, 110}, "ui/button_menu", "Got it",
+      [self, closed = std::move(closed)] {
+        shell::Sesler::SesOynat(shell::kSoundClick);
+        if (engine::Object* c = self.get()) c->hide();
+        if (closed) closed();
+      },
+      44);
   translate(slots, *tamam.child(0), tid::kGotIt);
   return &card;
 }

@@ -99,8 +99,8 @@ class KeyShortcuts : public engine::Component {
 };
 
 struct AnswerButtons {
-  std::vector<engine::ObjRef> buttons;                 // A-D
-  std::array<engine::Ref<engine::Text>, 4> labels;     // ClassicCevapAtxt .. ClassicCevapDtxt
+  std::vector<engine::ObjRef> buttons;              // A-D
+  std::array<engine::Ref<engine::Text>, 4> labels;  // ClassicCevapAtxt .. ClassicCevapDtxt
 };
 
 // The four answer buttons under `parent`, from `top` down, each bound to `answer(i)`.
@@ -111,9 +111,9 @@ struct EndPanel {
   engine::Object* panel = nullptr;  // OyunSonu, hidden
   engine::Object* replay = nullptr;
   engine::Ref<engine::Text> score;
-  engine::Ref<engine::Text> outOf;          // SkorToplam "/10" beside the score (classic)
-  engine::Ref<shell::TextSlot> goldLine;    // KazanilanAltin, the game's gold (classic)
-  engine::Ref<shell::TextSlot> bestLine;    // EnIyiTxt, a new best or the best so far
+  engine::Ref<engine::Text> outOf;        // SkorToplam "/10" beside the score (classic)
+  engine::Ref<shell::TextSlot> goldLine;  // KazanilanAltin, the game's gold (classic)
+  engine::Ref<shell::TextSlot> bestLine;  // EnIyiTxt, a new best or the best so far
 };
 
 // What an end panel shows under its score.

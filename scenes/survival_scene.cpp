@@ -33,8 +33,8 @@
 #include "scenes/layout.h"
 #include "scenes/mode_parts.h"
 #include "scenes/text_slots.h"
-#include "shell/scene_table.h"
 #include "shell/oyun_dil_ayar.h"
+#include "shell/scene_table.h"
 #include "shell/text_ids.h"
 
 namespace scenes {
@@ -57,8 +57,8 @@ void buildSurvival(engine::Runtime& rt) {
   addSlotText(kamera.Textler, ust, "CanBaslik", {40, 110, 260, 40}, tid::kLives, "Lives", 32);
   for (size_t i = 0; i < sm.Kalpler.size(); ++i) {
     const std::string n = "#" + std::to_string(i);
-    engine::Object& bos = addImage(ust, "KalpBos" + n, {58.0f + static_cast<float>(i) * 78.0f, 156, 70, 70},
-                                   "ui/heart_empty");
+    engine::Object& bos =
+        addImage(ust, "KalpBos" + n, {58.0f + static_cast<float>(i) * 78.0f, 156, 70, 70}, "ui/heart_empty");
     sm.Kalpler[i] = &addImage(bos, "Kalpler" + n, {0, 0, 70, 70}, "ui/heart_full");
   }
   addSlotText(kamera.Textler, ust, "SkorBaslikOyun", {420, 110, 260, 40}, tid::kScore, "Score", 32);
@@ -71,12 +71,13 @@ void buildSurvival(engine::Runtime& rt) {
   engine::Object& soruZemin = addImage(sistem, "SoruZemin", {40, 290, 640, 300}, "ui/panel");
   sm.ClassicSoruTxt = addText(soruZemin, "ClassicSoruTxt", {28, 16, 584, 268}, "", 38).get<engine::Text>();
   // During the reveal of an answer, the question can be reported.
-  engine::Object& reportNow = addButton(soruZemin, "reportQuestion", {520, 252, 110, 42}, "ui/button_normal", "",
-                                        [ref, runtime = &rt] {
-                                          auto* s = ref.get();
-                                          if (s && !s->lastAnswered().empty())
-                                            openReportPanel(*runtime, s->lastAnswered().front().number);
-                                        }, 20);
+  engine::Object& reportNow = addButton(
+      soruZemin, "reportQuestion", {520, 252, 110, 42}, "ui/button_normal", "",
+      [ref, runtime = &rt] {
+        auto* s = ref.get();
+        if (s && !s->lastAnswered().empty()) openReportPanel(*runtime, s->lastAnswered().front().number);
+      },
+      20);
   translate(kamera.Textler, *reportNow.child(0), tid::kReport);
   reportNow.add<ShownWhile>([ref] {
     auto* s = ref.get();
@@ -100,8 +101,8 @@ void buildSurvival(engine::Runtime& rt) {
   });
   sm.OyunSonuSkorText = end.score;
   sm.bestLine = end.bestLine;
-  engine::Object* card = buildHowToCard(rt, kamera.Textler, keys::ModeCard::Survival, tid::kTitleSurvival,
-                                        "Survival", tid::kHowSurvival);
+  engine::Object* card =
+      buildHowToCard(rt, kamera.Textler, keys::ModeCard::Survival, tid::kTitleSurvival, "Survival", tid::kHowSurvival);
   bindModeKeys(rt, answers, *end.replay, card);
 }
 

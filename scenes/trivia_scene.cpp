@@ -89,12 +89,10 @@ std::function<void()> onMod(Mod mod, void (duel::OnlineMod::*op)()) {
   };
 }
 
-engine::Object& panel(engine::Runtime& rt, std::string name) {
-  return place(rt.create(std::move(name)), kFull);
-}
+engine::Object& panel(engine::Runtime& rt, std::string name) { return place(rt.create(std::move(name)), kFull); }
 
-engine::Object& slotButton(SlotList& slots, engine::Object& parent, std::string name, engine::Rect r,
-                           int32_t id, std::string english, std::function<void()> onPress, float size = 44) {
+engine::Object& slotButton(SlotList& slots, engine::Object& parent, std::string name, engine::Rect r, int32_t id,
+                           std::string english, std::function<void()> onPress, float size = 44) {
   engine::Object& b = addImageButton(parent, name, r, "ui/button_menu", std::move(onPress));
   addSlotText(slots, b, name + "Txt", {0, 0, r.w, r.h}, id, std::move(english), size).get<engine::Text>()->bold = true;
   return b;
@@ -105,10 +103,14 @@ void buildSelection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, 
   mod.KarakterSecPanel = &p;
   addImage(p, "KarakterSecArka", {60, 150, 600, 760}, "ui/panel");
   addSlotText(slots, p, "KarakterSecBaslik", {80, 200, 560, 80}, tid::kChooseAvatar, "Choose your avatar", 50, kGold)
-      .get<engine::Text>()->bold = true;
-  mod.KarakterDegistirImage = addImage(p, "KarakterDegistirImage", {220, 340, 280, 280}, "Dokumanlar/1").get<engine::Image>();
-  addImageButton(p, "RakipDegistirGeri", {90, 420, 110, 120}, "ui/arrow_left", onMod(ref, &duel::OnlineMod::RakipDegistirGeri));
-  addImageButton(p, "RakipDegistirIleri", {520, 420, 110, 120}, "ui/arrow_right", onMod(ref, &duel::OnlineMod::RakipDegistirIleri));
+      .get<engine::Text>()
+      ->bold = true;
+  mod.KarakterDegistirImage =
+      addImage(p, "KarakterDegistirImage", {220, 340, 280, 280}, "Dokumanlar/1").get<engine::Image>();
+  addImageButton(p, "RakipDegistirGeri", {90, 420, 110, 120}, "ui/arrow_left",
+                 onMod(ref, &duel::OnlineMod::RakipDegistirGeri));
+  addImageButton(p, "RakipDegistirIleri", {520, 420, 110, 120}, "ui/arrow_right",
+                 onMod(ref, &duel::OnlineMod::RakipDegistirIleri));
   // Wide enough for "Trouver un adversaire" on one line.
   slotButton(slots, p, "InternetKonturol", {100, 700, 520, 140}, tid::kFindOpponent, "Find an opponent",
              onMod(ref, &duel::OnlineMod::InternetKonturol), 36);
@@ -120,8 +122,7 @@ void buildSelection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, 
 void buildMatchSide(engine::Object& p, const std::string& who, float x, engine::Ref<engine::Image>& avatar,
                     engine::Ref<engine::Image>& flag, engine::Ref<engine::Text>& name) {
   avatar = addImage(p, "Rasgele" + who + "Image", {x + 30, 345, 200, 200}, "Dokumanlar/1").get<engine::Image>();
-  flag = addImage(p, "Rasgele" + who + (who == "Karakter" ? "Baryak" : "Bayrak"), {x + 80, 570, 100, 66},
-                  "Bayraklar/1")
+  flag = addImage(p, "Rasgele" + who + (who == "Karakter" ? "Baryak" : "Bayrak"), {x + 80, 570, 100, 66}, "Bayraklar/1")
              .get<engine::Image>();
   name = addText(p, "Rasgele" + who + "Txt", {x - 20, 650, 300, 60}, "", 36).get<engine::Text>();
 }
@@ -134,7 +135,8 @@ void buildMatching(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod) {
   buildMatchSide(p, "Karakter", 70, mod.RasgeleKarakterImage, mod.RasgeleKarakterBaryak, mod.RasgeleKarakterTxt);
   buildMatchSide(p, "Rakip", 390, mod.RasgeleRakipImage, mod.RasgeleRakipBayrak, mod.RasgeleRakipTxt);
   // Narrower than the gap between the avatars: a longer word ("contre") is drawn smaller to fit.
-  addSlotText(slots, p, "RasgeleVs", {305, 405, 110, 80}, tid::kVersus, "vs", 36, kGold).get<engine::Text>()->bold = true;
+  addSlotText(slots, p, "RasgeleVs", {305, 405, 110, 80}, tid::kVersus, "vs", 36, kGold).get<engine::Text>()->bold =
+      true;
 
   engine::Object& arama = place(p.createChild("AramaEfektBul"), {390, 330, 260, 380});
   mod.AramaEfektBul = &arama;
@@ -163,9 +165,9 @@ void buildBoardSide(SlotList& slots, engine::Object& board, const std::string& w
   side.flag = addImage(kutu, who + (who == "Karakter" ? "Baryak" : "Bayrak"), {26, 134, 86, 57}, "Bayraklar/1")
                   .get<engine::Image>();
   side.name = addText(kutu, who + "AdiTxt", {132, 14, 190, 50}, "", 28).get<engine::Text>();
-  side.total = addText(kutu, who == "Karakter" ? "KarakterimToplamTxt" : "RakibimToplamTxt", {132, 64, 190, 70}, "0",
-                       60, kGold)
-                   .get<engine::Text>();
+  side.total =
+      addText(kutu, who == "Karakter" ? "KarakterimToplamTxt" : "RakibimToplamTxt", {132, 64, 190, 70}, "0", 60, kGold)
+          .get<engine::Text>();
   addSlotText(slots, kutu, who + "CevapBaslik", {132, 140, 120, 44}, captionId, caption, 26, kDim);
   side.letter = addText(kutu, who + "CevapTxt", {252, 136, 64, 52}, "", 44, kSoftWhite).get<engine::Text>();
   side.letter->bold = true;
@@ -176,27 +178,30 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod 
   engine::Object& board = panel(rt, "SoruSistemi");
   board.hide();
   mod.SoruSistemi = &board;
-  buildBoardSide(slots, board, "Karakter", 20, tid::kYou, "You",
-                 {mod.KarakterImage, mod.KarakterBaryak, mod.KarakterAdiTxt, mod.KarakterimToplamTxt, mod.KarakterCevapTxt});
+  buildBoardSide(
+      slots, board, "Karakter", 20, tid::kYou, "You",
+      {mod.KarakterImage, mod.KarakterBaryak, mod.KarakterAdiTxt, mod.KarakterimToplamTxt, mod.KarakterCevapTxt});
   buildBoardSide(slots, board, "Rakip", 370, tid::kOpponent, "Opponent",
                  {mod.RakipImage, mod.RakipBayrak, mod.RakipAdiTxt, mod.RakibimToplamTxt, mod.RakipCevapTxt});
-  mod.OyunSoruDurumTXT = addText(board, "OyunSoruDurumTXT", {40, 365, 300, 60}, "1/20", 40, kSoftWhite).get<engine::Text>();
+  mod.OyunSoruDurumTXT =
+      addText(board, "OyunSoruDurumTXT", {40, 365, 300, 60}, "1/20", 40, kSoftWhite).get<engine::Text>();
   mod.SureText = addText(board, "SureText", {380, 355, 300, 80}, "15", 64, kGold).get<engine::Text>();
   mod.SureText->bold = true;
   engine::Object& soru = addImage(board, "SoruArka", {30, 440, 660, 250}, "ui/panel");
   mod.SoruTxt = addText(soru, "SoruTxt", {30, 20, 600, 210}, "", 36).get<engine::Text>();
 
-  engine::Object& buttonlar = place(board.createChild("Buttonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+  engine::Object& buttonlar =
+      place(board.createChild("Buttonlar"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   mod.Buttonlar = &buttonlar;
   engine::Ref<engine::Text>* labels[] = {&mod.CevapAtxt, &mod.CevapBtxt, &mod.CevapCtxt, &mod.CevapDtxt};
   const char* labelNames[] = {"CevapAtxt", "CevapBtxt", "CevapCtxt", "CevapDtxt"};
   for (int k = 0; k < 4; ++k) {
     const std::string n = "#" + std::to_string(k);
     const float y = 715.0f + static_cast<float>(k) * 125.0f;
-    engine::Object& b = addImageButton(buttonlar, "CevapButtonlar" + n, {30, y, 520, 110}, "ui/button_normal",
-                                       [ref, k] {
-                                         if (auto* m = ref.get()) m->ClassicModCevapla(k);
-                                       });
+    engine::Object& b =
+        addImageButton(buttonlar, "CevapButtonlar" + n, {30, y, 520, 110}, "ui/button_normal", [ref, k] {
+          if (auto* m = ref.get()) m->ClassicModCevapla(k);
+        });
     engine::Object& label = addText(b, labelNames[k], {20, 0, 420, 110}, "", 32);
     label.get<engine::Text>()->align = engine::Align::Left;
     *labels[k] = label.get<engine::Text>();
@@ -209,12 +214,13 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod 
   // The markers beside each button: the opponent's, the player's and the shared one.
   const int32_t markerTexts[] = {tid::kOpponent, tid::kYou, tid::kBoth};
   const char* markerEnglish[] = {"Opponent", "You", "Both"};
-  const engine::Color markerColors[] = {{0.85f, 0.35f, 0.30f, 1.0f}, {0.25f, 0.50f, 0.90f, 1.0f}, {0.55f, 0.35f, 0.80f, 1.0f}};
+  const engine::Color markerColors[] = {
+      {0.85f, 0.35f, 0.30f, 1.0f}, {0.25f, 0.50f, 0.90f, 1.0f}, {0.55f, 0.35f, 0.80f, 1.0f}};
   for (int i = 0; i < duel::kMarkerCount; ++i) {
     const int p = i / 3, which = i % 3;
     const float y = 715.0f + static_cast<float>(p) * 125.0f + static_cast<float>(which) * 37.0f;
-    engine::Object& m = addImage(buttonlar, "ButtonSecmeOnay#" + std::to_string(i), {558, y, 140, 34}, "",
-                                 markerColors[which]);
+    engine::Object& m =
+        addImage(buttonlar, "ButtonSecmeOnay#" + std::to_string(i), {558, y, 140, 34}, "", markerColors[which]);
     addSlotText(slots, m, "ButtonSecmeOnayTxt#" + std::to_string(i), {0, 0, 140, 34}, markerTexts[which],
                 markerEnglish[which], 24);
     m.hide();
@@ -225,7 +231,8 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod 
   // so that the counters do not show through its text.
   engine::Object& zaman = addImage(board, "ZamanDoldu", {30, 350, 660, 86}, "", kNavy);
   addSlotText(slots, zaman, "ZamanDolduTxt", {0, 0, 660, 86}, tid::kTimesUp, "Time's up!", 48, kGold)
-      .get<engine::Text>()->bold = true;
+      .get<engine::Text>()
+      ->bold = true;
   zaman.hide();
   mod.timesUpBanner = &zaman;
   engine::Object& animat = rt.create("Animat");
@@ -244,10 +251,11 @@ engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& 
   p.hide();
   mod.OyunSonu = &p;
   addImage(p, "OyunSonuGolge", kFull, "", kShade).add<engine::Button>();  // keeps taps off the board
-  addImage(p, "OyunSonuZemin", {70, 340, 580, 680}, "", kNavy);  // the board does not show through
+  addImage(p, "OyunSonuZemin", {70, 340, 580, 680}, "", kNavy);           // the board does not show through
   addImage(p, "OyunSonuArka", {60, 330, 600, 700}, "ui/panel");
   addSlotText(slots, p, "OyunSonuBaslik", {80, 370, 560, 70}, tid::kGameOver, "Game over", 50, kGold)
-      .get<engine::Text>()->bold = true;
+      .get<engine::Text>()
+      ->bold = true;
   engine::Object* results[3] = {};
   const int32_t ids[] = {tid::kYouWin, tid::kYouLose, tid::kDraw};
   const char* names[] = {"KazndinTxt", "RakipKazandiTxt", "EsitlikTxt"};
@@ -264,8 +272,8 @@ engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& 
   mod.EsitlikTxt = results[2];
   addSlotText(slots, p, "SkorBaslik", {80, 580, 560, 50}, tid::kScore, "Score", 36, kDim);
   mod.SkorText = addText(p, "SkorText", {80, 630, 560, 100}, "0", 80, kGold).get<engine::Text>();
-  engine::Object& replay = slotButton(slots, p, "SahneTekrarYukle", {130, 770, 460, 120}, tid::kPlayAgain,
-                                     "Play again", onMod(ref, &duel::OnlineMod::SahneTekrarYukle));
+  engine::Object& replay = slotButton(slots, p, "SahneTekrarYukle", {130, 770, 460, 120}, tid::kPlayAgain, "Play again",
+                                      onMod(ref, &duel::OnlineMod::SahneTekrarYukle));
   slotButton(slots, p, "OyunGeriButton#1", {210, 910, 300, 100}, tid::kBack, "Back",
              onMod(ref, &duel::OnlineMod::OyunGeriButton));
   return replay;
@@ -280,7 +288,8 @@ void buildNoConnection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mo
   addImage(p, "InternetZemin", {70, 390, 580, 540}, "", kNavy);
   addImage(p, "InternetArka", {60, 380, 600, 560}, "ui/panel");
   addSlotText(slots, p, "InternetBaslik", {80, 430, 560, 80}, tid::kNoConnection, "No connection", 54, kGold)
-      .get<engine::Text>()->bold = true;
+      .get<engine::Text>()
+      ->bold = true;
   addSlotText(slots, p, "InternetMesaj", {100, 530, 520, 130}, tid::kCheckConnection,
               "Check your connection and try again.", 34);
   slotButton(slots, p, "TekrarDeneInternet", {130, 690, 460, 120}, tid::kTryAgain, "Try again",
@@ -301,8 +310,8 @@ void buildTrivia(engine::Runtime& rt) {
   buildBoard(rt, kamera.Textler, mod, ref, answers);
   engine::Object& replay = buildEnd(rt, kamera.Textler, mod, ref);
   buildNoConnection(rt, kamera.Textler, mod, ref);
-  engine::Object* card = buildHowToCard(rt, kamera.Textler, keys::ModeCard::Duel, tid::kTitleTrivia, "Online Duel",
-                                        tid::kHowDuel);
+  engine::Object* card =
+      buildHowToCard(rt, kamera.Textler, keys::ModeCard::Duel, tid::kTitleTrivia, "Online Duel", tid::kHowDuel);
   bindModeKeys(rt, answers, replay, card);
 }
 

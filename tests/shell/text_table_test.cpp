@@ -65,7 +65,8 @@ TEST(TextTable, EveryRowIsUsedByTheGame) {
   const std::string helperText = ids->substr(helpers);
 
   std::string code;
-  for (const char* folder : {"app", "duel", "engine", "modes", "progress", "questions", "scenes", "services", "shell"}) {
+  for (const char* folder :
+       {"app", "duel", "engine", "modes", "progress", "questions", "scenes", "services", "shell"}) {
     if (!fs::exists(source / folder)) continue;
     for (const auto& e : fs::recursive_directory_iterator(source / folder)) {
       const auto ext = e.path().extension();
@@ -135,8 +136,7 @@ TEST_F(ScenesTest, TheShellsPanelsShowOnlyTableTextsInEveryLanguage) {
         EXPECT_EQ(text->text, *row->textFor(language)) << o.name();
       });
     EXPECT_GE(texts, 12);
-    EXPECT_EQ(t->findByName("OYunDilResim")->get<engine::Image>()->sprite,
-              "Bayraklar/" + std::to_string(language + 1));
+    EXPECT_EQ(t->findByName("OYunDilResim")->get<engine::Image>()->sprite, "Bayraklar/" + std::to_string(language + 1));
   }
 }
 
@@ -164,7 +164,8 @@ TEST_F(ScenesTest, NoSceneShowsATextThatBypassesTheTable) {
   };
   // One letter alone is a letter of an answer (the picture mode's tiles and slots).
   const auto oneLetter = [](const std::string& s) {
-    return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) == 1;
+    return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) ==
+           1;
   };
   const auto fromData = [&](std::string s) {
     if (s.size() > 3 && s[1] == ')' && s[2] == ' ') s = s.substr(3);  // "A) " before an answer
