@@ -133,6 +133,7 @@ async function main() {
     await game.started();
     // The first-run panel showed on the first visit; on later ones the game starts on its first scene.
     if ((await game.get("TekSeferSorPanel")).shown) await game.chooseFirstLanguage(0);
+    else if (await game.shown("NamePanel")) await game.tap("confirm");
     await play.evaluate(() => { window.quillmereFramesOn = true; });
     await game.startClassic(0);
     for (let question = 0; question < 10; question++) {
