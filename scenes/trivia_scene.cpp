@@ -82,7 +82,7 @@ constexpr engine::Color kDim{0.70f, 0.72f, 0.80f, 1.0f};
 using Mod = engine::Ref<duel::OnlineMod>;
 
 // A control that plays the click, then runs `op` on the controller.
-std::function<void()> onMod(Mod mod, void (duel::OnlineMod::*op)()) {
+std::function<void()> onMod(const Mod& mod, void (duel::OnlineMod::*op)()) {
   return [mod, op] {
     shell::Sesler::SesOynat(shell::kSoundClick);
     if (auto* m = mod.get()) (m->*op)();
@@ -91,14 +91,14 @@ std::function<void()> onMod(Mod mod, void (duel::OnlineMod::*op)()) {
 
 engine::Object& panel(engine::Runtime& rt, std::string name) { return place(rt.create(std::move(name)), kFull); }
 
-engine::Object& slotButton(SlotList& slots, engine::Object& parent, std::string name, engine::Rect r, int32_t id,
+engine::Object& slotButton(SlotList& slots, engine::Object& parent, const std::string& name, engine::Rect r, int32_t id,
                            std::string english, std::function<void()> onPress, float size = 44) {
   engine::Object& b = addImageButton(parent, name, r, "ui/button_menu", std::move(onPress));
   addSlotText(slots, b, name + "Txt", {0, 0, r.w, r.h}, id, std::move(english), size).get<engine::Text>()->bold = true;
   return b;
 }
 
-void buildSelection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
+void buildSelection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, const Mod& ref) {
   engine::Object& p = panel(rt, "KarakterSecPanel");
   mod.KarakterSecPanel = &p;
   addImage(p, "KarakterSecArka", {60, 150, 600, 760}, "ui/panel");
@@ -173,7 +173,7 @@ void buildBoardSide(SlotList& slots, engine::Object& board, const std::string& w
   side.letter->bold = true;
 }
 
-void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref, AnswerButtons& answers) {
+void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, const Mod& ref, AnswerButtons& answers) {
   auto& marks = rt.create("Isaretler").add<LookMarks>();
   engine::Object& board = panel(rt, "SoruSistemi");
   board.hide();
@@ -245,7 +245,7 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod 
   mod.ButtonYanlis = kLookWrong;
 }
 
-engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
+engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, const Mod& ref) {
   engine::Object& p = panel(rt, "OyunSonu");
   p.layer = 1;  // over the board
   p.hide();
@@ -279,7 +279,7 @@ engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& 
   return replay;
 }
 
-void buildNoConnection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, Mod ref) {
+void buildNoConnection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, const Mod& ref) {
   engine::Object& p = panel(rt, "InternetPanel");
   p.layer = 2;  // over everything else of the scene
   p.hide();
