@@ -100,8 +100,12 @@ void NamePanel::askFirstName() {
 void NamePanel::askNewName() {
   Basit* basit = object().get<Basit>();
   const std::string name = basit ? basit->playerName() : std::string();
-  if (name.empty()) show(Mode::Name, suggestion(), true, true);
-  else show(Mode::Name, name, false, true);
+  if (name.empty()) {
+    show(Mode::Name, suggestion(), true, true);
+    return;
+  }
+  show(Mode::Name, name, false, true);
+  selected_ = true;  // the current name stands selected: the first key typed replaces it
 }
 
 void NamePanel::askAgain(const std::string& name, const std::vector<std::string>& offered) {
@@ -114,6 +118,7 @@ void NamePanel::show(Mode mode, std::string box, bool suggested, bool cancellabl
   mode_ = mode;
   box_ = std::move(box);
   suggested_ = suggested;
+  selected_ = suggested;
   capitals_ = true;
   if (mode != Mode::Name) offered_.clear();
   if (engine::Object* panel = Panel.get()) panel->show();
@@ -144,6 +149,8 @@ void NamePanel::showBox() {
   auto* t = NameBox.get();
   if (!t) return;
   if (mode_ != Mode::Code) {
+    // A refusal speaks of the name it refused: once the box holds another, the rules again.
+    if (mode_ == Mode::Name && t->text != box_) setMessage(tid::kNameHint);
     t->text = box_;
     return;
   }
@@ -181,9 +188,9 @@ void NamePanel::type(const std::string& utf8) {
     size_t pos = 0;
     const auto c = wire::decodeUtf8(ch, pos);
     if (!c || !takes(*c)) continue;
-    if (suggested_) {
+    if (selected_) {
       box_.clear();
-      suggested_ = false;
+      suggested_ = selected_ = false;
     }
     if (mode_ == Mode::Code) {
       if (ch == "-") continue;
@@ -207,14 +214,14 @@ void NamePanel::pickOffered(int index) {
   if (index < 0 || static_cast<size_t>(index) >= offered_.size()) return;
   shell::Sesler::SesOynat(shell::kSoundClick);
   box_ = offered_[static_cast<size_t>(index)];
-  suggested_ = false;
+  suggested_ = selected_ = false;
   showBox();
 }
 
 void NamePanel::deleteLast() {
   // The untouched suggestion goes whole, as a selected text would.
-  if (suggested_) {
-    suggested_ = false;
+  if (selected_) {
+    suggested_ = selected_ = false;
     box_.clear();
   }
   if (mode_ == Mode::Code) {

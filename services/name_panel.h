@@ -7,7 +7,8 @@
 // The name is typed on the panel's keyboard (the letters of the game language, digits,
 // space, "_" and "-", with a key for capitals) or on a physical keyboard, and checked by the
 // player-name rules (wire/player_name.h) before it is kept. A made-up suggestion stands in
-// the box, ready to accept; the first key typed replaces it. Basit, on the same object, keeps
+// the box, ready to accept; the first key typed replaces it, as it replaces the current name
+// when the settings ask to change it. Basit, on the same object, keeps
 // the name and signs in under it.
 #pragma once
 
@@ -89,6 +90,7 @@ class NamePanel : public engine::Component {
   Mode mode_ = Mode::Name;
   std::string box_;                   // what the box holds (the name, or the code's symbols)
   bool suggested_ = false;            // the box holds the untouched suggestion
+  bool selected_ = false;             // the box's text is selected: the first key replaces it
   bool capitals_ = true;              // the keys show capitals
   std::string movingName_;            // the name whose account a typed code moves
   std::vector<std::string> keys_;     // each key's character, as shown
