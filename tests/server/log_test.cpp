@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <future>
 #include <map>
 #include <sstream>
@@ -180,14 +183,36 @@ class RefusedFlood : public ServerTest {
   void SetUp() override { start({"--per-address-limit", "2"}); }
 };
 
+// Whether the server closes `fd` within `limit` without a word: how a connection past
+// the per-address limit is refused.
+bool closed_by_server(int fd, std::chrono::milliseconds limit) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(limit.count())) != 1) return false;
+  char byte = 0;
+  const ssize_t got = recv(fd, &byte, 1, 0);
+  return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
 TEST_F(RefusedFlood, RefusalsAtTheAddressLimitAreLoggedOnceASecondWithACount) {
+  // The two places of 127.0.0.2, each known held: a third connection is refused.
   std::vector<int> held;
   for (int i = 0; i < 2; ++i) held.push_back(connect_loopback_from("127.0.0.2", port()));
+  for (const int fd : held) ASSERT_GE(fd, 0);
+  // Each attempt reconnects once the server has refused the one before, as a client that
+  // retries at once does; so each is known refused by the server, and none is left in the
+  // listening queue (or dropped by the kernel from a full one) when the server stops.
   constexpr int kAttempts = 2000;
+  int refused = 0;
+  const auto flood_began = std::chrono::steady_clock::now();
   for (int i = 0; i < kAttempts; ++i) {
     const int fd = connect_loopback_from("127.0.0.2", port());
-    if (fd >= 0) close(fd);
+    if (fd < 0) continue;
+    refused += closed_by_server(fd, 10s);
+    close(fd);
   }
+  const auto flood_seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - flood_began).count();
+  ASSERT_EQ(refused, kAttempts) << "an attempt failed or was not refused";
   for (const int fd : held) close(fd);
   stop();  // writes out every count held back
 
@@ -208,11 +233,10 @@ TEST_F(RefusedFlood, RefusalsAtTheAddressLimitAreLoggedOnceASecondWithACount) {
   ASSERT_FALSE(logged.empty()) << "no refusal was logged:\n" << server_->log();
   long lines_logged = 0;
   for (const auto& [text, count] : logged) lines_logged += count;
-  // At most one line of a kind per second of the run, and the refusals held back counted
-  // (connections still in the listening queue when the server stops are never refused).
-  EXPECT_LT(lines_logged, 40) << server_->log();
-  EXPECT_GT(counted, kAttempts / 2) << server_->log();
-  EXPECT_LE(lines_logged + counted, kAttempts) << server_->log();
+  // At most one line of a kind per second of the flood (and one for the second it
+  // started in), and every refusal either logged or counted.
+  EXPECT_LE(lines_logged, static_cast<long>(logged.size()) * (flood_seconds + 2)) << server_->log();
+  EXPECT_EQ(lines_logged + counted, refused) << server_->log();
 }
 
 }  // namespace
