@@ -92,16 +92,32 @@ std::string read_to_close(int fd) {
   return got;
 }
 
+// One answer's status line and headers, up to the blank line that ends them (bounded):
+// an interim answer such as "100 Continue" while the rest of the request is awaited.
+std::string read_head(int fd) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (got.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char byte = 0;
+    if (recv(fd, &byte, 1, 0) != 1) break;
+    got += byte;
+  }
+  return got;
+}
+
 int status_of(const std::string& answer) {
   return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
 }
 
 constexpr const char* kBody = "OnlineDurumu=1";
 
-std::string list_headers(const std::string& forwarded_for) {
+std::string list_headers(const std::string& forwarded_for, const std::string& more = "") {
   std::string headers =
       "POST /Quillmere/OnlineSorgula.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 14\r\n";
+      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 14\r\n" +
+      more;
   if (!forwarded_for.empty()) headers += "X-Forwarded-For: " + forwarded_for + "\r\n";
   return headers + "\r\n";
 }
@@ -153,14 +169,16 @@ TEST_F(BehindAProxy, TheProxyHoldsMoreConnectionsThanTheLimitAndADirectClientDoe
 }
 
 TEST_F(BehindAProxy, TheNamedClientHoldsOnePlacePerRequestInFlightAndNoOtherSenderIsBelieved) {
-  // Two requests of 203.0.113.7 through the proxy, their bodies not sent yet.
+  // Two requests of 203.0.113.7 through the proxy, their bodies not sent yet. Each asks
+  // to be told to go on: the server says so only once it has read the headers and taken
+  // the client's place, so both are known in flight before the third is sent.
   std::vector<int> waiting;
   for (int i = 0; i < 2; ++i) {
     waiting.push_back(open_from(kProxy));
     ASSERT_GE(waiting.back(), 0);
-    send_text(waiting.back(), list_headers("198.51.100.1, 203.0.113.7"));
+    send_text(waiting.back(), list_headers("198.51.100.1, 203.0.113.7", "Expect: 100-continue\r\n"));
+    ASSERT_EQ(status_of(read_head(waiting.back())), 100) << "waiting request " << i;
   }
-  // The server has seen both requests' headers once an answer to a later request is in.
   EXPECT_EQ(list_status(kProxy, port(), "198.51.100.9"), 200);
   EXPECT_EQ(list_status(kProxy, port(), "203.0.113.7"), 429) << "its third request at once";
   EXPECT_EQ(list_status(kProxy, port(), "203.0.113.7, 198.51.100.1"), 200)
