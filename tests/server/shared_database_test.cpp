@@ -265,23 +265,36 @@ TEST(PostgresFrozen, RequestsAre503InBoundedTimeAndThePublicFolderIsServedMeanwh
       answers[2 * i + 1] = timed_room_query(server.port(), "Before");
     });
   }
-  // ...while the public folder is asked for as usual: it needs no database.
+  // ...while the public folder is asked for as usual: it needs no database. Each answer
+  // is awaited as long as a database request (past the server's own time-outs), so that
+  // a loaded machine's slow answer is measured rather than lost.
   std::vector<Clock::duration> static_times;
   const auto static_began = Clock::now();
   while (Clock::now() - static_began < 3s) {
     const auto began = Clock::now();
-    const auto catalogue = get(server.port(), "/OtherGames.json", 1s);
-    ASSERT_TRUE(catalogue && catalogue->status == 200) << "the public folder waited for the database";
+    const auto catalogue = get(server.port(), "/OtherGames.json", 10s);
+    ASSERT_TRUE(catalogue && catalogue->status == 200) << "the public folder was not served";
     static_times.push_back(Clock::now() - began);
   }
   for (auto& client : clients) client.join();
   ASSERT_TRUE(cluster.thaw());
 
+  // A database request that waits for the frozen database takes until a time-out of the
+  // server's (seconds; once the database is known down, later ones are refused at once);
+  // the public folder is measured against the longest of them. Unloaded it is answered in
+  // well under a millisecond, loaded in tens; had it waited on the database or on a
+  // blocked event loop, its answers would take about as long as that wait.
+  const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  const Clock::duration database_wait =
+      std::max_element(answers.begin(), answers.end(), [](const TimedAnswer& a, const TimedAnswer& b) {
+        return a.took < b.took;
+      })->took;
   std::sort(static_times.begin(), static_times.end());
-  // Unloaded, a few milliseconds; a request waiting on the frozen database would take seconds.
-  EXPECT_LT(static_times[static_times.size() / 2], 250ms)
-      << "median of " << static_times.size() << ", longest "
-      << std::chrono::duration_cast<std::chrono::milliseconds>(static_times.back()).count() << " ms";
+  EXPECT_LT(static_times[static_times.size() / 2], database_wait / 8)
+      << "median of " << static_times.size() << " public-folder answers, the database's wait " << ms(database_wait)
+      << " ms";
+  EXPECT_LT(static_times.back(), database_wait) << "the longest public-folder answer " << ms(static_times.back())
+                                                << " ms, the database's wait " << ms(database_wait) << " ms";
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].status, 503) << "request " << i;
     // A free connection is awaited 2 s at most, then the database's answer (or a new

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -152,7 +153,8 @@ bool PostgresCluster::signal_all(int signal) {
     if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
     if (parent == postmaster) processes.push_back(static_cast<pid_t>(std::atol(name.c_str())));
   }
-  for (const pid_t pid : processes) all = kill(pid, signal) == 0 && all;
+  // A backend that ended after the list was made needs no signal.
+  for (const pid_t pid : processes) all = (kill(pid, signal) == 0 || errno == ESRCH) && all;
   return all;
 }
 
