@@ -102,8 +102,10 @@ void OnlineMod::ClassicModCevapla(int32_t TiklananKonum) {
 
 void OnlineMod::markChosen(int32_t konum) {
   constexpr int kPlayersMarker = 1;  // of the three markers beside a button: 3p + 1 is "You"
-  const auto marker = static_cast<size_t>(konum * 3 + kPlayersMarker);
-  if (konum >= 0 && marker < ButtonSecmeOnay.size()) setShown(ButtonSecmeOnay[marker], true);
+  if (konum >= 0) {
+    const size_t marker = static_cast<size_t>(konum) * 3 + kPlayersMarker;
+    if (marker < ButtonSecmeOnay.size()) setShown(ButtonSecmeOnay[marker], true);
+  }
   if (konum < 0 || konum >= static_cast<int32_t>(CevapButtonlar.size())) return;
   if (engine::Button* button = CevapButtonlar[static_cast<size_t>(konum)].get())
     if (engine::Image* image = button->object().get<engine::Image>()) image->color = kChosenTint;

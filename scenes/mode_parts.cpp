@@ -71,7 +71,7 @@ AnswerButtons buildAnswerButtons(engine::Object& parent, float top, LookMarks& m
 }
 
 EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName, EndLines lines,
-                       engine::Ref<modes::FourAnswerMode> mode) {
+                       const engine::Ref<modes::FourAnswerMode>& mode) {
   EndPanel out;
   engine::Object& panel = place(rt.create("OyunSonu"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   panel.layer = 5;  // over the game, under the persistent gold display and settings

@@ -123,7 +123,7 @@ enum class EndLines { Best, OutOfGoldAndBest };
 // `lines` asks for under it), replay and back, which click and call the controller's
 // SahneTekrar and GeriSahne.
 EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName, EndLines lines,
-                       engine::Ref<modes::FourAnswerMode> mode);
+                       const engine::Ref<modes::FourAnswerMode>& mode);
 
 // The review of the game's answers: a panel at the root of the scene ("Review", hidden), with
 // its title row `titleRow`, `rows` rows of a question (ReviewQuestions#i) and its answer line
