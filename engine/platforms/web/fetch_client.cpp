@@ -22,95 +22,77 @@ constexpr int kTotalMs = 30 * 1000;               // so that no request hangs fo
 
 // Starts the request numbered `id`. The outcome goes to _quillmere_fetch_done(id, connected,
 // status, body, length, error). Under node, the runner's transport answers before this returns.
-EM_JS(void, startFetch, (int id, int post, const char* url, const char* form, double maxBody, int startMs, int totalMs),
-      {
-        const address = UTF8ToString(url);
-        const body = post ? UTF8ToString(form) : undefined;
-        const finish = (connected, status, bytes, error) = > {
-          const length = bytes ? bytes.length : 0;
-          const data = _malloc(length + 1);
-          if (length) HEAPU8.set(bytes, data);
-          const errorSize = lengthBytesUTF8(error) + 1;
-          const errorText = _malloc(errorSize);
-          stringToUTF8(error, errorText, errorSize);
-          Module._quillmere_fetch_done(id, connected, status, data, length, errorText);
-          _free(data);
-          _free(errorText);
-        };
-        const tooLong = "the answer is longer than " + maxBody + " bytes";
-        if (Module.quillmereNodeTransport) {
-          const answer = Module.quillmereNodeTransport({
-            method : post ? "POST" : "GET",
-            url : address,
-            body : body,
-            maxBody : maxBody,
-            startMs : startMs,
-            totalMs : totalMs
-          });
-          finish(answer.connected ? 1 : 0, answer.status | 0, answer.body || null, answer.error || "");
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
+EM_JS(void, startFetch,
+      (int id, int post, const char* url, const char* form, double maxBody, int startMs, int totalMs), {
+  const address = UTF8ToString(url);
+  const body = post ? UTF8ToString(form) : undefined;
+  const finish = (connected, status, bytes, error) => {
+    const length = bytes ? bytes.length : 0;
+    const data = _malloc(length + 1);
+    if (length) HEAPU8.set(bytes, data);
+    const errorSize = lengthBytesUTF8(error) + 1;
+    const errorText = _malloc(errorSize);
+    stringToUTF8(error, errorText, errorSize);
+    Module._quillmere_fetch_done(id, connected, status, data, length, errorText);
+    _free(data);
+    _free(errorText);
+  };
+  const tooLong = "the answer is longer than " + maxBody + " bytes";
+  if (Module.quillmereNodeTransport) {
+    const answer = Module.quillmereNodeTransport({method: post ? "POST" : "GET", url: address, body: body,
+                                                  maxBody: maxBody, startMs: startMs, totalMs: totalMs});
+    finish(answer.connected ? 1 : 0, answer.status | 0, answer.body || null, answer.error || "");
+    return;
+  }
+  const control = new AbortController();
+  let why = "";
+  const stop = (reason) => { if (!why) why = reason; control.abort(); };
+  const startTimer = setTimeout(() => stop("no answer within " + startMs / 1000 + " s"), startMs);
+  const totalTimer = setTimeout(() => stop("timed out after " + totalMs / 1000 + " s"), totalMs);
+  const settle = (connected, status, bytes, error) => {
+    clearTimeout(startTimer);
+    clearTimeout(totalTimer);
+    finish(connected, status, bytes, error);
+  };
+  const options = {method: post ? "POST" : "GET", signal: control.signal, redirect: "follow",
+                   credentials: "same-origin", cache: "no-store"};
+  if (post) {
+    options.body = body;
+    options.headers = {"Content-Type": "application/x-www-form-urlencoded"};
+  }
+  fetch(address, options).then(async (response) => {
+    clearTimeout(startTimer);
+    const announced = Number(response.headers.get("Content-Length"));
+    if (maxBody > 0 && announced > maxBody) {
+      stop(tooLong);
+      settle(0, 0, null, tooLong);
+      return;
+    }
+    const parts = [];
+    let length = 0;
+    if (response.body) {
+      const reader = response.body.getReader();
+      for (;;) {
+        const chunk = await reader.read();
+        if (chunk.done) break;
+        length += chunk.value.length;
+        if (maxBody > 0 && length > maxBody) {
+          stop(tooLong);
+          settle(0, 0, null, tooLong);
           return;
         }
-        const control = new AbortController();
-        let why = "";
-        const stop = (reason) = > {
-          if (!why) why = reason;
-          control.abort();
-        };
-        const startTimer = setTimeout(() = > stop("no answer within " + startMs / 1000 + " s"), startMs);
-        const totalTimer = setTimeout(() = > stop("timed out after " + totalMs / 1000 + " s"), totalMs);
-        const settle = (connected, status, bytes, error) = > {
-          clearTimeout(startTimer);
-          clearTimeout(totalTimer);
-          finish(connected, status, bytes, error);
-        };
-        const options = {
-          method : post ? "POST" : "GET",
-          signal : control.signal,
-          redirect : "follow",
-          credentials : "same-origin",
-          cache : "no-store"
-        };
-        if (post) {
-          options.body = body;
-          options.headers = {"Content-Type" : "application/x-www-form-urlencoded"};
-        }
-        fetch(address, options)
-            .then(async(response) = >
-                                    {
-                                      clearTimeout(startTimer);
-                                      const announced = Number(response.headers.get("Content-Length"));
-                                      if (maxBody > 0 && announced > maxBody) {
-                                        stop(tooLong);
-                                        settle(0, 0, null, tooLong);
-                                        return;
-                                      }
-                                      const parts = [];
-                                      let length = 0;
-                                      if (response.body) {
-                                        const reader = response.body.getReader();
-                                        for (;;) {
-                                          const chunk = await reader.read();
-                                          if (chunk.done) break;
-                                          length += chunk.value.length;
-                                          if (maxBody > 0 && length > maxBody) {
-                                            stop(tooLong);
-                                            settle(0, 0, null, tooLong);
-                                            return;
-                                          }
-                                          parts.push(chunk.value);
-                                        }
-                                      }
-                                      const bytes = new Uint8Array(length);
-                                      let at = 0;
-                                      for (const part of parts) {
-                                        bytes.set(part, at);
-                                        at += part.length;
-                                      }
-                                      settle(1, response.status, bytes,
-                                             response.status >= 400 ? "HTTP " + response.status : "");
-                                    })
-            .catch((e) = > settle(0, 0, null, why || String(e && e.message || e)));
-      });
+        parts.push(chunk.value);
+      }
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const part of parts) { bytes.set(part, at); at += part.length; }
+    settle(1, response.status, bytes, response.status >= 400 ? "HTTP " + response.status : "");
+  }).catch((e) => settle(0, 0, null, why || String(e && e.message || e)));
+});
+// clang-format on
 
 class FetchClient;
 FetchClient* live = nullptr;  // the client the page's answers go to; none once it is gone

@@ -16,41 +16,48 @@ namespace {
 engine::Runtime* listening = nullptr;  // the runtime the page's events go to
 std::function<void()> firstGesture;    // what waits for the player's first gesture
 
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
 EM_JS(void, awaitGesture, (), {
-  if (typeof window == = "undefined") return;
-  const once = () = > {
-    for (const type of["pointerdown", "touchend", "keydown"]) window.removeEventListener(type, once, true);
+  if (typeof window === "undefined") return;
+  const once = () => {
+    for (const type of ["pointerdown", "touchend", "keydown"]) window.removeEventListener(type, once, true);
     Module._quillmere_gesture();
   };
-  for (const type of["pointerdown", "touchend", "keydown"]) window.addEventListener(type, once, true);
+  for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, once, true);
 });
+// clang-format on
 
 // The page keeps one step of its own on the history, so that the back gesture stays in the
 // game: each back step is taken back by a new one, and handed to _quillmere_back.
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
 EM_JS(void, keepBackStep, (), {
-  if (typeof window == = "undefined" || !window.history) return;
-  history.pushState({quillmere : true}, "");
-  window.addEventListener(
-      "popstate", () = > {
-        // Once the game has quit, the back step is the browser's again: it leaves the page.
-        if (Module.quillmereLeft) return;
-        history.pushState({quillmere : true}, "");
-        Module._quillmere_back();
-      });
+  if (typeof window === "undefined" || !window.history) return;
+  history.pushState({quillmere: true}, "");
+  window.addEventListener("popstate", () => {
+    // Once the game has quit, the back step is the browser's again: it leaves the page.
+    if (Module.quillmereLeft) return;
+    history.pushState({quillmere: true}, "");
+    Module._quillmere_back();
+  });
 });
+// clang-format on
 
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
 EM_JS(void, openInNewTab, (const char* url), {
-  if (typeof window != = "undefined") window.open(UTF8ToString(url), "_blank", "noopener");
+  if (typeof window !== "undefined") window.open(UTF8ToString(url), "_blank", "noopener");
 });
+// clang-format on
 
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
 EM_JS(void, showClosingText, (const char* text), {
   const words = UTF8ToString(text);
   Module.quillmereLeft = true;
-  if (Module.quillmereQuit) {
-    Module.quillmereQuit(words);
-    return;
-  }
-  if (typeof document == = "undefined") return;
+  if (Module.quillmereQuit) { Module.quillmereQuit(words); return; }
+  if (typeof document === "undefined") return;
   // The text alone, white on the game's navy, in the middle of the page.
   document.body.textContent = "";
   document.body.style.cssText = "margin:0;height:100vh;display:flex;align-items:center;justify-content:center;" +
@@ -60,8 +67,12 @@ EM_JS(void, showClosingText, (const char* text), {
   line.className = "quillmere-closing";
   document.body.appendChild(line);
 });
+// clang-format on
 
-EM_JS(int, isBrowser, (), { return typeof window != = "undefined" && typeof document != = "undefined" ? 1 : 0; });
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
+EM_JS(int, isBrowser, (), { return typeof window !== "undefined" && typeof document !== "undefined" ? 1 : 0; });
+// clang-format on
 
 class BrowserOpener final : public engine::Platform {
  public:

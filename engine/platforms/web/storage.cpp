@@ -24,15 +24,17 @@ Syncs syncs;
 
 // Starts a sync of the data folder into IndexedDB; its end calls _quillmere_synced(ok). True
 // when one started; false when the folder is not the browser's storage (nothing to carry).
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
 EM_JS(int, startSync, (), {
   if (!Module.quillmereDataIsIndexedDb) return 0;
-  FS.syncfs(
-      false, (error) = > {
-        if (error) console.error("The game's data could not be saved in the browser:", error);
-        Module._quillmere_synced(error ? 0 : 1);
-      });
+  FS.syncfs(false, (error) => {
+    if (error) console.error("The game's data could not be saved in the browser:", error);
+    Module._quillmere_synced(error ? 0 : 1);
+  });
   return 1;
 });
+// clang-format on
 
 void startNext() {
   if (syncs.running || syncs.waiting.empty()) return;

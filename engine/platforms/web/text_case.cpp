@@ -8,6 +8,8 @@
 namespace {
 
 // The upper-cased text as a new UTF-8 string of the C heap, which the caller frees.
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
 EM_JS(char*, upperCaseInScript, (const char* text, const char* locale), {
   const upper = UTF8ToString(text).toLocaleUpperCase(UTF8ToString(locale));
   const size = lengthBytesUTF8(upper) + 1;
@@ -15,6 +17,7 @@ EM_JS(char*, upperCaseInScript, (const char* text, const char* locale), {
   stringToUTF8(upper, out, size);
   return out;
 });
+// clang-format on
 
 }  // namespace
 
