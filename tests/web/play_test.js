@@ -97,6 +97,7 @@ describe("the web game on a phone", () => {
     const gold = await game.pref("AltinDeger");
     await game.tap("SahneAc:Survival");
     await untilScene("Survival");
+    await game.closeHowToPlay();
     for (let wrong = 0; wrong < 3; wrong++) {
       await game.answer("SurvivalMod", { right: false });
       await game.advance(2.2);
@@ -112,6 +113,7 @@ describe("the web game on a phone", () => {
   it("spells a picture word by taps", async () => {
     await game.tap("SahneAc:Picture");
     await untilScene("Picture");
+    await game.closeHowToPlay();
     const picture = await game.field("PictureMod.SoruId");
     const slots = (await game.field("PictureMod.BoslukHarflerList")).map((name) => Number(name.split("#")[1]));
     assert.ok(slots.length > 0);

@@ -111,7 +111,11 @@ class Game {
     await this.untilShown("Zorluklar");
     await this.tap(`ZorlukButonList#${difficulty}`);
     await this.untilScene("Classic");
-    // The first game may open on a card that says how to play.
+    await this.closeHowToPlay();
+  }
+
+  // The first entry into each mode opens on a card that says how to play: tap it away.
+  async closeHowToPlay() {
     if (await this.shown("NasilOynanirTamam")) await this.tap("NasilOynanirTamam");
   }
 
