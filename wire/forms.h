@@ -36,6 +36,14 @@ inline constexpr const char* kBoard = "board";
 inline constexpr const char* kScore = "score";
 inline constexpr const char* kCounter = "counter";
 
+// Recorded duels: a record (name, record, counter, sig); the opponent query (name, strength);
+// a result (name, record = the record's id, score, recordScore, counter, sig); the owner's
+// results (name, since = the last result id seen, 0 for all).
+inline constexpr const char* kRecord = "record";
+inline constexpr const char* kStrength = "strength";
+inline constexpr const char* kRecordScore = "recordScore";
+inline constexpr const char* kSince = "since";
+
 }  // namespace wire::fields
 
 namespace wire::answers {

@@ -36,4 +36,18 @@ std::string moveMessage(std::string_view name, std::string_view newKeyHex) {
   return m;
 }
 
+std::string duelRecordMessage(std::string_view name, std::string_view recordText, std::string_view counter) {
+  std::string m = "quillmere-duel\n";
+  m.append(name).append("\n").append(recordText).append("\n").append(counter);
+  return m;
+}
+
+std::string duelResultMessage(std::string_view name, std::string_view recordId, std::string_view score,
+                              std::string_view recordScore, std::string_view counter) {
+  std::string m = "quillmere-duel-result\n";
+  for (std::string_view part : {name, recordId, score, recordScore}) m.append(part).append("\n");
+  m.append(counter);
+  return m;
+}
+
 }  // namespace wire

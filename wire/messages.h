@@ -28,6 +28,17 @@ std::string moveMessage(std::string_view name, std::string_view newKeyHex);
 std::string reportMessage(std::string_view name, std::string_view question, std::string_view language,
                           std::string_view reason, std::string_view text, std::string_view version);
 
+// "quillmere-duel\n" + name + "\n" + record + "\n" + counter: a recorded duel (its text form,
+// wire/duel_record.h) sent by its player, signed by the player's key with the same growing
+// counter as the score reports.
+std::string duelRecordMessage(std::string_view name, std::string_view recordText, std::string_view counter);
+
+// "quillmere-duel-result\n" + name + "\n" + record id + "\n" + score + "\n" + record score + "\n" +
+// counter: the result of a duel that `name` played against a recorded one, signed by that
+// player's key with the same counter.
+std::string duelResultMessage(std::string_view name, std::string_view recordId, std::string_view score,
+                              std::string_view recordScore, std::string_view counter);
+
 // What a question report may say: its reason, one of these words, and a text of at most
 // kReportTextMax characters.
 inline constexpr std::string_view kReportReasons[] = {"wrong", "spelling", "translation", "other"};

@@ -29,6 +29,14 @@ inline constexpr std::string_view kMove = "/games/move";
 // A player's report on a question (form POST, signed by the signed-in key).
 inline constexpr std::string_view kReport = "/games/report";
 
+// Recorded duels (form POST): a player's record of a duel (signed), the opponent query (a
+// recorded duel of another player near a strength), the result of a duel played against a
+// record (signed by the player who played it) and a record owner's results since an id.
+inline constexpr std::string_view kDuelRecord = "/games/duel/record";
+inline constexpr std::string_view kDuelOpponent = "/games/duel/opponent";
+inline constexpr std::string_view kDuelResult = "/games/duel/result";
+inline constexpr std::string_view kDuelResults = "/games/duel/results";
+
 // The other-games catalogue (GET, a JSON file of the server's public folder).
 inline constexpr std::string_view kOtherGames = "/OtherGames.json";
 

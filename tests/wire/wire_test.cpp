@@ -107,6 +107,8 @@ TEST(Utf8, DecodingMovesPastOneCodePointOrStaysPut) {
 TEST(SignedMessages, AreTheFieldsOnLinesAfterTheirKind) {
   EXPECT_EQ(wire::signinMessage("alice", "ab12"), "quillmere-signin\nalice\nab12");
   EXPECT_EQ(wire::scoreMessage("Board1", "alice", "120", "7"), "quillmere-score\nBoard1\nalice\n120\n7");
+  EXPECT_EQ(wire::duelRecordMessage("alice", "1.2.140.12AB35", "8"), "quillmere-duel\nalice\n1.2.140.12AB35\n8");
+  EXPECT_EQ(wire::duelResultMessage("bob", "41", "14", "12", "9"), "quillmere-duel-result\nbob\n41\n14\n12\n9");
 }
 
 }  // namespace
