@@ -38,6 +38,8 @@ void FourAnswerMode::YanSonButtonB() { setLook(CevapButtonlar, DogruCevapKonum, 
 
 bool FourAnswerMode::revealEnds(double dt) {
   if (!YuklenA) return false;
+  for (const auto& panel : holdsReveal)
+    if (const engine::Object* p = panel.get(); p && p->shown()) return false;
   ArtanmiktarA += static_cast<float>(dt) * kRevealRate;
   if (ArtanmiktarA <= 1.0f) return false;
   YuklenA = false;

@@ -39,6 +39,9 @@ class FourAnswerMode : public engine::Component {
   int32_t DogruCevapKonum = 0;  // position 0-3 of the right answer
   bool YuklenA = false;         // the reveal after an answer is running
   float ArtanmiktarA = 0.0f;    // its progress, 0 to 1
+  // Panels over the game (the report panel) during which the reveal waits: the next question,
+  // and its countdown, come only once none of them shows.
+  std::vector<engine::ObjRef> holdsReveal;
 
  protected:
   // Writes the question and its four answers for the right answer at `dogruKonum`.

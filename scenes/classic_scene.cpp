@@ -253,6 +253,7 @@ void buildClassic(engine::Runtime& rt) {
                                           if (auto* g = ref.get()) g->resumeCountdown();
                                         });
   if (card) gm.holdCountdown();
+  if (engine::Object* report = reportPanelOf(rt)) gm.holdsReveal.push_back(report);
   bindModeKeys(rt, answers, *end.replay, card);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/runtime.h"
 #include "scenes/layout.h"
+#include "services/name_panel.h"
 #include "services/report_panel.h"
 #include "shell/persistence.h"
 #include "shell/sesler.h"
@@ -13,6 +14,9 @@ namespace scenes {
 namespace {
 namespace tid = shell::text_id;
 constexpr const char* kLabelNames[] = {"ClassicCevapAtxt", "ClassicCevapBtxt", "ClassicCevapCtxt", "ClassicCevapDtxt"};
+// The end panel's three controls (the review's, replay, back), one under the other.
+constexpr float kEndControlsTop = 604;
+constexpr float kEndControlStep = 124;
 }  // namespace
 
 void LookMarks::update() {
@@ -79,32 +83,34 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
   // The shade takes the taps that miss the panel, as the settings panel's does.
   addImage(panel, "OyunSonuPerde", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, "", kShade)
       .add<engine::Button>([] {});
-  addImage(panel, "OyunSonuDolgu", {70, 290, 580, 700}, "", kNavy);  // the question does not show through
-  addImage(panel, "OyunSonuZemin", {60, 280, 600, 720}, "ui/panel");
-  addSlotText(slots, panel, "OyunSonuBaslik", {90, 320, 540, 90}, tid::kGameOver, "Game over", 58, kGold)
+  // From the top: the title, the score and its lines, then three controls of one size: the
+  // review's (buildReviewPanel), replay and back.
+  addImage(panel, "OyunSonuDolgu", {70, 230, 580, 760}, "", kNavy);  // the question does not show through
+  addImage(panel, "OyunSonuZemin", {60, 220, 600, 780}, "ui/panel");
+  addSlotText(slots, panel, "OyunSonuBaslik", {90, 250, 540, 90}, tid::kGameOver, "Game over", 58, kGold)
       .get<engine::Text>()
       ->bold = true;
-  addSlotText(slots, panel, "SkorBaslik", {90, 430, 540, 56}, tid::kScore, "Score", 40);
+  addSlotText(slots, panel, "SkorBaslik", {90, 346, 540, 56}, tid::kScore, "Score", 40);
   const bool outOf = lines == EndLines::OutOfGoldAndBest;
   // With "/10" beside it, the score ends at the middle and the count starts there: "7/10".
   engine::Object& score = addText(
-      panel, scoreName, outOf ? engine::Rect{90, 476, 270, 120} : engine::Rect{90, 476, 540, 120}, "0", 110, kGold);
+      panel, scoreName, outOf ? engine::Rect{90, 392, 270, 120} : engine::Rect{90, 392, 540, 120}, "0", 110, kGold);
   score.get<engine::Text>()->bold = true;
   if (outOf) {
     score.get<engine::Text>()->align = engine::Align::Right;
-    engine::Object& toplam = addText(panel, "SkorToplam", {360, 476, 270, 120}, "/10", 110, kGold);
+    engine::Object& toplam = addText(panel, "SkorToplam", {360, 392, 270, 120}, "/10", 110, kGold);
     toplam.get<engine::Text>()->align = engine::Align::Left;
     toplam.get<engine::Text>()->bold = true;
     out.outOf = toplam.get<engine::Text>();
     engine::Object& gold =
-        addSlotText(slots, panel, "KazanilanAltin", {90, 596, 540, 40}, tid::kGoldEarned, "Gold earned: 0", 32, kGold);
+        addSlotText(slots, panel, "KazanilanAltin", {90, 512, 540, 40}, tid::kGoldEarned, "Gold earned: 0", 32, kGold);
     out.goldLine = gold.get<shell::TextSlot>();
   }
   engine::Object& best =
-      addSlotText(slots, panel, "EnIyiTxt", {90, outOf ? 636.0f : 600.0f, 540, 40}, tid::kBestScore, "", 32);
+      addSlotText(slots, panel, "EnIyiTxt", {90, outOf ? 552.0f : 516.0f, 540, 40}, tid::kBestScore, "", 32);
   out.bestLine = best.get<shell::TextSlot>();
   engine::Object& again = addButton(
-      panel, "SahneTekrar", {160, 740, 400, 100}, "ui/button_menu", "Play again",
+      panel, "SahneTekrar", {160, kEndControlsTop + kEndControlStep, 400, 100}, "ui/button_menu", "Play again",
       [mode] {
         shell::Sesler::SesOynat(shell::kSoundClick);
         if (auto* m = mode.get()) m->SahneTekrar();
@@ -112,7 +118,7 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
       40);
   translate(slots, *again.child(0), tid::kPlayAgain);
   engine::Object& geri = addButton(
-      panel, "GeriSahne", {160, 860, 400, 100}, "ui/button_menu", "Back",
+      panel, "GeriSahne", {160, kEndControlsTop + 2 * kEndControlStep, 400, 100}, "ui/button_menu", "Back",
       [mode] {
         shell::Sesler::SesOynat(shell::kSoundClick);
         if (auto* m = mode.get()) m->GeriSahne();
@@ -128,6 +134,12 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
 void openReportPanel(engine::Runtime& rt, int32_t number) {
   if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag))
     if (auto* panel = sistem->get<services::ReportPanel>()) panel->openReport(number);
+}
+
+engine::Object* reportPanelOf(engine::Runtime& rt) {
+  engine::Object* sistem = rt.findByTag(shell::kPersistentTag);
+  auto* panel = sistem ? sistem->get<services::ReportPanel>() : nullptr;
+  return panel ? panel->Panel.get() : nullptr;
 }
 
 modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
@@ -173,14 +185,15 @@ modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine:
       },
       36);
   translate(slots, *close.child(0), tid::kClose);
+  // As large as replay and back under it, and captioned with the title of the panel it opens.
   engine::Object& open = addButton(
-      endPanel, "showReview", {190, 682, 340, 46}, "ui/button_normal", "",
+      endPanel, "showReview", {160, kEndControlsTop, 400, 100}, "ui/button_menu", "",
       [panelRef] {
         shell::Sesler::SesOynat(shell::kSoundClick);
         if (panelRef) panelRef->show();
       },
-      28);
-  translate(slots, *open.child(0), tid::kReviewTitle);
+      36);
+  translate(slots, *open.child(0), titleRow);
   return out;
 }
 
@@ -194,7 +207,11 @@ void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Obj
       keys.bind(letters[i], *b);
     }
   keys.bind(engine::Key::Enter, replay);
-  if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag)) keys.modals.push_back(sistem->child(2));
+  if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag)) {
+    keys.modals.push_back(sistem->child(2));
+    if (auto* names = sistem->get<services::NamePanel>()) keys.modals.push_back(names->Panel);
+  }
+  if (engine::Object* report = reportPanelOf(rt)) keys.modals.push_back(report);
   if (card) keys.modals.push_back(card);
 }
 

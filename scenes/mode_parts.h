@@ -128,13 +128,17 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
 // The review of the game's answers: a panel at the root of the scene ("Review", hidden), with
 // its title row `titleRow`, `rows` rows of a question (ReviewQuestions#i) and its answer line
 // (ReviewAnswers#i), and a close control (hideReview); the end panel gets the control that
-// opens it (showReview, "Your answers").
+// opens it (showReview, captioned with the title row: "Your answers", "The question that ended
+// the game").
 // Each row has a "Report" control (ReviewReport#i) that calls `report` with the row's index.
 modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
                                    size_t rows, const std::function<void(size_t row)>& report);
 
 // The report panel on the persistent object, opened for question `number`.
 void openReportPanel(engine::Runtime& rt, int32_t number);
+// The report panel's root on the persistent object (null without one): a mode's reveal waits
+// while it shows, and the mode's keys press nothing, the note being typed there.
+engine::Object* reportPanelOf(engine::Runtime& rt);
 
 // A control that shows only while `when` holds (checked every frame): the "Report" control
 // during an answer's reveal.
@@ -154,7 +158,7 @@ class ShownWhile : public engine::Component {
 };
 
 // The keys 1-4 and A-D press the answer buttons, Enter the replay button; nothing while the
-// persistent settings panel or `card` shows.
+// persistent settings, name or report panel or `card` shows.
 void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Object& replay,
                   engine::Object* card = nullptr);
 

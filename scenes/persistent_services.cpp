@@ -31,14 +31,19 @@
 //   ReportPanel             the report panel (ReportPanel; hidden until opened): ReportShade,
 //     ReportFill, ReportBack, ReportTitle, ReportQuestion, Reasons#0 .. #3 (chooseReason(i)),
 //     ReportNote (the typed note, over ReportNoteBack), ReportMessage, cancelReport, sendReport
+//   BulVeAc:DonTLoad (persistent_shell.cpp) hidden while the leaderboard, the name, the code
+//     or the report panel shows
 //   in the settings panel AyarlarObje: SettingsNameLabel ("Player name"), SettingsName (the
 //     name), askNewName ("Change"), showCode ("Recovery code")
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "scenes/layout.h"
+#include "scenes/mode_parts.h"
 #include "scenes/persistent_object.h"
 #include "scenes/text_slots.h"
 #include "services/ads.h"
@@ -179,11 +184,11 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
   // The settings' rows for the name and the code, between the sound switch and the confirm row.
   engine::Object& ayarlar = *sistem.child(2);
   engine::ObjRef ayarlarRef = &ayarlar;
-  translateOnSistem(sistem, addText(ayarlar, "SettingsNameLabel", {40, 786, 330, 40}, "", 30), tid::kPlayerNameLabel);
-  engine::Object& shownName = addText(ayarlar, "SettingsName", {40, 826, 330, 56}, "", 38, kGold);
+  translateOnSistem(sistem, addText(ayarlar, "SettingsNameLabel", {40, 748, 330, 40}, "", 30), tid::kPlayerNameLabel);
+  engine::Object& shownName = addText(ayarlar, "SettingsName", {40, 788, 330, 56}, "", 38, kGold);
   ad.SettingsName = shownName.get<engine::Text>();
   addPanelButton(
-      sistem, ayarlar, "askNewName", {390, 800, 210, 72}, tid::kChangeName,
+      sistem, ayarlar, "askNewName", {390, 760, 210, 76}, tid::kChangeName,
       [p, ayarlarRef] {
         shell::Sesler::SesOynat(shell::kSoundClick);
         if (ayarlarRef) ayarlarRef->hide();
@@ -191,13 +196,13 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
       },
       32);
   addPanelButton(
-      sistem, ayarlar, "showCode", {40, 888, 560, 50}, tid::kRecoveryButton,
+      sistem, ayarlar, "showCode", {40, 856, 560, 80}, tid::kRecoveryButton,
       [p, ayarlarRef] {
         shell::Sesler::SesOynat(shell::kSoundClick);
         if (ayarlarRef) ayarlarRef->hide();
         if (auto* a = p.get()) a->showCode();
       },
-      26);
+      32);
 }
 
 void buildReportPanel(engine::Object& sistem, services::ReportPanel& report) {
@@ -244,8 +249,20 @@ void addServicesParts(engine::Object& sistem) {
   sistem.add<services::Basit>();
   sistem.add<services::TestReklam>();
   buildLeaderboardOverlay(sistem, layer);
-  buildNamePanel(sistem, sistem.add<services::NamePanel>());
-  buildReportPanel(sistem, sistem.add<services::ReportPanel>());
+  auto& names = sistem.add<services::NamePanel>();
+  buildNamePanel(sistem, names);
+  auto& report = sistem.add<services::ReportPanel>();
+  buildReportPanel(sistem, report);
+
+  // The settings icon (persistent_shell.cpp) goes while one of these panels covers the screen:
+  // the settings would open under the panel, and a language changed there would leave the
+  // panel speaking the old one.
+  std::vector<engine::ObjRef> covering{layer.LeaderboardOverlay, names.Panel, names.CodePanel, report.Panel};
+  for (const auto& child : sistem.children())
+    if (child->name() == "BulVeAc:DonTLoad")
+      child->add<ShownWhile>([covering] {
+        return std::none_of(covering.begin(), covering.end(), [](const engine::ObjRef& o) { return o && o->shown(); });
+      });
 }
 
 }  // namespace scenes

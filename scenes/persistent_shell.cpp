@@ -81,9 +81,9 @@ void buildSettingsPanel(engine::Object& ayarlar, shell::OyunDilAyar& dil, shell:
   }
 
   // Sound: one switch, two faces at the same place; each face's binding swaps them.
-  addSlotText(dil.Textler, ayarlar, "SesBaslik", {40, 570, 560, 50}, tid::kSoundLabel, "", 38);
-  engine::Object& on = addImageButton(ayarlar, "ONSesButton", {270, 630, 100, 100}, "ui/sound_on", {});
-  engine::Object& off = addImageButton(ayarlar, "OFFSesButton", {270, 630, 100, 100}, "ui/sound_off", {});
+  addSlotText(dil.Textler, ayarlar, "SesBaslik", {40, 546, 560, 46}, tid::kSoundLabel, "", 38);
+  engine::Object& on = addImageButton(ayarlar, "ONSesButton", {270, 594, 100, 100}, "ui/sound_on", {});
+  engine::Object& off = addImageButton(ayarlar, "OFFSesButton", {270, 594, 100, 100}, "ui/sound_off", {});
   addSlotText(dil.Textler, on, "ONSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOn, "", 32);
   addSlotText(dil.Textler, off, "OFFSesButtonTxt", {-70, 100, 240, 44}, tid::kSoundOff, "", 32);
   engine::ObjRef onRef = &on, offRef = &off;

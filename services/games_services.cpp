@@ -125,6 +125,7 @@ void GamesServices::keyLoaded(std::optional<SigningKey> key, const std::string& 
 
 void GamesServices::failSignIn(const std::string& why, Done done) {
   authenticated_ = false;
+  signInUnreached_ = false;
   userName_.clear();
   if (!why.empty()) runtime().log().write("games: sign-in failed: " + why);
   finishLater(std::move(done), false);
@@ -167,6 +168,7 @@ engine::Routine GamesServices::signInRoutine(uint64_t attempt, std::string base,
   }
   const bool ok = answer.connected && answer.status == 200 && answer.body == wire::answers::signedIn(name);
   authenticated_ = ok;
+  signInUnreached_ = !answer.connected;
   userName_ = ok ? name : std::string();
   const std::string taken = std::string(wire::kNameTakenAnswer) + ";";
   if (!ok && answer.connected && answer.status == 403 && answer.body.starts_with(taken)) {
@@ -394,14 +396,17 @@ void GamesServices::showLeaderboard(const std::string& board) {
   const uint64_t view = ++leaderboardView_;
   root->show();
   clearRows();
-  if (!active_ || !authenticated_) return setStatus(tid::kNotSignedIn);
+  // A player without a connection, or whose sign-in found no server, is told that rather than
+  // that they are not signed in.
+  if (!active_) return setStatus(tid::kNotSignedIn);
+  if (!runtime().online()) return setStatus(tid::kNoConnection);
+  if (!authenticated_) return setStatus(signInUnreached_ ? tid::kServerUnreachable : tid::kNotSignedIn);
   if (!isBoardId(board)) {
     runtime().log().write("games: leaderboard not shown: the leaderboard id is not 1 to 32 letters and digits");
     return setStatus(tid::kLeaderboardUnavailable);
   }
   // Asked whenever the platform has a network: the answer (or its failure) says more than
   // what an earlier request found, and a server back up is found again.
-  if (!runtime().online()) return setStatus(tid::kNoConnection);
   auto base = serverUrl("leaderboard");
   if (!base) return setStatus(tid::kServerUnreachable);
   setStatus(tid::kLoading);

@@ -150,6 +150,7 @@ class GamesServices : public engine::Component {
   bool authenticated_ = false;
   std::string userName_;
   bool nameTaken_ = false;
+  bool signInUnreached_ = false;  // the last sign-in got no answer from the game server
   std::vector<std::string> offeredNames_;
   bool sendingReports_ = false;   // the queue is being read or sent
   std::string recoveryCode_;      // this installation's code once read or made; empty before

@@ -390,6 +390,26 @@ TEST_F(SoftwareShotTest, LongTextsWrapAtTheRectangleWidth) {
   EXPECT_GT(wide->w, 300);
 }
 
+TEST_F(SoftwareShotTest, LinesThatWouldStackOutOfTheirRectangleAreDrawnSmallerToFitItsHeight) {
+  // Fourteen words take five lines at their size in this box, which holds two: drawn at their
+  // size, centred, they would cover what lies above and below it. A single line taller than
+  // its box keeps its size, as the one-line captions were laid out.
+  const std::string words = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
+  label(t.rt(), "Note", {100, 400, 400, 80}, words, 36);
+  label(t.rt(), "Tall", {100, 900, 500, 20}, "Tall", 60);
+  Picture p = shoot();
+  auto note = p.ink({0, 200, 720, 480});
+  ASSERT_TRUE(note);
+  EXPECT_GE(note->y, 400) << "nothing above the box";
+  EXPECT_LE(note->y + note->h, 480) << "nothing below the box";
+  EXPECT_GE(note->x, 100);
+  EXPECT_LE(note->x + note->w, 500);
+  EXPECT_GT(note->h, 40) << "still on more than one line";
+  auto tall = p.ink({0, 800, 720, 300});
+  ASSERT_TRUE(tall);
+  EXPECT_GT(tall->h, 35) << "one line keeps its size";
+}
+
 // ---------------------------------------------------------------------------------------
 // The text cache
 

@@ -258,6 +258,30 @@ TEST_F(ClassicTest, ZamanDurFreezesTheCountdownAndTheQuestionWaitsWithoutLimit) 
   EXPECT_EQ(gm->toplamDogrum, 1);
 }
 
+TEST_F(ClassicTest, AReportOpenedDuringTheRevealHoldsTheNextQuestionUntilThePanelCloses) {
+  startGame();
+  const int32_t first = gm->MevcutSourID;
+  press(answer(wrong()));
+  ASSERT_TRUE(shown("reportQuestion")) << "the control shows during the reveal";
+  press("reportQuestion");
+  ASSERT_TRUE(shown("ReportPanel"));
+  EXPECT_FALSE(shown("BulVeAc:DonTLoad")) << "no settings under the panel";
+  // Typing the note presses no answer, and a minute with the panel open costs no time.
+  key(engine::Key::A);
+  key(engine::Key::Digit2);
+  t.advance(60);
+  EXPECT_EQ(gm->MevcutSourID, first) << "the next question waits";
+  EXPECT_EQ(gm->SoruSayisi, 1);
+  EXPECT_EQ(gm->answered().size(), 1u);
+  press("cancelReport");
+  EXPECT_TRUE(shown("BulVeAc:DonTLoad"));
+  t.advance(2.1);
+  EXPECT_NE(gm->MevcutSourID, first);
+  EXPECT_EQ(text("OyunZamanTxt"), "30") << "the next question has its whole time";
+  t.advance(29.5);
+  EXPECT_EQ(gm->answered().size(), 1u) << "and it runs out only thirty seconds after it shows";
+}
+
 TEST_F(ClassicTest, AJokerDuringTheRevealDoesNothing) {
   startGame();
   press(answer(wrong()));

@@ -128,6 +128,23 @@ TEST(Leaderboard, SaysSoWhenSignedOutOfflineOrWithoutAServer) {
   } cases[] = {
       {"signed out", [](SignedIn& f) { basit(*f.sistem).OnLogOut(); }, false, "Not signed in"},
       {"offline", [](SignedIn& f) { f.t->setReachable(false); }, false, "No connection"},
+      // Not "Not signed in": the player did nothing wrong, the connection is what is missing.
+      {"offline before signing in",
+       [](SignedIn& f) {
+         basit(*f.sistem).OnLogOut();
+         f.t->setReachable(false);
+         basit(*f.sistem).LogIn();
+         f.t.frames(1);
+       },
+       false, "No connection"},
+      {"the sign-in found no server",
+       [](SignedIn& f) {
+         basit(*f.sistem).OnLogOut();
+         f.t->settings().set("serverBase", "nowhere.test:1");
+         basit(*f.sistem).LogIn();
+         f.t.frames(1);
+       },
+       false, "The game server cannot be reached."},
       {"no server answers", [](SignedIn& f) { f.t->settings().set("serverBase", "nowhere.test:1"); }, true,
        "The game server cannot be reached."},
   };

@@ -110,15 +110,18 @@ bool exceeds(PictureDecoder::Size a, PictureDecoder::Size b) {
   return side(a.width, b.width) || side(a.height, b.height);
 }
 
-// The pixel size of a text and the width its lines are broken at, drawn in `rect`.
+// The pixel size of a text, the width its lines are broken at and the height its lines must
+// fit in, drawn in `rect`.
 struct TextPixels {
   int size = 0;
   int wrap = 0;
+  int height = 0;
 };
 TextPixels textPixels(const Text& text, const Rect& rect, float pixelsPerUnit) {
-  // A rectangle without width wraps only at line breaks.
+  // A rectangle without width wraps only at line breaks; one without height sets no limit.
   return {std::clamp(static_cast<int>(std::lround(text.size * pixelsPerUnit)), 1, kMaxFontPixels),
-          std::max(0, static_cast<int>(std::floor(rect.w * pixelsPerUnit)))};
+          std::max(0, static_cast<int>(std::floor(rect.w * pixelsPerUnit))),
+          std::max(0, static_cast<int>(std::floor(rect.h * pixelsPerUnit)))};
 }
 
 // What the rasterising of a text reads of it.
@@ -133,9 +136,17 @@ TextLook lookOf(const Text& text) { return {text.text, text.bold, text.align}; }
 std::string textKey(const TextLook& text, TextPixels pixels) {
   std::string key = text.text;
   key += '\x1f';
-  key += std::to_string(pixels.size) + (text.bold ? "b" : "r") + std::to_string(pixels.wrap) +
-         std::to_string(static_cast<int>(text.align));
+  key += std::to_string(pixels.size) + (text.bold ? "b" : "r") + std::to_string(pixels.wrap) + "x" +
+         std::to_string(pixels.height) + "a" + std::to_string(static_cast<int>(text.align));
   return key;
+}
+
+// Whether a text broken into `lines` at `font` fits a rectangle `height` pixels high: one
+// line always does (a single line is drawn at its size, as the screens were laid out), more
+// must stack within the height.
+bool linesFit(const std::string& lines, TTF_Font* font, int height) {
+  const auto count = 1 + std::count(lines.begin(), lines.end(), '\n');
+  return height <= 0 || count == 1 || count * TTF_FontLineSkip(font) <= height;
 }
 
 // A text rasterised in white (the colour is applied when drawing, so that a recoloured text
@@ -146,7 +157,8 @@ SDL_Surface* rasteriseText(const TextLook& text, TextPixels pixels, const std::f
   if (!f) return nullptr;
   // A word is never split between lines: when one is wider than the rectangle, the whole text
   // is drawn at the size where it fits.
-  for (int size = pixels.size; pixels.wrap > 0 && size > 1;) {
+  int size = pixels.size;
+  while (pixels.wrap > 0 && size > 1) {
     const int widest = widestPiece(text.text, measureIn(f));
     if (widest <= pixels.wrap) break;
     size = std::max(1, std::min(size - 1, static_cast<int>(int64_t{size} * pixels.wrap / widest)));
@@ -154,11 +166,26 @@ SDL_Surface* rasteriseText(const TextLook& text, TextPixels pixels, const std::f
     if (!smaller) break;
     f = smaller;
   }
-  TTF_SetFontWrappedAlign(f, ttfAlign(text.align));
   // The lines are broken here and SDL_ttf keeps to them (a wrap length of 0): its own breaking
   // would split a long word, and would count the space at which it breaks into the line's
   // width, which shifts centred and right-aligned lines sideways.
-  const std::string lines = breakLines(text.text, pixels.wrap, measureIn(f));
+  std::string lines = breakLines(text.text, pixels.wrap, measureIn(f));
+  // Lines that would stack out of the rectangle (over the texts above and below it) are drawn
+  // at the largest size at which they fit its height, found by halving the sizes between.
+  if (!linesFit(lines, f, pixels.height)) {
+    int fits = 1, over = size;
+    while (over - fits > 1) {
+      const int mid = fits + (over - fits) / 2;
+      TTF_Font* tried = fontAt(mid);
+      if (tried && linesFit(breakLines(text.text, pixels.wrap, measureIn(tried)), tried, pixels.height)) fits = mid;
+      else over = mid;
+    }
+    if (TTF_Font* smaller = fontAt(fits)) {
+      f = smaller;
+      lines = breakLines(text.text, pixels.wrap, measureIn(f));
+    }
+  }
+  TTF_SetFontWrappedAlign(f, ttfAlign(text.align));
   return TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
 }
 
@@ -483,7 +510,7 @@ void TreeDrawer::drawText(const Text& text, const Rect& rect, float pixelsPerUni
   const Uint8 a = channel(text.color.a);
   if (a == 0) return;
   const TextPixels pixels = textPixels(text, rect, pixelsPerUnit);
-  const Cached* made = textTexture(text, pixels.size, pixels.wrap);
+  const Cached* made = textTexture(text, pixels.size, pixels.wrap, pixels.height);
   if (!made) {
     leftOut_ = true;  // over this frame's share of rasterising: a later frame makes it
     return;
@@ -696,8 +723,8 @@ void TreeDrawer::collectHiddenSprites(const Object& object, bool hidden) {
   for (const auto& child : object.children()) collectHiddenSprites(*child, hidden);
 }
 
-const TreeDrawer::Cached* TreeDrawer::textTexture(const Text& text, int pixelSize, int wrapPixels) {
-  std::string key = textKey(lookOf(text), {pixelSize, wrapPixels});
+const TreeDrawer::Cached* TreeDrawer::textTexture(const Text& text, int pixelSize, int wrapPixels, int heightPixels) {
+  std::string key = textKey(lookOf(text), {pixelSize, wrapPixels, heightPixels});
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.lastPass = pass_;
     return &it->second;
@@ -710,15 +737,15 @@ const TreeDrawer::Cached* TreeDrawer::textTexture(const Text& text, int pixelSiz
   ++textsThisPass_;
   Cached& c = texts_[std::move(key)];
   c.lastPass = pass_;
-  rasterise(c, text, pixelSize, wrapPixels);
+  rasterise(c, text, pixelSize, wrapPixels, heightPixels);
   textTicks_ += SDL_GetPerformanceCounter() - start;
   return &c;
 }
 
-void TreeDrawer::rasterise(Cached& c, const Text& text, int pixelSize, int wrapPixels) {
+void TreeDrawer::rasterise(Cached& c, const Text& text, int pixelSize, int wrapPixels, int heightPixels) {
   if (!font(text.bold, pixelSize)) return;  // logged once
-  SDL_Surface* made =
-      rasteriseText(lookOf(text), {pixelSize, wrapPixels}, [&](int size) { return font(text.bold, size); });
+  SDL_Surface* made = rasteriseText(lookOf(text), {pixelSize, wrapPixels, heightPixels},
+                                    [&](int size) { return font(text.bold, size); });
   if (!adopt(c, made)) log_.write("Text cannot be drawn at " + std::to_string(pixelSize) + " px: " + SDL_GetError());
 }
 

@@ -210,9 +210,10 @@ class TreeDrawer {
   void withdrawUnwanted();
   void askAhead(Runtime& runtime);
   void collectHiddenSprites(const Object& object, bool hidden);
-  // The text's entry; null when the frame's share of rasterising is spent.
-  const Cached* textTexture(const Text& text, int pixelSize, int wrapPixels);
-  void rasterise(Cached& entry, const Text& text, int pixelSize, int wrapPixels);
+  // The text's entry; null when the frame's share of rasterising is spent. Its lines are broken
+  // at `wrapPixels` and, when there are more than one, fit `heightPixels` (0: no limit).
+  const Cached* textTexture(const Text& text, int pixelSize, int wrapPixels, int heightPixels);
+  void rasterise(Cached& entry, const Text& text, int pixelSize, int wrapPixels, int heightPixels);
   TTF_Font* font(bool bold, int pixelSize);
   // Turns a surface into the entry's texture (blending on) and frees it; false when null.
   bool adopt(Cached& entry, SDL_Surface* surface);
