@@ -89,6 +89,7 @@ std::string encode(const Record& record) {
 }
 
 std::optional<Record> decode(std::string_view text) {
+  if (text.size() > kTextMax) return std::nullopt;
   const std::vector<std::string_view> pieces = split(text, kSeparator);
   if (pieces.size() != 3 + kQuestions) return std::nullopt;
   Record record;

@@ -59,6 +59,10 @@ struct Record {
   bool operator==(const Record&) const = default;
 };
 
+// The longest text decode reads: five-digit numbers everywhere (a record that passes the
+// checks is under 200 bytes).
+inline constexpr std::size_t kTextMax = 3 * 6 + kQuestions * 14;
+
 // The text form above. A letter outside 0..3 is written "?", which decode refuses: check a
 // record with `problem` before sending it.
 std::string encode(const Record& record);

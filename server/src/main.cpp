@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   PlayerList::Settings list_settings;
   list_settings.limit = options->list_limit;
   list_settings.refresh = std::chrono::milliseconds(options->list_refresh_ms);
-  GameService service(*store, std::move(*files), list_settings);
+  GameService service(*store, std::move(*files), list_settings, options->duel_records);
   start_request_log();
   if (!http.start([&service](const Request& request) { return service.handle(request); }, error,
                   [&service](const Request& request) { return service.needs_database(request); })) {

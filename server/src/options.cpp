@@ -17,7 +17,7 @@ const char* const kUsage =
     "                        [--listen ADDR] [--public-base HOST:PORT] [--threads N]\n"
     "                        [--max-connections N] [--per-address-limit N]\n"
     "                        [--trusted-proxy ADDR] [--list-limit N]\n"
-    "                        [--list-refresh MS] [--db-connections N]\n"
+    "                        [--list-refresh MS] [--db-connections N] [--duel-records N]\n"
     "                        [--header-deadline MS] [--body-deadline MS] [--idle-timeout S]\n"
     "\n"
     "  --port P             TCP port to listen on; 0 picks a free one\n"
@@ -32,6 +32,8 @@ const char* const kUsage =
     "  --list-refresh MS    the player list is read from the database again when older\n"
     "                       than this; rooms registered through other servers appear\n"
     "                       within it (default 1000)\n"
+    "  --duel-records N     recorded duels kept per player, the latest; older ones are\n"
+    "                       pruned as new ones come (default 5)\n"
     "  --public DIR         folder served for /OtherGames.json and its pictures\n"
     "  --web DIR            the built web game (its page, service worker, manifest,\n"
     "                       scripts and data), served at \"/\" beside the endpoints;\n"
@@ -108,6 +110,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments,
         return std::nullopt;
       }
       options.list_refresh_ms = static_cast<unsigned>(*refresh);
+    } else if (name == "--duel-records") {
+      const auto kept = parse_decimal(value, Sign::unsigned_only, 1, 100);
+      if (!kept) {
+        error = "--duel-records must be 1 to 100";
+        return std::nullopt;
+      }
+      options.duel_records = static_cast<std::size_t>(*kept);
     } else if (name == "--public") {
       options.public_folder = value;
     } else if (name == "--web") {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "duel_endpoints.h"
+
 namespace quillmere::server {
 
 struct Options {
@@ -15,7 +17,8 @@ struct Options {
   std::string database;               // a SQLite file, or a postgresql:// URI
   unsigned database_connections = 8;  // per server, PostgreSQL only
   std::size_t list_limit = 1000;      // rooms in a player-list answer
-  unsigned list_refresh_ms = 1000;    // age at which the kept player list is read again
+  std::size_t duel_records = DuelEndpoints::kRecordsKeptDefault;  // recorded duels kept per player
+  unsigned list_refresh_ms = 1000;  // age at which the kept player list is read again
   std::string public_folder;
   std::string web_folder;  // the built web game, served at "/"; empty: none
   std::string listen = "127.0.0.1";

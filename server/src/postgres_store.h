@@ -49,7 +49,7 @@ struct PostgresSettings {
 
 class PostgresStore final : public Store {
  public:
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
   // Connects, checks the schema version and migrates. Throws StoreError when the
   // database holds a newer schema. A database that cannot be reached is not an error:
@@ -89,6 +89,15 @@ class PostgresStore final : public Store {
                             std::uint64_t counter) override;
   Leaderboard read_leaderboard(std::string_view board, std::string_view name,
                                std::size_t limit) override;
+  DuelRecordKept record_duel(std::string_view owner, std::int64_t place, std::string_view text,
+                             std::uint64_t counter, std::size_t keep) override;
+  std::optional<DuelRecordRow> find_duel_record(std::int64_t id) override;
+  std::vector<DuelRecordRow> find_duel_candidates(std::int64_t place, std::string_view asker,
+                                                  std::size_t each_side) override;
+  DuelResultOutcome record_duel_result(const DuelResultRow& result, std::uint64_t counter,
+                                       std::size_t keep) override;
+  std::vector<DuelResultRow> list_duel_results(std::string_view owner, std::int64_t since,
+                                               std::size_t limit) override;
 
   class Connection;
 

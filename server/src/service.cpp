@@ -11,6 +11,7 @@
 #include <random>
 
 #include "form.h"
+#include "form_checks.h"
 #include "log.h"
 #include "name_fold.h"
 #include "signatures.h"
@@ -28,69 +29,11 @@ namespace leaderboard = wire::leaderboard;
 
 namespace {
 
-constexpr std::size_t kNameMax = 32;
 constexpr std::size_t kAnswerMax = 64;
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::size_t kLeaderboardSize = 10;
-
-Reply refuse(std::string reason) { return Reply::text(400, std::move(reason)); }
-Reply forbid(std::string_view reason) {
-  return Reply::text(403, std::string(wire::answers::kRefused) + std::string(reason));
-}
-
-// Thrown inside a handler for a field that fails its check; handle() turns it into 400.
-struct Refusal {
-  std::string reason;
-};
-
-Form read_form(std::string_view body) {
-  std::string error;
-  auto form = parse_form(body, error);
-  if (!form) throw Refusal{error};
-  return std::move(*form);
-}
-
-template <std::size_t N>
-std::array<std::string, N> read_fields(std::string_view body,
-                                       std::initializer_list<std::string_view> names) {
-  std::string error;
-  auto values = pick_fields(read_form(body), names, error);
-  if (!values) throw Refusal{error};
-  std::array<std::string, N> out;
-  for (std::size_t i = 0; i < N; ++i) out[i] = std::move((*values)[i]);
-  return out;
-}
-
-const std::string& checked_text(const std::string& value, std::string_view field,
-                                std::size_t min_length, std::size_t max_length) {
-  if (!is_clean_text(value, min_length, max_length)) {
-    throw Refusal{"bad " + std::string(field) + ": must be " + std::to_string(min_length) + " to " +
-                  std::to_string(max_length) +
-                  " characters of UTF-8 without ';' or control characters"};
-  }
-  return value;
-}
-
-const std::string& checked_name(const std::string& value, std::string_view field) {
-  return checked_text(value, field, 1, kNameMax);
-}
-
-std::int64_t checked_number(const std::string& value, std::string_view field, Sign sign,
-                            std::int64_t min, std::int64_t max) {
-  const auto number = parse_decimal(value, sign, min, max);
-  if (!number) {
-    throw Refusal{"bad " + std::string(field) + ": must be a decimal number from " +
-                  std::to_string(min) + " to " + std::to_string(max)};
-  }
-  return *number;
-}
-
-std::int32_t checked_int32(const std::string& value, std::string_view field, Sign sign) {
-  const std::int64_t min = sign == Sign::minus_allowed ? kInt32Min : 0;
-  return static_cast<std::int32_t>(checked_number(value, field, sign, min, kInt32Max));
-}
 
 bool is_form_content_type(std::string_view type) {
   constexpr std::string_view form_type = "application/x-www-form-urlencoded";
@@ -116,13 +59,19 @@ std::int64_t GameService::system_seconds() {
 
 // ---- Routing ----
 
+namespace {
+
+// A path answered by a handler of `Owner` that takes the request's form body.
+template <typename Owner>
+struct FormRoute {
+  std::string_view path;
+  Reply (Owner::*handler)(std::string_view);
+};
+
+}  // namespace
+
 Reply GameService::handle(const Request& request) {
-  using Handler = Reply (GameService::*)(std::string_view);
-  struct Route {
-    std::string_view path;
-    Handler handler;
-  };
-  static constexpr Route kFormRoutes[] = {
+  static constexpr FormRoute<GameService> kFormRoutes[] = {
       {wire::paths::kPlayerList, &GameService::list_players},
       {wire::paths::kRegisterRoom, &GameService::register_room},
       {wire::paths::kQueryRoom, &GameService::query_room},
@@ -135,19 +84,35 @@ Reply GameService::handle(const Request& request) {
       {wire::paths::kMove, &GameService::move_account},
       {wire::paths::kReport, &GameService::report_question},
   };
+  static constexpr FormRoute<DuelEndpoints> kDuelRoutes[] = {
+      {wire::paths::kDuelRecord, &DuelEndpoints::keep_record},
+      {wire::paths::kDuelOpponent, &DuelEndpoints::find_opponent},
+      {wire::paths::kDuelResult, &DuelEndpoints::keep_result},
+      {wire::paths::kDuelResults, &DuelEndpoints::list_results},
+  };
+  // A form route's request: a POST of a form, else refused before its handler runs.
+  const auto form_refusal = [&request]() -> std::optional<Reply> {
+    if (request.method != "POST") {
+      Reply reply = Reply::text(405, "method not allowed");
+      reply.headers.emplace_back("Allow", "POST");
+      return reply;
+    }
+    if (!is_form_content_type(request.content_type)) {
+      return refuse("content type must be application/x-www-form-urlencoded");
+    }
+    return std::nullopt;
+  };
   const bool reads = request.method == "GET" || request.method == "HEAD";
   try {
-    for (const Route& route : kFormRoutes) {
+    for (const auto& route : kFormRoutes) {
       if (request.path != route.path) continue;
-      if (request.method != "POST") {
-        Reply reply = Reply::text(405, "method not allowed");
-        reply.headers.emplace_back("Allow", "POST");
-        return reply;
-      }
-      if (!is_form_content_type(request.content_type)) {
-        return refuse("content type must be application/x-www-form-urlencoded");
-      }
+      if (auto refusal = form_refusal()) return std::move(*refusal);
       return (this->*route.handler)(request.body);
+    }
+    for (const auto& route : kDuelRoutes) {
+      if (request.path != route.path) continue;
+      if (auto refusal = form_refusal()) return std::move(*refusal);
+      return (duels_.*route.handler)(request.body);
     }
     if (!reads) {
       Reply reply = Reply::text(405, "method not allowed");
@@ -173,7 +138,8 @@ Reply GameService::handle(const Request& request) {
 bool GameService::needs_database(const Request& request) {
   static constexpr std::string_view kWritingPaths[] = {
       wire::paths::kRegisterRoom, wire::paths::kSaveAccount, wire::paths::kCreateAccount,
-      wire::paths::kSignIn,       wire::paths::kScore,
+      wire::paths::kSignIn,       wire::paths::kScore,       wire::paths::kDuelRecord,
+      wire::paths::kDuelResult,
   };
   if (request.method == "POST") {
     // A change waits for its commit, whatever the store.
@@ -289,17 +255,6 @@ Reply GameService::create_account(std::string_view body) {
 }
 
 // ---- Games-services ----
-
-namespace {
-
-void check_hex(const std::string& value, std::string_view field, std::size_t bytes) {
-  if (!decode_lowercase_hex(value, bytes)) {
-    throw Refusal{"bad " + std::string(field) + ": must be " + std::to_string(bytes * 2) +
-                  " lowercase hex digits"};
-  }
-}
-
-}  // namespace
 
 namespace {
 
@@ -477,10 +432,7 @@ Reply GameService::report_score(std::string_view body) {
   checked_name(name, fields::kName);
   const std::int64_t score_value =
       checked_number(score, fields::kScore, Sign::unsigned_only, 0, kInt64Max);
-  const auto counter_value = parse_unsigned_decimal(counter);
-  if (!counter_value || *counter_value == 0) {
-    throw Refusal{"bad counter: must be a decimal number of at least 1"};
-  }
+  const std::uint64_t counter_value = checked_counter(counter, fields::kCounter);
   check_hex(signature, fields::kSig, 64);
 
   // A name's key never changes once bound, so it may be read before the report is stored.
@@ -489,7 +441,7 @@ Reply GameService::report_score(std::string_view body) {
   if (!verify_signature(wire::scoreMessage(board, name, score, counter), signature, *key)) {
     return forbid("bad signature");
   }
-  switch (store_.record_score(board, name, score_value, *counter_value)) {
+  switch (store_.record_score(board, name, score_value, counter_value)) {
     case ScoreOutcome::accepted:
       return Reply::text(200, std::string(wire::answers::kScoreAccepted));
     case ScoreOutcome::stale_counter:

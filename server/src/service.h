@@ -1,5 +1,6 @@
 // The game server's endpoints: the online duel's rooms, the test accounts, the
-// games-services sign-in, leaderboard and account moves, and the public folder. Each request is
+// games-services sign-in, leaderboard and account moves, the recorded duels (duel_endpoints.h)
+// and the public folder. Each request is
 // validated completely before anything is stored; a refused one answers 400 with a
 // one-line reason; a request that meets a database that cannot be reached answers 503.
 // Thread-safe: the HTTP layer calls handle() from all its threads.
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "duel_endpoints.h"
 #include "player_list.h"
 #include "reply.h"
 #include "static_files.h"
@@ -31,10 +33,12 @@ class GameService {
   static constexpr std::int64_t kReportWindowSeconds = 3600;
 
   GameService(Store& store, StaticFiles files, PlayerList::Settings list_settings = {},
+              std::size_t duel_records_kept = DuelEndpoints::kRecordsKeptDefault,
               Clock clock = system_seconds)
       : store_(store),
         files_(std::move(files)),
         player_lists_(store, list_settings),
+        duels_(store, duel_records_kept),
         clock_(std::move(clock)) {}
 
   static std::int64_t system_seconds();
@@ -67,6 +71,7 @@ class GameService {
   Store& store_;
   StaticFiles files_;
   PlayerList player_lists_;
+  DuelEndpoints duels_;
   Clock clock_;
 };
 

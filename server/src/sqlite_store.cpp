@@ -85,6 +85,31 @@ CREATE TABLE reports (
 );
 CREATE INDEX reports_by_key ON reports (reporter_key, at);
 )sql",
+    // Recorded duels and their results. A record's place is its strength times 2^32 plus a
+    // random number drawn when it is kept (duel_matching.h): the index on places lists the
+    // records by strength, shuffled within each. Numbers are never used twice (AUTOINCREMENT),
+    // so that a result, kept once per record and player, never meets a later record under the
+    // number of a pruned one.
+    R"sql(
+CREATE TABLE duel_records (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  owner TEXT NOT NULL,
+  place INTEGER NOT NULL,
+  record TEXT NOT NULL
+);
+CREATE INDEX duel_records_by_place ON duel_records (place);
+CREATE INDEX duel_records_by_owner ON duel_records (owner, id);
+CREATE TABLE duel_results (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  record_id INTEGER NOT NULL,
+  owner TEXT NOT NULL,
+  player TEXT NOT NULL,
+  player_score INTEGER NOT NULL,
+  owner_score INTEGER NOT NULL,
+  UNIQUE (record_id, player)
+);
+CREATE INDEX duel_results_by_owner ON duel_results (owner, id);
+)sql",
 };
 
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
@@ -592,6 +617,48 @@ class SqliteSteps {
     return existing.text(0);
   }
 
+  std::int64_t insert_duel_record(std::string_view owner, std::int64_t place,
+                                  std::string_view text) {
+    Query insert(
+        writer_,
+        "INSERT INTO duel_records (owner, place, record) VALUES (?1, ?2, ?3) RETURNING id");
+    insert.bind(1, owner).bind(2, place).bind(3, text);
+    if (!insert.step()) throw StoreError("duel record insertion returned nothing");
+    const std::int64_t id = insert.int64(0);
+    insert.run();
+    return id;
+  }
+  void prune_duel_records(std::string_view owner, std::size_t keep) {
+    Query(writer_,
+          "DELETE FROM duel_records WHERE owner = ?1 AND id <= (SELECT id FROM duel_records"
+          " WHERE owner = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)")
+        .bind(1, owner)
+        .bind(2, static_cast<std::int64_t>(keep))
+        .run();
+  }
+  bool insert_duel_result(const DuelResultRow& result) {
+    Query insert(writer_,
+                 "INSERT INTO duel_results (record_id, owner, player, player_score, owner_score)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (record_id, player) DO NOTHING"
+                 " RETURNING id");
+    insert.bind(1, result.record_id)
+        .bind(2, result.owner)
+        .bind(3, result.player)
+        .bind(4, std::int64_t{result.player_score})
+        .bind(5, std::int64_t{result.owner_score});
+    const bool inserted = insert.step();
+    if (inserted) insert.run();
+    return inserted;
+  }
+  void prune_duel_results(std::string_view owner, std::size_t keep) {
+    Query(writer_,
+          "DELETE FROM duel_results WHERE owner = ?1 AND id <= (SELECT id FROM duel_results"
+          " WHERE owner = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)")
+        .bind(1, owner)
+        .bind(2, static_cast<std::int64_t>(keep))
+        .run();
+  }
+
  private:
   SqliteStore::Connection& writer_;
 };
@@ -777,6 +844,68 @@ Leaderboard SqliteStore::read_leaderboard(std::string_view board, std::string_vi
   }
   transaction.commit();
   return board_view;
+}
+
+// ---- Recorded duels ----
+
+DuelRecordKept SqliteStore::record_duel(std::string_view owner, std::int64_t place,
+                                        std::string_view text, std::uint64_t counter,
+                                        std::size_t keep) {
+  return write([&](Connection& writer) {
+    SqliteSteps steps(writer);
+    return decide_duel_record(steps, owner, place, text, counter, keep);
+  });
+}
+
+std::optional<DuelRecordRow> SqliteStore::find_duel_record(std::int64_t id) {
+  auto reader = lease_reader();
+  Query query(*reader, "SELECT id, owner, place, record FROM duel_records WHERE id = ?1");
+  query.bind(1, id);
+  if (!query.step()) return std::nullopt;
+  return DuelRecordRow{query.int64(0), query.text(1), query.int64(2), query.text(3)};
+}
+
+std::vector<DuelRecordRow> SqliteStore::find_duel_candidates(std::int64_t place,
+                                                             std::string_view asker,
+                                                             std::size_t each_side) {
+  auto reader = lease_reader();
+  // Two ranges of the index on places, one up and one down from the drawn place.
+  Query query(*reader,
+              "SELECT id, owner, place, record FROM (SELECT id, owner, place, record"
+              " FROM duel_records WHERE place >= ?1 AND owner <> ?2 ORDER BY place LIMIT ?3)"
+              " UNION ALL"
+              " SELECT id, owner, place, record FROM (SELECT id, owner, place, record"
+              " FROM duel_records WHERE place < ?1 AND owner <> ?2 ORDER BY place DESC LIMIT ?3)");
+  query.bind(1, place).bind(2, asker).bind(3, static_cast<std::int64_t>(each_side));
+  std::vector<DuelRecordRow> rows;
+  while (query.step()) {
+    rows.push_back({query.int64(0), query.text(1), query.int64(2), query.text(3)});
+  }
+  return rows;
+}
+
+DuelResultOutcome SqliteStore::record_duel_result(const DuelResultRow& result,
+                                                  std::uint64_t counter, std::size_t keep) {
+  return write([&](Connection& writer) {
+    SqliteSteps steps(writer);
+    return decide_duel_result(steps, result, counter, keep);
+  });
+}
+
+std::vector<DuelResultRow> SqliteStore::list_duel_results(std::string_view owner,
+                                                          std::int64_t since, std::size_t limit) {
+  auto reader = lease_reader();
+  Query query(*reader,
+              "SELECT id, record_id, owner, player, player_score, owner_score FROM"
+              " (SELECT id, record_id, owner, player, player_score, owner_score FROM duel_results"
+              " WHERE owner = ?1 AND id > ?2 ORDER BY id DESC LIMIT ?3) ORDER BY id");
+  query.bind(1, owner).bind(2, since).bind(3, static_cast<std::int64_t>(limit));
+  std::vector<DuelResultRow> rows;
+  while (query.step()) {
+    rows.push_back({query.int64(0), query.int64(1), query.text(2), query.text(3), query.int32(4),
+                    query.int32(5)});
+  }
+  return rows;
 }
 
 }  // namespace quillmere::server

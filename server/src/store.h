@@ -1,5 +1,6 @@
-// The server's storage: rooms of the online duel, the test accounts and the
-// games-services state (name bindings, report counters, best scores). Handlers talk only
+// The server's storage: rooms of the online duel, the test accounts, the
+// games-services state (name bindings, report counters, best scores) and the recorded duels
+// with their results. Handlers talk only
 // to this interface: SqliteStore keeps everything in one file beside one server,
 // PostgresStore in a database shared by several servers. Every method may be called from
 // several threads at once; a method that changes data returns only after the change is
@@ -87,6 +88,33 @@ struct Leaderboard {
   std::optional<LeaderboardEntry> own;  // rank and score of the asked name, if it has one
 };
 
+// A recorded duel as kept: its number, its player, its place (strength and a random number,
+// duel_matching.h) and its text (wire/duel_record.h). Kept records never change.
+struct DuelRecordRow {
+  std::int64_t id = 0;
+  std::string owner;
+  std::int64_t place = 0;
+  std::string text;
+};
+
+// A record accepted (its number) or refused by its counter, as a score report is.
+struct DuelRecordKept {
+  ScoreOutcome outcome;
+  std::int64_t id = 0;
+};
+
+// The result of a duel that `player` played against the record `record_id` of `owner`.
+struct DuelResultRow {
+  std::int64_t id = 0;  // its number; ignored when it is recorded
+  std::int64_t record_id = 0;
+  std::string owner;
+  std::string player;
+  std::int32_t player_score = 0;
+  std::int32_t owner_score = 0;
+};
+
+enum class DuelResultOutcome { accepted, stale_counter, not_bound, already_recorded };
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -145,6 +173,26 @@ class Store {
   // entry of `name`.
   virtual Leaderboard read_leaderboard(std::string_view board, std::string_view name,
                                        std::size_t limit) = 0;
+
+  // Recorded duels. A record is accepted, as a score report is, when `counter` exceeds the
+  // last accepted counter of `owner` (the same counter); it is then kept and only the `keep`
+  // latest records of `owner` stay.
+  virtual DuelRecordKept record_duel(std::string_view owner, std::int64_t place,
+                                     std::string_view text, std::uint64_t counter,
+                                     std::size_t keep) = 0;
+  virtual std::optional<DuelRecordRow> find_duel_record(std::int64_t id) = 0;
+  // The opponent query: up to `each_side` records of players other than `asker` from `place`
+  // up, and as many below it, nearest first, in one indexed read.
+  virtual std::vector<DuelRecordRow> find_duel_candidates(std::int64_t place,
+                                                          std::string_view asker,
+                                                          std::size_t each_side) = 0;
+  // Keeps a result once per player and record, with the counter rule of the records, and then
+  // only the `keep` latest results of the record's owner.
+  virtual DuelResultOutcome record_duel_result(const DuelResultRow& result, std::uint64_t counter,
+                                               std::size_t keep) = 0;
+  // The latest `limit` results of `owner`'s records numbered above `since`, oldest first.
+  virtual std::vector<DuelResultRow> list_duel_results(std::string_view owner, std::int64_t since,
+                                                       std::size_t limit) = 0;
 };
 
 }  // namespace quillmere::server

@@ -24,14 +24,23 @@ namespace quillmere::server {
 //   std::optional<std::int64_t> best(board, name)
 //   void set_best(board, name, score)  also marks the score as reached now, after every
 //       score reached before it (equal scores rank by that order)
+// The counter check of every signed change (score reports, duel records and results share
+// one counter per name): nothing when `counter` exceeds the last accepted one, else why not.
 template <typename Steps>
-ScoreOutcome decide_score(Steps& steps, std::string_view board, std::string_view name,
-                          std::int64_t score, std::uint64_t counter) {
+std::optional<ScoreOutcome> refuse_counter(Steps& steps, std::string_view name,
+                                           std::uint64_t counter) {
   const std::optional<std::string> stored = steps.last_counter(name);
   if (!stored) return ScoreOutcome::not_bound;
   const auto last = parse_unsigned_decimal(*stored);
   if (!last) throw StoreError("stored report counter is not a number");
   if (counter <= *last) return ScoreOutcome::stale_counter;
+  return std::nullopt;
+}
+
+template <typename Steps>
+ScoreOutcome decide_score(Steps& steps, std::string_view board, std::string_view name,
+                          std::int64_t score, std::uint64_t counter) {
+  if (const auto refused = refuse_counter(steps, name, counter)) return *refused;
   steps.set_counter(name, std::to_string(counter));
   const std::optional<std::int64_t> best = steps.best(board, name);
   if (!best || score > *best) steps.set_best(board, name, score);
@@ -51,6 +60,38 @@ Binding decide_binding(Steps& steps, std::string_view name, std::string_view fol
   // No row of this name: another name of the same folded form holds it.
   if (!bound) return Binding::other_key;
   return *bound == public_key_hex ? Binding::same_key : Binding::other_key;
+}
+
+// A recorded duel: accepted by the counter rule of the score reports, then kept, and the
+// owner's records beyond the `keep` latest pruned. `Steps` provides, beside the counter's:
+//   std::int64_t insert_duel_record(owner, place, text)  the new record's number
+//   void prune_duel_records(owner, keep)  drops all but the `keep` latest records of owner
+template <typename Steps>
+DuelRecordKept decide_duel_record(Steps& steps, std::string_view owner, std::int64_t place,
+                                  std::string_view text, std::uint64_t counter, std::size_t keep) {
+  if (const auto refused = refuse_counter(steps, owner, counter)) return {*refused, 0};
+  const std::int64_t id = steps.insert_duel_record(owner, place, text);
+  steps.prune_duel_records(owner, keep);
+  steps.set_counter(owner, std::to_string(counter));
+  return {ScoreOutcome::accepted, id};
+}
+
+// The result of a duel against a record: accepted by the same counter rule, once per player
+// and record (a second one changes nothing, not even the counter), and the owner's results
+// beyond the `keep` latest pruned. `Steps` provides, beside the counter's:
+//   bool insert_duel_result(result)  false when the player's result for the record is kept
+//   void prune_duel_results(owner, keep)
+template <typename Steps>
+DuelResultOutcome decide_duel_result(Steps& steps, const DuelResultRow& result,
+                                     std::uint64_t counter, std::size_t keep) {
+  if (const auto refused = refuse_counter(steps, result.player, counter)) {
+    return *refused == ScoreOutcome::stale_counter ? DuelResultOutcome::stale_counter
+                                                   : DuelResultOutcome::not_bound;
+  }
+  if (!steps.insert_duel_result(result)) return DuelResultOutcome::already_recorded;
+  steps.prune_duel_results(result.owner, keep);
+  steps.set_counter(result.player, std::to_string(counter));
+  return DuelResultOutcome::accepted;
 }
 
 }  // namespace quillmere::server

@@ -221,7 +221,7 @@ TEST_F(Storage, FileIsWalWithSchemaVersionAndSurvivesRestart) {
     if (!db.postgres()) {
       EXPECT_EQ(db.single("PRAGMA journal_mode"), "wal");
     }
-    EXPECT_EQ(db.single("SELECT version FROM schema_version"), "3");
+    EXPECT_EQ(db.single("SELECT version FROM schema_version"), "4");
     EXPECT_EQ(db.single("SELECT COUNT(*) FROM schema_version"), "1");
   }
   start();
@@ -232,7 +232,7 @@ TEST_F(Storage, FileIsWalWithSchemaVersionAndSurvivesRestart) {
   ASSERT_TRUE(interrupted);
   EXPECT_TRUE(WIFEXITED(*interrupted) && WEXITSTATUS(*interrupted) == 0) << "SIGINT stops cleanly";
   start();
-  EXPECT_EQ(Database(database()).single("SELECT version FROM schema_version"), "3")
+  EXPECT_EQ(Database(database()).single("SELECT version FROM schema_version"), "4")
       << "reopening does not migrate again";
 }
 

@@ -144,6 +144,20 @@ class RacingStore final : public server::Store {
     return {};
   }
   server::Leaderboard read_leaderboard(std::string_view, std::string_view, std::size_t) override { return {}; }
+  server::DuelRecordKept record_duel(std::string_view, std::int64_t, std::string_view, std::uint64_t,
+                                     std::size_t) override {
+    return {};
+  }
+  std::optional<server::DuelRecordRow> find_duel_record(std::int64_t) override { return {}; }
+  std::vector<server::DuelRecordRow> find_duel_candidates(std::int64_t, std::string_view, std::size_t) override {
+    return {};
+  }
+  server::DuelResultOutcome record_duel_result(const server::DuelResultRow&, std::uint64_t, std::size_t) override {
+    return {};
+  }
+  std::vector<server::DuelResultRow> list_duel_results(std::string_view, std::int64_t, std::size_t) override {
+    return {};
+  }
 
  private:
   server::SqliteStore store_;

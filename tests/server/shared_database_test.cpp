@@ -337,7 +337,7 @@ TEST(PostgresDown, AServerStartedWhileTheDatabaseIsDownAnswers503AndConnectsOnce
   ASSERT_TRUE(created && created->status == 200) << server.log();
   EXPECT_EQ(created->body, "created;1;");
   Database db(database);
-  EXPECT_EQ(db.single("SELECT version FROM schema_version"), "3");
+  EXPECT_EQ(db.single("SELECT version FROM schema_version"), "4");
 }
 
 TEST_F(PostgresServers, UnreachableDatabaseLeavesThePasswordOutOfTheLog) {

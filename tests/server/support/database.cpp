@@ -89,8 +89,8 @@ std::string Database::dump() {
     const char* order;
   };
   static constexpr Table kTables[] = {
-      {"schema_version", "version"}, {"rooms", "id"},           {"accounts", "name"},
-      {"players", "name"},           {"scores", "board, name"},
+      {"schema_version", "version"}, {"rooms", "id"},        {"accounts", "name"},   {"players", "name"},
+      {"scores", "board, name"},     {"duel_records", "id"}, {"duel_results", "id"},
   };
   std::string text;
   for (const Table& table : kTables) {
