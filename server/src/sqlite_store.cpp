@@ -329,7 +329,7 @@ void SqliteStore::submit(std::function<void(Connection&)> change) {
   if (stopping_) throw StoreError("store is closing");
   queue_.push_back(&job);
   queue_ready_.notify_one();
-  jobs_done_.wait(lock, [&] { return job.done; });
+  job.committed.wait(lock, [&] { return job.done; });
   if (job.error) std::rethrow_exception(job.error);
 }
 
@@ -349,10 +349,14 @@ void SqliteStore::run_writer() {
     }
     run_batch(batch);
     {
+      // Each caller is woken under the lock: once `done` is seen it may return and end
+      // its job, wake-up included.
       std::lock_guard lock(queue_mutex_);
-      for (WriteJob* job : batch) job->done = true;
+      for (WriteJob* job : batch) {
+        job->done = true;
+        job->committed.notify_one();
+      }
     }
-    jobs_done_.notify_all();
     batch.clear();
   }
 }

@@ -85,6 +85,9 @@ class SqliteStore final : public Store {
     std::function<void(Connection&)> run;
     std::exception_ptr error;
     bool done = false;
+    // Its caller's own wake-up: a committed batch wakes only the callers it holds, not
+    // every caller still waiting for a later batch.
+    std::condition_variable committed;
   };
 
   // Runs `change` on the writer connection inside the next batch and returns its result
@@ -113,7 +116,6 @@ class SqliteStore final : public Store {
 
   std::mutex queue_mutex_;
   std::condition_variable queue_ready_;
-  std::condition_variable jobs_done_;
   std::deque<WriteJob*> queue_;
   bool stopping_ = false;
   std::thread writer_thread_;

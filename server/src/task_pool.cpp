@@ -24,10 +24,14 @@ TaskPool::~TaskPool() {
 }
 
 void TaskPool::post(std::function<void()> task) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
-  }
+  std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(task));
+  wake_one();
+}
+
+void TaskPool::wake_one() {
+  if (waking_ > 0 || sleeping_ == 0) return;
+  ++waking_;
   work_ready_.notify_one();
 }
 
@@ -39,10 +43,20 @@ void TaskPool::finish() {
 void TaskPool::run() {
   std::unique_lock lock(mutex_);
   while (true) {
-    work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    while (!stopping_ && queue_.empty()) {
+      ++sleeping_;
+      work_ready_.wait(lock);
+      --sleeping_;
+      // Woken by a post or by another thread (or spuriously): either way this thread is
+      // back, and the next post may wake another.
+      if (waking_ > 0) --waking_;
+    }
     if (queue_.empty()) return;  // stopping, and nothing left to run
     std::function<void()> task = std::move(queue_.front());
     queue_.pop_front();
+    // More tasks are queued than this thread takes: the next sleeper is woken from here,
+    // not by the poster.
+    if (!queue_.empty()) wake_one();
     ++running_;
     lock.unlock();
     try {
