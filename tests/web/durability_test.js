@@ -10,19 +10,11 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 
-const { launch, phonePage } = require("./lib/browser");
+const { launch } = require("./lib/browser");
 const { ROOT, startServer } = require("./lib/server");
-const { Game } = require("./lib/game");
+const { openGame } = require("./lib/game");
 
 const SITE = process.env.QUILLMERE_WEB_SITE || path.join(ROOT, "build-web", "site");
-
-async function open(browser, origin) {
-  const page = await phonePage(browser);
-  await page.goto(`${origin}/`, { waitUntil: "load" });
-  const game = new Game(page);
-  await game.started();
-  return { page, game };
-}
 
 const KILLS = [
   {
@@ -54,7 +46,7 @@ describe("an acknowledged write outlives a killed tab", () => {
       const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quillmere-durable-"));
       let chrome = await launch({ profile });
       try {
-        const { page, game } = await open(chrome.browser, server.origin);
+        const { page, game } = await openGame(chrome.browser, server.origin);
         await game.chooseFirstLanguage(3);
         await game.startClassic(0);
         const before = await game.pref("AltinDeger");
@@ -64,7 +56,7 @@ describe("an acknowledged write outlives a killed tab", () => {
         assert.equal(earned, before + 2);
 
         chrome = await kill(chrome, page);
-        const again = await open(chrome.browser, server.origin);
+        const again = await openGame(chrome.browser, server.origin);
         assert.equal(await again.game.pref("AltinDeger"), earned);
         assert.equal(await again.game.pref("DilDeger"), 3);
       } finally {

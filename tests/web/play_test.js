@@ -12,9 +12,9 @@ const assert = require("node:assert/strict");
 const fs = require("fs");
 const path = require("path");
 
-const { launch, phonePage } = require("./lib/browser");
+const { launch } = require("./lib/browser");
 const { ROOT, startServer } = require("./lib/server");
-const { Game } = require("./lib/game");
+const { openGame } = require("./lib/game");
 
 const SITE = process.env.QUILLMERE_WEB_SITE || path.join(ROOT, "build-web", "site");
 const SHOTS = process.env.QUILLMERE_WEB_SHOTS || path.join(ROOT, "build-web", "shots");
@@ -42,11 +42,7 @@ describe("the web game on a phone", () => {
     fs.mkdirSync(SHOTS, { recursive: true });
     server = await startServer(SITE);
     chrome = await launch();
-    page = await phonePage(chrome.browser);
-    page.on("pageerror", (error) => pageErrors.push(String(error)));
-    await page.goto(`${server.origin}/`, { waitUntil: "load" });
-    game = new Game(page);
-    await game.started();
+    ({ page, game } = await openGame(chrome.browser, server.origin, { errors: pageErrors }));
   });
 
   after(async () => {

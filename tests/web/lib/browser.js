@@ -13,7 +13,9 @@ const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: tru
 const MOBILE_AGENT =
   "Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36";
 
-function chromiumArgs() {
+// `sound`: "free" lets a page start its sound without a tap (most tests: the game asks for the
+// tap, the browser need not); "after-tap" keeps a phone's rule, sound only after a gesture.
+function chromiumArgs({ sound = "free" } = {}) {
   const args = [
     // WebGL in software: no GPU on the test machines.
     "--use-angle=swiftshader",
@@ -24,8 +26,7 @@ function chromiumArgs() {
     "--disable-component-update",
     "--disable-sync",
     "--disable-features=Translate,MediaRouter,OptimizationHints",
-    // Sound may start without a tap in the test (a phone needs the tap; the game asks for it).
-    "--autoplay-policy=no-user-gesture-required",
+    sound === "after-tap" ? "--autoplay-policy=user-gesture-required" : "--autoplay-policy=no-user-gesture-required",
   ];
   // Chromium's sandbox cannot start as root; a normal user keeps it.
   if (typeof process.getuid === "function" && process.getuid() === 0) args.push("--no-sandbox");
@@ -33,14 +34,15 @@ function chromiumArgs() {
 }
 
 // A browser with a profile of its own (removed by close()). `profile` reuses a folder, so
-// that a second browser opens the first one's storage (the durability test).
-async function launch({ profile } = {}) {
+// that a second browser opens the first one's storage (the durability test); `sound` as in
+// chromiumArgs.
+async function launch({ profile, sound } = {}) {
   const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), "quillmere-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     userDataDir,
-    args: chromiumArgs(),
+    args: chromiumArgs({ sound }),
     defaultViewport: PHONE,
     protocolTimeout: 120000,
   });

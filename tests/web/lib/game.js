@@ -4,6 +4,8 @@
 // clock (so no test waits on the wall clock for a reveal or a countdown).
 "use strict";
 
+const { phonePage } = require("./browser");
+
 const CANVAS_W = 720;
 const CANVAS_H = 1280;
 
@@ -144,4 +146,16 @@ class Game {
   }
 }
 
-module.exports = { Game, GameError, CANVAS_W, CANVAS_H };
+// A phone's page of `browser` at `origin`, once the game has drawn its first screen. `errors`
+// collects the page's uncaught errors; `prepare(page)` runs before the page opens.
+async function openGame(browser, origin, { errors, prepare } = {}) {
+  const page = await phonePage(browser);
+  if (errors) page.on("pageerror", (error) => errors.push(String(error)));
+  if (prepare) await prepare(page);
+  await page.goto(`${origin}/`, { waitUntil: "load" });
+  const game = new Game(page);
+  await game.started();
+  return { page, game };
+}
+
+module.exports = { Game, GameError, openGame, CANVAS_W, CANVAS_H };
