@@ -925,6 +925,20 @@ constexpr float kScale = 0.625f;
 constexpr float kBar = 225.0f;
 constexpr int kWindowW = 900, kWindowH = 800;
 
+// The colour the window shows at a point of the canvas (none when it has no surface).
+Rgba shownOnCanvas(SDL_Window* w, float canvasX, float canvasY) {
+  SDL_Surface* s = SDL_GetWindowSurface(w);
+  if (!s) return Rgba{0, 0, 0, 0};
+  Uint32 v = 0;
+  std::memcpy(&v,
+              static_cast<const uint8_t*>(s->pixels) + static_cast<int>(canvasY * kScale) * s->pitch +
+                  static_cast<int>(kBar + canvasX * kScale) * s->format->BytesPerPixel,
+              std::min<int>(4, s->format->BytesPerPixel));
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+  return Rgba{r, g, b, 255};
+}
+
 class Counter : public engine::Component {
  public:
   const char* typeName() const override { return "Counter"; }
@@ -1242,19 +1256,7 @@ TEST_F(WindowTest, AScreenWhosePicturesAreNotInKeepsTheScreenBeforeUntilTheyAre)
   SDL_Window* w = nullptr;
   for (Uint32 id = 1; id < 1000 && !w; ++id) w = SDL_GetWindowFromID(id);
   ASSERT_NE(w, nullptr);
-  auto shown = [&](float canvasX, float canvasY) {
-    SDL_Surface* s = SDL_GetWindowSurface(w);
-    Rgba p{0, 0, 0, 0};
-    if (!s) return p;
-    Uint32 v = 0;
-    std::memcpy(&v,
-                static_cast<const uint8_t*>(s->pixels) + static_cast<int>(canvasY * kScale) * s->pitch +
-                    static_cast<int>(kBar + canvasX * kScale) * s->format->BytesPerPixel,
-                std::min<int>(4, s->format->BytesPerPixel));
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
-    return Rgba{r, g, b, 255};
-  };
+  auto shown = [&](float canvasX, float canvasY) { return shownOnCanvas(w, canvasX, canvasY); };
   box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
   backend->present(t.rt());
   ASSERT_TRUE(near(shown(200, 150), {255, 0, 0, 255})) << show(shown(200, 150));
@@ -1278,23 +1280,36 @@ TEST_F(WindowTest, AScreenWhosePicturesAreNotInKeepsTheScreenBeforeUntilTheyAre)
 }
 
 // A scene loaded after the window opened and before its first frame (a script's first `load`):
-// its pictures were not decoding early, so the first frames neither wait for them nor show the
-// screen without them; the first present comes once it is whole.
-TEST_F(WindowTest, TheFirstPresentWaitsForAScreenLoadedAfterTheWindowOpenedWithoutBlocking) {
+// its pictures and texts were not made early, and the first frame still shows it whole, with
+// its picture and its text: there is no screen before it to keep while they are made.
+TEST_F(WindowTest, TheFirstFrameShowsAScreenLoadedAfterTheWindowOpenedWhole) {
   backend.reset();
   int started = 0;
   auto options = testWindow(kWindowW, kWindowH);
   options.firstPresented = [&] { ++started; };
   backend = engine::makeWindowBackend(t.rt(), options);
   ASSERT_NE(backend, nullptr);
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id < 1000 && !w; ++id) w = SDL_GetWindowFromID(id);
+  ASSERT_NE(w, nullptr);
   Object& coin = t->create("Coin");
   coin.rect = {100, 100, 200, 200};
   coin.add<Image>("ui/coin", Color{1, 1, 1, 1});
+  label(t.rt(), "Label", {100, 600, 520, 120}, "Hello");
   backend->present(t.rt());
-  EXPECT_EQ(started, 0) << "its picture is still being decoded: nothing is presented yet";
-  ASSERT_TRUE(backend->writeScreenshot(t.rt(), t.dataDir() / "first.png"));  // waits for the picture
-  backend->present(t.rt());
-  EXPECT_EQ(started, 1);
+  EXPECT_EQ(started, 1) << "the first frame is presented";
+
+  const auto file = t.dataDir() / "first.png";
+  ASSERT_TRUE(backend->writeScreenshot(t.rt(), file));
+  auto p = Picture::load(file);
+  ASSERT_TRUE(p);
+  auto shownAt = [&](float canvasX, float canvasY) { return shownOnCanvas(w, canvasX, canvasY); };
+  EXPECT_FALSE(near(p->at(200, 200), kBackground, 24)) << "the shot has the picture";
+  EXPECT_TRUE(near(shownAt(200, 200), p->at(200, 200), 8))
+      << "the window shows it: " << show(shownAt(200, 200)) << " " << show(p->at(200, 200));
+  int lit = 0;
+  for (int x = 100; x < 620; x += 2) lit += near(shownAt(static_cast<float>(x), 660), kBackground, 24) ? 0 : 1;
+  EXPECT_GT(lit, 0) << "and the text";
 }
 
 TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {

@@ -96,6 +96,11 @@ class DesktopHost final : public Host {
     window.firstPresented = [sound = sound_] {
       if (sound) sound->start();
     };
+    // The first scene takes its first step, of no time, before the window opens: what its
+    // start asks for at once (a panel shown by a call of no delay, such as the name panel of
+    // a player without a name) is then on the screen whose pictures and texts the window makes
+    // on other threads while it opens, not left to the first frame's thread after it.
+    rt.tick(0.0);
     return openWindow(rt, window);
   }
 

@@ -366,15 +366,6 @@ TreeDrawer::~TreeDrawer() {
   if (plain_) SDL_DestroyTexture(plain_);
 }
 
-void TreeDrawer::warmUp() {
-  if (!plain_) return;
-  SDL_SetTextureColorMod(plain_, 255, 255, 255);
-  SDL_SetTextureAlphaMod(plain_, 128);
-  const SDL_FRect dot{0, 0, 1, 1};
-  SDL_RenderCopyF(renderer_, plain_, nullptr, &dot);
-  SDL_RenderFlush(renderer_);
-}
-
 size_t TreeDrawer::drawingStates() const {
   std::set<std::tuple<Uint32, int, int>> states;
   auto add = [&states](SDL_Texture* t) {
@@ -398,6 +389,21 @@ bool TreeDrawer::prepare(Runtime& runtime, float pixelsPerUnit) {
   uploadDecoded(false);
   for (Object* r : roots_) drawBranch(*r, pixelsPerUnit);
   return !leftOut_;
+}
+
+void TreeDrawer::prepareWhole(Runtime& runtime, float pixelsPerUnit) {
+  startPass(runtime, false);
+  decoder_->waitForAll();
+  uploadDecoded(true);
+  for (Object* r : roots_) drawBranch(*r, pixelsPerUnit);
+  if (decoder_->outstanding() == 0) return;
+  // Pictures this pass asked for (new ones, or larger copies of those it has): once they are
+  // in, the pass is made again with them.
+  decoder_->waitForAll();
+  uploadDecoded(true);
+  plan_.clear();
+  plainDrawn_ = filledDrawn_ = leftOut_ = false;
+  for (Object* r : roots_) drawBranch(*r, pixelsPerUnit);
 }
 
 bool TreeDrawer::preparedIsDrawn() const { return prepared_ && drawnValid_ && plan_ == drawn_; }
@@ -425,13 +431,7 @@ void TreeDrawer::startPass(Runtime& runtime, bool budgeted) {
 
 void TreeDrawer::draw(Runtime& runtime, float pixelsPerUnit, Drawing drawing) {
   if (drawing == Drawing::Complete) {
-    // First every picture and text the drawing shows is asked for, then it waits for them.
-    startPass(runtime, false);
-    for (Object* r : roots_) drawBranch(*r, pixelsPerUnit);
-    decoder_->waitForAll();
-    uploadDecoded(true);
-    plan_.clear();
-    for (Object* r : roots_) drawBranch(*r, pixelsPerUnit);
+    prepareWhole(runtime, pixelsPerUnit);
   } else if (!prepared_) {
     prepare(runtime, pixelsPerUnit);
   }

@@ -124,6 +124,10 @@ class TreeDrawer {
   // True when everything the tree shows is ready. A drawing AsReady that follows uses it (one
   // pass); a frame that is not drawn after all (the window keeps the screen before) leaves it.
   bool prepare(Runtime& runtime, float pixelsPerUnit);
+  // The same for a frame that must show the tree whole (the window's first, with nothing on
+  // the screen to keep meanwhile): every text is made and every picture waited for and
+  // uploaded, whatever the frame's share.
+  void prepareWhole(Runtime& runtime, float pixelsPerUnit);
   // True when the prepared drawing is exactly the last drawing AsReady (the same pictures and
   // texts at the same places and tints): what the window shows already. Then the window need
   // not draw it again, and keepDrawn() ends the pass instead of draw().
@@ -132,11 +136,6 @@ class TreeDrawer {
   // What the window shows is no longer the last drawing (it was resized or uncovered).
   void forgetDrawn() { drawnValid_ = false; }
   void setTextSecondsPerFrame(double seconds) { textSecondsPerFrame_ = seconds; }
-  // Draws the drawing state the tree uses once, into a pixel of the renderer's target, and
-  // flushes it: the renderer makes its drawing code for it now (while the first screen's
-  // pictures are still decoding, say) instead of in the first frame. The target is cleared
-  // before anything is shown on it.
-  void warmUp();
 
   // What the last pass made beside drawing (for the frame-time record): the texts it
   // rasterised and the decoded pictures it uploaded, and the seconds each took.

@@ -114,9 +114,6 @@ class WindowBackend : public Backend {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  // The drawing state is made before the first frame, while its pictures may still decode.
-  void warmUp() { drawer_->warmUp(); }
-
   void pollEvents(Runtime& runtime) override {
     if (frameTimes_) frameTimes_->frameStarts();
     if (pacer_) pacer_->frameStarts(FramePacer::Clock::now());
@@ -140,12 +137,12 @@ class WindowBackend : public Backend {
     float scale = 1.0f;
     SDL_RenderGetScale(renderer_, &scale, nullptr);
     const float pixelsPerUnit = scale > 0.0f ? scale : 1.0f;
-    // The first screen's pictures have been decoding since before the window was made: the
-    // first frame takes them as they are done. Whatever else the first screen shows (another
-    // scene loaded meanwhile, its texts) comes like any frame's, and nothing is presented
-    // until the first screen is whole (see holds()).
-    if (!presented_) drawer_->waitForPictures();
-    const bool ready = drawer_->prepare(runtime, pixelsPerUnit);
+    // The first screen's pictures and texts have been made since before the window was: the
+    // first frame waits for them, and makes whatever else it shows, so that it shows the
+    // first screen whole. Nothing is on the screen yet that a later frame could keep meanwhile.
+    bool ready = true;
+    if (presented_) ready = drawer_->prepare(runtime, pixelsPerUnit);
+    else drawer_->prepareWhole(runtime, pixelsPerUnit);
     reached(FrameTimes::Step::Prepared);
     if (frameTimes_)
       frameTimes_->did(
@@ -212,13 +209,10 @@ class WindowBackend : public Backend {
   }
 
  private:
-  // A frame never waits for a picture being decoded or for more texts than its share. While
-  // what the tree shows is not all ready, the screen shown before stays up (nothing is drawn
-  // or presented), for at most the options' holdSeconds: a player sees a new screen whole, a
-  // moment later, rather than filling in. Past that, frames show what is ready. Before the
-  // first present there is no screen to keep: the window waits for the first one whole, up to
-  // kFirstHoldSeconds.
-  static constexpr double kFirstHoldSeconds = 2.0;
+  // A frame after the first never waits for a picture being decoded or for more texts than
+  // its share. While what the tree shows is not all ready, the screen shown before stays up
+  // (nothing is drawn or presented), for at most the options' holdSeconds: a player sees a new
+  // screen whole, a moment later, rather than filling in. Past that, frames show what is ready.
   static constexpr int kBackgroundWaitMs = 100;
   bool holds(bool ready) {
     if (ready) {
@@ -227,8 +221,7 @@ class WindowBackend : public Backend {
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     if (holdingSince_ == 0) holdingSince_ = now;
-    const double limit = presented_ ? holdSeconds_ : std::max(holdSeconds_, kFirstHoldSeconds);
-    return static_cast<double>(now - holdingSince_) < limit * static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(now - holdingSince_) < holdSeconds_ * static_cast<double>(SDL_GetPerformanceFrequency());
   }
 
   void handle(Runtime& runtime, const SDL_Event& e) {
@@ -372,10 +365,8 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   if (pacing == Pacing::Window) SDL_RenderSetVSync(renderer, 0);
   std::unique_ptr<FrameTimes> frameTimes;
   if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log(), options.frameNote);
-  auto backend = std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), pacing,
-                                                 std::move(early));
-  backend->warmUp();
-  return backend;
+  return std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), pacing,
+                                         std::move(early));
 }
 
 }  // namespace engine
