@@ -52,7 +52,7 @@ void OnlineMod::RasgeleSoruSor() {
   setText(RakipAdiTxt, RasgeleRakip ? RasgeleRakip->KarakterAdi : std::string());
   setText(OyunSoruDurumTXT, std::to_string(SorumID + 1) + "/20");
   if (!SoruIDlistem.empty()) {
-    CevapListString = layoutList(RasgeleCevapIDNo);
+    CevapListString = playsRecord() ? recordedLetters_ : layoutList(RasgeleCevapIDNo);
     const questions::Sorular* soru = nullptr;
     if (SorumID >= 0 && SorumID < static_cast<int32_t>(SoruIDlistem.size()) && Datam)
       soru = Datam->IdleBul(SoruIDlistem[static_cast<size_t>(SorumID)]);
@@ -77,6 +77,8 @@ void OnlineMod::RasgeleSoruSor() {
   sure = kQuestionSeconds;
   // The question is shown: from now until its time is up, a tap answers it.
   questionOpen_ = true;
+  questionShownAt_ = runtime().time();
+  scheduleRecordedChoice();
   for (const auto& b : CevapButtonlar)
     if (engine::Button* button = b.get()) button->usable = !tikladim;
   setShown(timesUpBanner, false);
@@ -96,6 +98,8 @@ void OnlineMod::ClassicModCevapla(int32_t TiklananKonum) {
   setText(KarakterCevapTxt, "");
   setText(RakipCevapTxt, "");
   TikladigimKonums = TiklananKonum;
+  if (SorumID >= 0 && SorumID < kDuelQuestions)
+    ownChoices_[static_cast<size_t>(SorumID)] = {TiklananKonum, choiceTenths(runtime().time() - questionShownAt_)};
   for (const auto& b : CevapButtonlar)
     if (engine::Button* button = b.get()) button->usable = false;
 }
@@ -141,12 +145,17 @@ engine::Routine OnlineMod::SoruKonturolZaman() {
     if (engine::Button* button = b.get()) button->usable = false;
   // Said only when the player did not answer, over the counters, clear of the question.
   setShown(timesUpBanner, !tikladim);
-  RakipTiklananKonum = opponentPick(CevapListString,
-                                    SorumID >= 0 && SorumID < static_cast<int32_t>(RasgeleCevapListe.size())
-                                        ? RasgeleCevapListe[static_cast<size_t>(SorumID)]
-                                        : 1,
-                                    SorumID)
-                           .value_or(DogruCevapKonum);
+  // A recorded opponent's choice is its recorded one (none stays none); a generated one's
+  // comes from its pattern.
+  setShown(opponentChose, false);
+  RakipTiklananKonum = playsRecord()
+                           ? recordedPick()
+                           : opponentPick(CevapListString,
+                                          SorumID >= 0 && SorumID < static_cast<int32_t>(RasgeleCevapListe.size())
+                                              ? RasgeleCevapListe[static_cast<size_t>(SorumID)]
+                                              : 1,
+                                          SorumID)
+                                 .value_or(DogruCevapKonum);
   De = positionLetter(RakipTiklananKonum);
   std::optional<int32_t> oyuncu;
   if (tikladim) {
@@ -245,6 +254,7 @@ void OnlineMod::endDuel() {
   oyunuBitirdin = true;
   setShown(OyunSonu, true);
   stopAllRoutines();
+  sendRecords();
 }
 
 void OnlineMod::CevapButtonlarAC() {

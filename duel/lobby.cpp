@@ -1,6 +1,7 @@
 // OnlineMod's lobby (see online_mod.h): the opening of the scene, the avatar arrows, the
 // connectivity checks before the duel, the choice of the opponent from the server's player
-// list, the opponent's flag, avatar and answer pattern, and the five-second countdown.
+// list, the opponent's flag, avatar and answer pattern, and the five-second countdown. Where a
+// recorded game takes the opponent's place, see recorded_play.cpp.
 // Relies on: the persistent object (tag "DonTLoad") with the question bank, the signed-in
 // name, the platform's reachability flag, the stored preferences of keys/keys.h.
 #include <string>
@@ -25,9 +26,6 @@ namespace {
 constexpr int32_t kAvatarCount = 7;
 constexpr int32_t kFirstQuestion = 1;  // the pool: numbers 1..239 (240 and above are never asked)
 constexpr int32_t kLastQuestion = 239;
-
-std::string avatarSprite(int32_t n) { return "Dokumanlar/" + std::to_string(n); }
-std::string flagSprite(int32_t n) { return "Bayraklar/" + std::to_string(n); }
 
 }  // namespace
 
@@ -80,6 +78,8 @@ void OnlineMod::onStart() {
     rt.prefs().setInt(keys::TekSeferlikBilgi, 1);
     startRoutine(Insert_data());
   }
+  // How the player's own recorded games fared since the lobby last showed it.
+  startRoutine(askOwnResults(rt.prefs().getString(keys::DuelSonucGorulen)));
   oyunuBitirdin = false;
 }
 
@@ -163,6 +163,9 @@ void OnlineMod::RasgeleMod() {
     RasgeleRakipBulunduOlay();
   }
   rt.prefs().setInt(keys::SonRakipID, SonKalanID);
+  // Another player's recorded game near the player's strength, if the server has one before
+  // the opponent shows; the level results' total is that strength.
+  startRoutine(askForRecord(rt.prefs().getInt(keys::OyunToplamDogru)));
 }
 
 void OnlineMod::showOpponentObjects(bool shown) {
@@ -204,6 +207,7 @@ void OnlineMod::GecgelZaman() {
   showOpponentObjects(true);
   SoruOlustur();
   RasgeleCevapIDNo = runtime().random().range(0, 4);
+  decideOpponent();
   Gerizaman = 5;
   setText(GeriSayimTxt, "5");
   startRoutine(GeRiSayim());

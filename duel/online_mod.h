@@ -7,7 +7,13 @@
 //  - the lobby (lobby.cpp): the opening, the avatar choice, the connectivity checks before
 //    the duel, the choice of the simulated opponent and its answer pattern, the countdown;
 //  - the duel board (duel_board.cpp): twenty questions of 15 s each, the reveal of both
-//    answers, the scoring, the end with its gold, the pause rule.
+//    answers, the scoring, the end with its gold, the pause rule;
+//  - recorded games (recorded_play.cpp): when matching starts, the server is asked for another
+//    player's recorded game near the player's strength; one that arrives before the opponent
+//    is revealed is played back (its questions, its player's name, avatar and flag, its choices
+//    at their moments on letters drawn afresh), and anything else leaves the generated duel as
+//    it is. Every duel's end sends the player's own record, and a duel against a record its
+//    result; the selection panel shows how the player's own records fared since last looked.
 // Everything runs on the main loop; web requests complete in the background and resume their
 // routine there, so a silent or slow server never holds up a frame. The state lives as long
 // as the scene and is never stored on the device, apart from the preferences named below.
@@ -15,6 +21,7 @@
 // the signed-in name; the scene sets every screen reference.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,7 +30,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "duel/answer_lists.h"
 #include "duel/karekterler.h"
+#include "duel/recorded_duel.h"
 #include "engine/animator.h"
 #include "engine/component.h"
 #include "engine/object.h"
@@ -107,6 +116,11 @@ class OnlineMod : public engine::Component {
   engine::ObjRef KazndinTxt, RakipKazandiTxt, EsitlikTxt;   // the end panel's results
   engine::ObjRef timesUpBanner;                             // "Time's up!", at the reveal of an unanswered question
   engine::Ref<engine::Animator> Animat;                     // plays "Trivia" at every reveal
+  // Recorded games: which opponent the board shows (one of the two is shown from the reveal
+  // of the opponent), the sign that the recorded opponent has chosen (from that moment until
+  // the reveal), and the selection panel's line on the player's own records.
+  engine::ObjRef recordedLabel, simulatedLabel, opponentChose;
+  engine::Ref<engine::Text> ownResultsText;
 
   // ---- lobby (lobby.cpp)
   void RakipDegistirIleri();
@@ -151,6 +165,11 @@ class OnlineMod : public engine::Component {
   // The first entry of KarakterOnlineListem whose OdaAdi is `OdaAdi` (byte for byte), or none.
   std::optional<Karekterler> IdleBul(const std::string& OdaAdi) const;
 
+  // ---- recorded games (recorded_play.cpp)
+  // Whether this duel plays another player's recorded game; decided when the opponent shows.
+  bool playsRecord() const { return recorded_.has_value() && recordDecided_; }
+  const std::optional<RecordedOpponent>& recordedOpponent() const { return recorded_; }
+
   // The gold a finished duel adds: a draw and a win.
   static constexpr int32_t kDrawGold = 20;
   static constexpr int32_t kWinGold = 50;
@@ -178,11 +197,30 @@ class OnlineMod : public engine::Component {
   // The player's pick: the "You" marker beside it and a tint on it until the reveal.
   void markChosen(int32_t konum);
 
-  bool questionOpen_ = false;  // a question is shown and its time is running: answers count
+  bool questionOpen_ = false;   // a question is shown and its time is running: answers count
+  double questionShownAt_ = 0;  // the runtime's time when the current question showed
+
+  // Recorded games (recorded_play.cpp).
+  engine::Routine askForRecord(int32_t strength);
+  engine::Routine askOwnResults(std::string since);
+  // At the opponent's reveal: a record that has arrived becomes this duel.
+  void decideOpponent();
+  // The current question's opponent choice: shown at its moment, the position at the reveal.
+  void scheduleRecordedChoice();
+  int32_t recordedPick() const;
+  // At the duel's end: the player's record, and the result against a record.
+  void sendRecords();
+  std::optional<RecordedOpponent> recorded_;  // the record the server offered while matching
+  bool recordDecided_ = false;                // the opponent has shown: later offers are dropped
+  std::string recordedLetters_;               // the drawn right letters of a recorded duel
+  std::array<ReplayedChoice, kDuelQuestions> recordedChoices_{};
+  std::array<OwnChoice, kDuelQuestions> ownChoices_{};
 
   engine::WebRequest playerListRequest() const;
   engine::WebRequest registrationRequest() const;
   engine::WebRequest roomQueryRequest(const std::string& odaAdi) const;
+  engine::WebRequest opponentRecordRequest(int32_t strength) const;
+  engine::WebRequest ownResultsRequest(const std::string& since) const;
   // Posts a room query for `odaAdi`; the parsed row, or none when the answer is not a row.
   engine::Routine queryRoom(std::string odaAdi, std::optional<Karekterler>& row);
 };

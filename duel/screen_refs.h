@@ -3,6 +3,7 @@
 // objects still plays.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,10 @@ inline void setText(const engine::Ref<engine::Text>& t, std::string text) {
 inline void setSprite(const engine::Ref<engine::Image>& i, std::string sprite) {
   if (engine::Image* el = i.get()) el->sprite = std::move(sprite);
 }
+
+// The duel's pictures: avatar n (1..7) and flag n (1..4, language n - 1).
+inline std::string avatarSprite(int32_t n) { return "Dokumanlar/" + std::to_string(n); }
+inline std::string flagSprite(int32_t n) { return "Bayraklar/" + std::to_string(n); }
 
 inline std::string spriteOf(const engine::Ref<engine::Image>& i) {
   const engine::Image* el = i.get();

@@ -48,6 +48,9 @@ inline constexpr const char* URL = "URL";
 inline constexpr const char* HayattaEnIyi = "HayattaEnIyi";
 // int: 1 once the jokers have been offered with the line that says what each does and costs
 inline constexpr const char* JokerTanitildi = "JokerTanitildi";
+// string: the number of the last result of the player's recorded duels that the lobby showed
+// (decimal; empty before any)
+inline constexpr const char* DuelSonucGorulen = "DuelSonucGorulen";
 // int: the modes whose "how to play" card has been shown, one bit each (ModeCard below)
 inline constexpr const char* NasilOynanir = "NasilOynanir";
 

@@ -14,6 +14,8 @@
 //     RakipDegistirGeri, RakipDegistirIleri   the arrows
 //     InternetKonturol          the play control; its caption InternetKonturolTxt
 //     OyunGeriButton            back to "Mod"; its caption OyunGeriButtonTxt
+//     SonuclarTxt               how the player's recorded games fared since last looked (hidden
+//                               until the server lists one)
 //   RasgeleKatilPanel           matching, hidden until the play control
 //     RasgeleArka               its panel picture
 //     RasgeleKarakterImage, RasgeleKarakterBaryak, RasgeleKarakterTxt   the player
@@ -27,7 +29,10 @@
 //     KarakterKutu              KarakterImage, KarakterBaryak, KarakterAdiTxt, KarakterimToplamTxt,
 //                               KarakterCevapBaslik "You", KarakterCevapTxt (the player's letter)
 //     RakipKutu                 RakipImage, RakipBayrak, RakipAdiTxt, RakibimToplamTxt,
-//                               RakipCevapBaslik "Opponent", RakipCevapTxt (the opponent's letter)
+//                               RakipCevapBaslik "Opponent", RakipCevapTxt (the opponent's letter),
+//                               RakipCevapladi "Answered" (a recorded opponent has chosen)
+//     RakipKayitliTxt, RakipSimuleTxt   which opponent this is: a real player's recorded game,
+//                               or a simulated one (one shows from the opponent's reveal)
 //     OyunSoruDurumTXT          "n/20"
 //     SureText                  seconds left
 //     SoruArka                  the question's panel: SoruTxt, the question
@@ -116,6 +121,10 @@ void buildSelection(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, 
              onMod(ref, &duel::OnlineMod::InternetKonturol), 36);
   slotButton(slots, p, "OyunGeriButton", {210, 1080, 300, 110}, tid::kBack, "Back",
              onMod(ref, &duel::OnlineMod::OyunGeriButton));
+  // Between the panel and the back control: up to three lines, filled from the server's answer.
+  engine::Object& sonuclar = addText(p, "SonuclarTxt", {30, 918, 660, 150}, "", 28, kGold);
+  sonuclar.hide();
+  mod.ownResultsText = sonuclar.get<engine::Text>();
 }
 
 // One player's side of the matching panel; `x` is its left edge.
@@ -158,8 +167,8 @@ struct BoardSide {
   engine::Ref<engine::Text>& letter;
 };
 
-void buildBoardSide(SlotList& slots, engine::Object& board, const std::string& who, float x, int32_t captionId,
-                    const char* caption, BoardSide side) {
+engine::Object& buildBoardSide(SlotList& slots, engine::Object& board, const std::string& who, float x,
+                               int32_t captionId, const char* caption, BoardSide side) {
   engine::Object& kutu = addImage(board, who + "Kutu", {x, 100, 330, 250}, "", kShade);
   side.avatar = addImage(kutu, who + "Image", {14, 14, 110, 110}, "Dokumanlar/1").get<engine::Image>();
   side.flag = addImage(kutu, who + (who == "Karakter" ? "Baryak" : "Bayrak"), {26, 134, 86, 57}, "Bayraklar/1")
@@ -171,6 +180,7 @@ void buildBoardSide(SlotList& slots, engine::Object& board, const std::string& w
   addSlotText(slots, kutu, who + "CevapBaslik", {132, 140, 120, 44}, captionId, caption, 26, kDim);
   side.letter = addText(kutu, who + "CevapTxt", {252, 136, 64, 52}, "", 44, kSoftWhite).get<engine::Text>();
   side.letter->bold = true;
+  return kutu;
 }
 
 void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, const Mod& ref, AnswerButtons& answers) {
@@ -181,8 +191,23 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, cons
   buildBoardSide(
       slots, board, "Karakter", 20, tid::kYou, "You",
       {mod.KarakterImage, mod.KarakterBaryak, mod.KarakterAdiTxt, mod.KarakterimToplamTxt, mod.KarakterCevapTxt});
-  buildBoardSide(slots, board, "Rakip", 370, tid::kOpponent, "Opponent",
-                 {mod.RakipImage, mod.RakipBayrak, mod.RakipAdiTxt, mod.RakibimToplamTxt, mod.RakipCevapTxt});
+  engine::Object& rakipKutu =
+      buildBoardSide(slots, board, "Rakip", 370, tid::kOpponent, "Opponent",
+                     {mod.RakipImage, mod.RakipBayrak, mod.RakipAdiTxt, mod.RakibimToplamTxt, mod.RakipCevapTxt});
+  // Under the opponent's flag and letter: shown from the moment a recorded opponent chose.
+  engine::Object& chose = addImage(rakipKutu, "RakipCevapladi", {14, 198, 302, 44}, "", kNavy);
+  addSlotText(slots, chose, "RakipCevapladiTxt", {0, 0, 302, 44}, tid::kOpponentChose, "Answered", 28, kGold);
+  chose.hide();
+  mod.opponentChose = &chose;
+  // Over the two boxes: which opponent the board plays against.
+  engine::Object& kayitli = addSlotText(slots, board, "RakipKayitliTxt", {20, 36, 680, 56}, tid::kRecordedGame,
+                                        "A real player's recorded game", 30, kGold);
+  engine::Object& simule = addSlotText(slots, board, "RakipSimuleTxt", {20, 36, 680, 56}, tid::kSimulatedOpponent,
+                                       "Simulated opponent", 30, kDim);
+  kayitli.hide();
+  simule.hide();
+  mod.recordedLabel = &kayitli;
+  mod.simulatedLabel = &simule;
   mod.OyunSoruDurumTXT =
       addText(board, "OyunSoruDurumTXT", {40, 365, 300, 60}, "1/20", 40, kSoftWhite).get<engine::Text>();
   mod.SureText = addText(board, "SureText", {380, 355, 300, 80}, "15", 64, kGold).get<engine::Text>();

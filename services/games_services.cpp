@@ -18,6 +18,7 @@
 #include "services/recovery_code.h"
 #include "shell/table_text.h"
 #include "shell/text_ids.h"
+#include "wire/duel_record.h"
 #include "wire/forms.h"
 #include "wire/messages.h"
 #include "wire/paths.h"
@@ -305,18 +306,76 @@ void GamesServices::signOut() {
 
 // ---- score reports
 
+bool GamesServices::canReport(const std::string& what) {
+  auto fail = [&](const std::string& why) {
+    runtime().log().write("games: " + what + " not reported: " + why);
+    return false;
+  };
+  if (!active_ || !authenticated_) return fail("signed out");
+  if (!key_) return fail("no signing key");  // never so once signed in: a sign-in needs the key
+  return true;
+}
+
 void GamesServices::reportScore(int64_t score, const std::string& board, Done done) {
   auto fail = [&](const std::string& why) {
     if (!why.empty()) runtime().log().write("games: score not reported: " + why);
     finishLater(std::move(done), false);
   };
-  if (!active_ || !authenticated_) return fail("signed out");
+  if (!canReport("score")) return fail("");
   if (!isBoardId(board)) return fail("the leaderboard id is not 1 to 32 letters and digits");
   if (score < 0) return fail("a negative score");
   auto base = serverUrl("score report");
-  if (!base) return fail("");                // serverUrl says why
-  if (!key_) return fail("no signing key");  // never so once signed in: a sign-in needs the key
-  sendReport({std::move(*base), board, userName_, std::to_string(score)}, 0, false, std::move(done));
+  if (!base) return fail("");  // serverUrl says why
+  const std::string name = userName_, scoreText = std::to_string(score);
+  Report report{*base + std::string(wire::paths::kScore), "score",
+                [board, name, scoreText](const SigningKey& key, const std::string& counter) {
+                  return engine::FormFields{
+                      {wire::fields::kBoard, board},
+                      {wire::fields::kName, name},
+                      {wire::fields::kScore, scoreText},
+                      {wire::fields::kCounter, counter},
+                      {wire::fields::kSig, key.signHex(wire::scoreMessage(board, name, scoreText, counter))}};
+                },
+                [](const std::string& body) { return body == wire::answers::kScoreAccepted; }};
+  sendReport(std::move(report), 0, false, std::move(done));
+}
+
+void GamesServices::reportDuelRecord(const std::string& recordText, Done done) {
+  if (!canReport("duel record") || !runtime().online()) return finishLater(std::move(done), false);
+  auto base = serverUrl("duel record");
+  if (!base) return finishLater(std::move(done), false);
+  const std::string name = userName_;
+  Report report{*base + std::string(wire::paths::kDuelRecord), "duel record",
+                [name, recordText](const SigningKey& key, const std::string& counter) {
+                  return engine::FormFields{
+                      {wire::fields::kName, name},
+                      {wire::fields::kRecord, recordText},
+                      {wire::fields::kCounter, counter},
+                      {wire::fields::kSig, key.signHex(wire::duelRecordMessage(name, recordText, counter))}};
+                },
+                [](const std::string& body) { return wire::duel::readRecordKept(body).has_value(); }};
+  sendReport(std::move(report), 0, false, std::move(done));
+}
+
+void GamesServices::reportDuelResult(int64_t recordId, int32_t score, int32_t recordScore, Done done) {
+  if (!canReport("duel result") || !runtime().online()) return finishLater(std::move(done), false);
+  auto base = serverUrl("duel result");
+  if (!base) return finishLater(std::move(done), false);
+  const std::string name = userName_, id = std::to_string(recordId), mine = std::to_string(score),
+                    theirs = std::to_string(recordScore);
+  Report report{
+      *base + std::string(wire::paths::kDuelResult), "duel result " + mine + "-" + theirs,
+      [name, id, mine, theirs](const SigningKey& key, const std::string& counter) {
+        return engine::FormFields{
+            {wire::fields::kName, name},
+            {wire::fields::kRecord, id},
+            {wire::fields::kScore, mine},
+            {wire::fields::kRecordScore, theirs},
+            {wire::fields::kCounter, counter},
+            {wire::fields::kSig, key.signHex(wire::duelResultMessage(name, id, mine, theirs, counter))}};
+      },
+      [](const std::string& body) { return body == wire::duel::kResultKept || body == wire::duel::kResultExists; }};
+  sendReport(std::move(report), 0, false, std::move(done));
 }
 
 // The counter is taken on the file writer thread, after the counters taken before it, and is
@@ -340,27 +399,21 @@ void GamesServices::sendReport(Report report, uint64_t above, bool again, Done d
         if (!layer) return;
         if (!taken->note.empty()) layer->runtime().log().write(taken->note);
         if (!taken->counter) {
-          layer->runtime().log().write("games: score not reported: " + taken->error);
+          layer->runtime().log().write("games: " + report.what + " not reported: " + taken->error);
           return layer->finishLater(std::move(done), false);
         }
         const std::string counterText = std::to_string(*taken->counter);
-        engine::FormFields form{{wire::fields::kBoard, report.board},
-                                {wire::fields::kName, report.name},
-                                {wire::fields::kScore, report.score},
-                                {wire::fields::kCounter, counterText},
-                                {wire::fields::kSig, layer->key_->signHex(wire::scoreMessage(
-                                                         report.board, report.name, report.score, counterText))}};
-        layer->debug("games: score " + report.score + " on " + report.board + " (report " + counterText + ")");
+        engine::FormFields form = report.form(*layer->key_, counterText);
+        layer->debug("games: " + report.what + " (report " + counterText + ")");
         layer->startRoutine(layer->reportRoutine(std::move(report), std::move(form), again, std::move(done)));
       });
 }
 
 engine::Routine GamesServices::reportRoutine(Report report, engine::FormFields form, bool again, Done done) {
-  const std::string url = report.base + std::string(wire::paths::kScore);
-  debug("games: score report: POST " + url);
-  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(url, std::move(form)));
-  debug(answerLine("score report", answer));
-  const bool ok = answer.connected && answer.status == 200 && answer.body == wire::answers::kScoreAccepted;
+  debug("games: " + report.what + ": POST " + report.url);
+  const engine::WebResponse answer = co_await engine::fetch(engine::WebRequest::post(report.url, std::move(form)));
+  debug(answerLine(report.what, answer));
+  const bool ok = answer.connected && answer.status == 200 && report.accepted(answer.body);
   // A counter behind the server's (the counter file was lost, damaged or older than the
   // last report) is refused with the last one accepted; the report goes once more above it.
   // A last counter that leaves no room would lock the player out for good, so it is not
@@ -368,7 +421,7 @@ engine::Routine GamesServices::reportRoutine(Report report, engine::FormFields f
   const auto last = answer.status == 403 ? wire::answers::lastAcceptedCounter(answer.body) : std::nullopt;
   if (!ok && last && !again && *last < kCounterHintLimit) {
     runtime().log().write("games: the report counter was behind the game server's (" + std::to_string(*last) +
-                          "); the score is sent again above it");
+                          "); the " + report.what + " is sent again above it");
     sendReport(std::move(report), *last, true, std::move(done));
     co_return;
   }

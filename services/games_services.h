@@ -107,6 +107,15 @@ class GamesServices : public engine::Component {
   // score, or a counter that cannot be stored; otherwise success is the server's "ok".
   void reportScore(int64_t score, const std::string& board, Done done);
 
+  // Recorded duels, signed and countered as score reports are (wire/duel_record.h): the
+  // record of a duel the player finished (its text form), and the result of a duel the player
+  // played against another player's record `recordId`. Each fails at once while signed out or
+  // without a connection, and is then dropped: a duel opens only with a connection, and the
+  // next duel sends a record of its own. Success is the server's acceptance; a result the
+  // server holds already counts as sent.
+  void reportDuelRecord(const std::string& recordText, Done done);
+  void reportDuelResult(int64_t recordId, int32_t score, int32_t recordScore, Done done);
+
   // Shows the overlay and fills it with `board`'s top ten and the player's rank; while
   // signed out, offline or without an answer, the overlay says so.
   void showLeaderboard(const std::string& board);
@@ -119,11 +128,18 @@ class GamesServices : public engine::Component {
 
  private:
   engine::Routine signInRoutine(uint64_t attempt, std::string base, std::string name, Done done);
-  // One score report. `Report` holds what is signed but the counter; `above` is the server's
-  // last accepted counter when it refused the report once already.
+  // One signed report that carries the next counter (a score, a duel record, a duel result):
+  // where it goes, its form for a counter (signature included), and whether an answer's body
+  // accepts it. `above` is the server's last accepted counter when it refused the report
+  // once already.
   struct Report {
-    std::string base, board, name, score;
+    std::string url;
+    std::string what;  // for the log
+    std::function<engine::FormFields(const SigningKey& key, const std::string& counter)> form;
+    std::function<bool(const std::string& body)> accepted;
   };
+  // Whether a counted report can go out now; logs why not as "games: WHAT not reported: ...".
+  bool canReport(const std::string& what);
   void sendReport(Report report, uint64_t above, bool again, Done done);
   engine::Routine reportRoutine(Report report, engine::FormFields form, bool again, Done done);
   engine::Routine recoveryRoutine(std::string base, std::string name, std::string recoveryKeyHex);

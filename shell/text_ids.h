@@ -127,6 +127,16 @@ inline constexpr int32_t kYou = 143;              // "You": the player's choice 
 inline constexpr int32_t kBoth = 144;             // "Both": the marker of a choice both players made
 inline constexpr int32_t kGetReady = 145;         // "Get ready!": over the countdown
 inline constexpr int32_t kCheckConnection = 146;  // "Check your connection and try again."
+// Recorded games: the board's line on the opponent (another player's recorded game, or one the
+// game makes up), the sign that the recorded opponent has answered, and the selection panel's
+// lines on the player's own recorded games ({1} the other player, {2} the player's score, {3}
+// the other's).
+inline constexpr int32_t kRecordedGame = 147;       // "A real player's recorded game"
+inline constexpr int32_t kSimulatedOpponent = 148;  // "Simulated opponent"
+inline constexpr int32_t kOpponentChose = 149;      // "Answered": the recorded opponent chose
+inline constexpr int32_t kYourGameWon = 150;        // "{1} played your game: {2}-{3}, you won"
+inline constexpr int32_t kYourGameLost = 151;       // "{1} played your game: {2}-{3}, you lost"
+inline constexpr int32_t kYourGameDraw = 152;       // "{1} played your game: {2}-{3}, a draw"
 
 // ---- The player's name and account (the name panel, the recovery code, the settings)
 inline constexpr int32_t kNameTitle = 160;            // "Choose your player name": the name panel's title
@@ -274,6 +284,12 @@ inline constexpr int32_t kAll[] = {
     kBoth,
     kGetReady,
     kCheckConnection,
+    kRecordedGame,
+    kSimulatedOpponent,
+    kOpponentChose,
+    kYourGameWon,
+    kYourGameLost,
+    kYourGameDraw,
     kNameTitle,
     kNameHint,
     kNameInvalid,

@@ -38,11 +38,14 @@ TEST_F(LobbyTest, AFreshInstallationOpensWithAvatarOneTwentyDistinctQuestionsAnd
   EXPECT_EQ(m.MevcutKarakter->RasgeleSoruPaket, duel::questionPacket(m.SorulacakIDlist, m.RasgeCevapID));
   EXPECT_EQ(m.MevcutKarakter->Cevap, "0)0");
 
-  // The player list, then the one-time registration.
+  // The player list, then the one-time registration, then the results of the player's own
+  // recorded games.
   std::vector<std::string> urls;
   for (const auto& r : t.fakeWeb()->sent) urls.push_back(r.url);
-  EXPECT_EQ(urls.back(), url(duel::paths::kRegisterRoom));
-  EXPECT_EQ(urls[urls.size() - 2], url(duel::paths::kPlayerList));
+  ASSERT_GE(urls.size(), 3u);
+  EXPECT_EQ(urls.back(), url(wire::paths::kDuelResults));
+  EXPECT_EQ(urls[urls.size() - 2], url(duel::paths::kRegisterRoom));
+  EXPECT_EQ(urls[urls.size() - 3], url(duel::paths::kPlayerList));
   EXPECT_EQ(t->prefs().getInt(keys::TekSeferlikBilgi), 1);
 
   // The pause grace of the opening lasts 10 s.
@@ -50,11 +53,12 @@ TEST_F(LobbyTest, AFreshInstallationOpensWithAvatarOneTwentyDistinctQuestionsAnd
   t.advance(10.05);
   EXPECT_FALSE(mod().reklamGosteriliyor);
 
-  // A second opening asks for the list only.
+  // A second opening asks for the list and the results only.
   t.fakeWeb()->sent.clear();
   open();
-  ASSERT_EQ(t.fakeWeb()->sent.size(), 1u);
+  ASSERT_EQ(t.fakeWeb()->sent.size(), 2u);
   EXPECT_EQ(t.fakeWeb()->sent[0].url, url(duel::paths::kPlayerList));
+  EXPECT_EQ(t.fakeWeb()->sent[1].url, url(wire::paths::kDuelResults));
 }
 
 TEST_F(LobbyTest, TheArrowsCycleThroughTheSevenAvatarsAndStoreTheChoice) {
@@ -236,7 +240,8 @@ TEST_F(LobbyTest, WithTheServerDownThePlayControlSaysNoConnectionAndTryAgainFind
   const std::string list = url(duel::paths::kPlayerList);
   t.fakeWeb()->refuse(list);
   t.fakeWeb()->refuse(url(duel::paths::kRegisterRoom));
-  open();  // the player list and the registration fail to connect
+  t.fakeWeb()->refuse(url(wire::paths::kDuelResults));
+  open();  // the player list, the registration and the results fail to connect
   EXPECT_FALSE(t->reachable());
   press("InternetKonturol");
   EXPECT_TRUE(shown("InternetPanel")) << "no opponent is made up while the server cannot be reached";
@@ -253,6 +258,7 @@ TEST_F(LobbyTest, WithTheServerDownThePlayControlSaysNoConnectionAndTryAgainFind
 
   // The server back up: the next try opens the duel afresh.
   playerList("Bo;");
+  t.fakeWeb()->answer(url(wire::paths::kDuelResults), "");
   press("TekrarDeneInternet");
   t.frames(2);
   EXPECT_TRUE(t->reachable());

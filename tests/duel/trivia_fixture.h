@@ -19,6 +19,7 @@
 #include "scenes/scenes.h"
 #include "services/basit.h"
 #include "tests/support/test_runtime.h"
+#include "wire/duel_record.h"
 #include "wire/paths.h"
 
 namespace duel_test {
@@ -35,11 +36,14 @@ struct TriviaFixture : ::testing::Test {
     scenes::registerAll(t.rt());
     // With the fake web, the server is up: it refuses the sign-in (so the name is the test's),
     // takes the one-time registration (its answer is not read), lists no player until a test
-    // says otherwise and has no catalogue for "Mod".
+    // says otherwise, has no recorded game to offer and no result of the player's own, and has
+    // no catalogue for "Mod".
     if (auto* web = t.fakeWeb()) {
       web->answer("http://" + base + std::string(wire::paths::kSignIn), "", 403);
       web->answer(url(duel::paths::kRegisterRoom), "");
       web->answer(url(duel::paths::kPlayerList), "");
+      web->answer(url(wire::paths::kDuelOpponent), std::string(wire::duel::kNoOpponent));
+      web->answer(url(wire::paths::kDuelResults), "");
       web->answer(url(wire::paths::kOtherGames), "", 404);
     }
     t->prefs().setInt(keys::NasilOynanir, 15);  // every mode's "how to play" card seen before

@@ -13,7 +13,7 @@ void FakeWeb::answer(const std::string& url, std::string body, long status) {
   answers_[url] = {std::move(body), status};
 }
 
-void FakeWeb::send(engine::WebRequest request, Completion done) {
+engine::WebResponse FakeWeb::respond(const engine::WebRequest& request) const {
   engine::WebResponse r;
   auto it = answers_.find(request.url);
   if (it != answers_.end() && request.maxBodyBytes != 0 && it->second.body.size() > request.maxBodyBytes) {
@@ -26,8 +26,28 @@ void FakeWeb::send(engine::WebRequest request, Completion done) {
   } else {
     r.error = "Cannot connect to destination host";
   }
-  sent.push_back(std::move(request));
-  queue_.emplace_back(std::move(r), std::move(done));
+  return r;
+}
+
+void FakeWeb::send(engine::WebRequest request, Completion done) {
+  sent.push_back(request);
+  if (held_.contains(request.url)) {
+    waiting_.emplace_back(std::move(request), std::move(done));
+    return;
+  }
+  queue_.emplace_back(respond(request), std::move(done));
+}
+
+void FakeWeb::release(const std::string& url) {
+  held_.erase(url);
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->first.url != url) {
+      ++it;
+      continue;
+    }
+    queue_.emplace_back(respond(it->first), std::move(it->second));
+    it = waiting_.erase(it);
+  }
 }
 
 void FakeWeb::deliverCompleted() {

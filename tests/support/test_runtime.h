@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,10 +26,14 @@ class FakeWeb : public engine::WebClient {
   void answer(const std::string& url, std::string body, long status = 200);
   // Nothing listens there (any more): requests fail to connect.
   void refuse(const std::string& url) { answers_.erase(url); }
+  // A server that takes requests to `url` and says nothing: they stay in flight until
+  // release(url) answers them with what answer() holds then.
+  void hold(const std::string& url) { held_.insert(url); }
+  void release(const std::string& url);
   void send(engine::WebRequest request, Completion done) override;
   void deliverCompleted() override;
   bool waitIdle(double) override { return true; }
-  int inFlight() const override { return static_cast<int>(queue_.size()); }
+  int inFlight() const override { return static_cast<int>(queue_.size() + waiting_.size()); }
 
   std::vector<engine::WebRequest> sent;
 
@@ -39,6 +44,9 @@ class FakeWeb : public engine::WebClient {
   };
   std::map<std::string, Canned> answers_;
   std::vector<std::pair<engine::WebResponse, Completion>> queue_;
+  std::set<std::string> held_;
+  std::vector<std::pair<engine::WebRequest, Completion>> waiting_;  // held requests
+  engine::WebResponse respond(const engine::WebRequest& request) const;
 };
 
 struct TestRuntimeOptions {
