@@ -43,9 +43,8 @@ constexpr size_t kShownNameMax = 16 * 4;  // a player name: 16 letters of at mos
 
 // The stored number of the last result shown, as the server reads it: decimal, "0" before any.
 std::string sinceField(const std::string& stored) {
-  const bool digits = !stored.empty() && stored.size() <= 18 && std::all_of(stored.begin(), stored.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  const bool digits = !stored.empty() && stored.size() <= 18 &&
+                      std::all_of(stored.begin(), stored.end(), [](char c) { return c >= '0' && c <= '9'; });
   return digits ? stored : "0";
 }
 
@@ -54,7 +53,8 @@ std::string sinceField(const std::string& stored) {
 engine::WebRequest OnlineMod::opponentRecordRequest(int32_t strength) const {
   engine::WebRequest request = engine::WebRequest::post(
       paths::url(runtime().settings(), paths::kDuelOpponent),
-      {{fields::kName, KarakterAdi}, {fields::kStrength, std::to_string(std::clamp(strength, 0, wire::duel::kStrengthMax))}});
+      {{fields::kName, KarakterAdi},
+       {fields::kStrength, std::to_string(std::clamp(strength, 0, wire::duel::kStrengthMax))}});
   request.maxBodyBytes = kOfferMaxBytes;
   return request;
 }
@@ -147,10 +147,10 @@ void OnlineMod::sendRecords() {
   }
   std::array<int32_t, kDuelQuestions> asked{};
   std::copy(SoruIDlistem.begin(), SoruIDlistem.end(), asked.begin());
-  const wire::duel::Record own = ownRecord(
-      asked, CevapListString, ownChoices_, rt.prefs().getInt(keys::KaraktterIDM),
-      keys::languageIndex(rt.prefs().getInt(keys::DilDeger)) + 1,
-      std::clamp(rt.prefs().getInt(keys::OyunToplamDogru), 0, wire::duel::kStrengthMax));
+  const wire::duel::Record own =
+      ownRecord(asked, CevapListString, ownChoices_, rt.prefs().getInt(keys::KaraktterIDM),
+                keys::languageIndex(rt.prefs().getInt(keys::DilDeger)) + 1,
+                std::clamp(rt.prefs().getInt(keys::OyunToplamDogru), 0, wire::duel::kStrengthMax));
   if (const auto why = wire::duel::problem(own)) {
     // A choice quicker than a person reads, say: the server would refuse it.
     rt.log().write("OnlineMod: the duel's record is not sent: " + std::string(*why));

@@ -78,7 +78,8 @@ wire::duel::Record sampleRecord() {
 TEST(RecordedChoices, KeepTheirMomentsAndTheirScoreOnAnyLetters) {
   const wire::duel::Record record = sampleRecord();
   for (const std::array<int32_t, 20>& drawn :
-       {std::array<int32_t, 20>{}, std::array<int32_t, 20>{3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0}}) {
+       {std::array<int32_t, 20>{},
+        std::array<int32_t, 20>{3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0}}) {
     const auto choices = duel::replayedChoices(record, drawn);
     int32_t right = 0;
     for (size_t k = 0; k < choices.size(); ++k) {
@@ -342,14 +343,8 @@ struct Fallback : RecordedDuelTest, ::testing::WithParamInterface<Offer> {
     EXPECT_FALSE(mod().playsRecord());
     EXPECT_TRUE(shown("RakipSimuleTxt"));
     EXPECT_FALSE(shown("RakipKayitliTxt"));
-    return {mod().SoruIDlistem,
-            mod().RasgeleCevapListe,
-            mod().CevapListString,
-            text("RakipAdiTxt"),
-            sprite("RakipImage"),
-            sprite("RakipBayrak"),
-            mod().RasgeleCevapIDNo,
-            mod().RakipTiklananKonum};
+    return {mod().SoruIDlistem,   mod().RasgeleCevapListe, mod().CevapListString,  text("RakipAdiTxt"),
+            sprite("RakipImage"), sprite("RakipBayrak"),   mod().RasgeleCevapIDNo, mod().RakipTiklananKonum};
   }
 };
 
