@@ -254,7 +254,7 @@ void buildClassic(engine::Runtime& rt) {
                                         });
   if (card) gm.holdCountdown();
   if (engine::Object* report = reportPanelOf(rt)) gm.holdsReveal.push_back(report);
-  bindModeKeys(rt, answers, *end.replay, card);
+  bindModeKeys(rt, answers, *end.replay, {card});
 }
 
 }  // namespace scenes

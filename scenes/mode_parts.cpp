@@ -197,7 +197,8 @@ modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine:
   return out;
 }
 
-void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Object& replay, engine::Object* card) {
+void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Object& replay,
+                  std::initializer_list<engine::Object*> covers) {
   auto& keys = rt.create("Tuslar").add<KeyShortcuts>();
   constexpr engine::Key digits[] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3, engine::Key::Digit4};
   constexpr engine::Key letters[] = {engine::Key::A, engine::Key::B, engine::Key::C, engine::Key::D};
@@ -212,7 +213,8 @@ void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Obj
     if (auto* names = sistem->get<services::NamePanel>()) keys.modals.push_back(names->Panel);
   }
   if (engine::Object* report = reportPanelOf(rt)) keys.modals.push_back(report);
-  if (card) keys.modals.push_back(card);
+  for (engine::Object* cover : covers)
+    if (cover) keys.modals.push_back(cover);
 }
 
 engine::Object* buildHowToCard(engine::Runtime& rt, SlotList& slots, keys::ModeCard mode, int32_t title,

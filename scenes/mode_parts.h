@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,9 +159,10 @@ class ShownWhile : public engine::Component {
 };
 
 // The keys 1-4 and A-D press the answer buttons, Enter the replay button; nothing while the
-// persistent settings, name or report panel or `card` shows.
+// persistent settings, name or report panel or one of `covers` (cards, lists over the game;
+// null ones are left out) shows.
 void bindModeKeys(engine::Runtime& rt, const AnswerButtons& answers, engine::Object& replay,
-                  engine::Object* card = nullptr);
+                  std::initializer_list<engine::Object*> covers = {});
 
 // The one-screen "how to play" card of a mode, NasilOynanir at the root over the scene: the
 // mode's title (row `title`), its rules (row `rules`) and "Got it" (NasilOynanirTamam). It

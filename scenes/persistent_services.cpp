@@ -31,6 +31,8 @@
 //   ReportPanel             the report panel (ReportPanel; hidden until opened): ReportShade,
 //     ReportFill, ReportBack, ReportTitle, ReportQuestion, Reasons#0 .. #3 (chooseReason(i)),
 //     ReportNote (the typed note, over ReportNoteBack), ReportMessage, cancelReport, sendReport
+//     NoteKeyboard          the note's keyboard: NoteKeys#0 .. NoteKeys#59 (pressKey(i)),
+//                           noteCapitals ("ABC/abc"), noteSpace ("Space"), noteDelete ("Delete")
 //   BulVeAc:DonTLoad (persistent_shell.cpp) hidden while the leaderboard, the name, the code
 //     or the report panel shows
 //   in the settings panel AyarlarObje: SettingsNameLabel ("Player name"), SettingsName (the
@@ -49,6 +51,7 @@
 #include "services/ads.h"
 #include "services/basit.h"
 #include "services/games_services.h"
+#include "services/keyboard_keys.h"
 #include "services/name_panel.h"
 #include "services/report_panel.h"
 #include "shell/oyun_dil_ayar.h"
@@ -115,6 +118,39 @@ engine::Object& addPanelButton(engine::Object& sistem, engine::Object& parent, c
   return b;
 }
 
+// The names of an on-screen keyboard's objects: its holder, the keys (PREFIX#i), and the
+// capitals, space and delete controls.
+struct KeyboardNames {
+  const char* holder;
+  const char* key;
+  const char* capitals;
+  const char* space;
+  const char* erase;
+};
+
+// What a keyboard's controls call on its panel.
+struct KeyboardCalls {
+  std::function<void(int)> key;
+  std::function<void()> capitals, space, erase;
+};
+
+// An on-screen keyboard under `panel` at `top`, 640 x 490: ten keys a row in six rows, then
+// capitals, space and delete.
+engine::Object& buildKeyboard(engine::Object& sistem, engine::Object& panel, float top, const KeyboardNames& names,
+                              const KeyboardCalls& calls, std::vector<engine::ObjRef>& keys) {
+  namespace tid = shell::text_id;
+  engine::Object& holder = place(panel.createChild(names.holder), {20, top, 640, 490});
+  for (int i = 0; i < services::kKeyboardKeys; ++i) {
+    const engine::Rect r{static_cast<float>(i % 10) * 64.0f, static_cast<float>(i / 10) * 68.0f, 60, 62};
+    keys.push_back(&addPanelButton(sistem, holder, std::string(names.key) + "#" + std::to_string(i), r, -1,
+                                   [key = calls.key, i] { key(i); }));
+  }
+  addPanelButton(sistem, holder, names.capitals, {0, 420, 150, 70}, tid::kCapitals, calls.capitals, 30);
+  addPanelButton(sistem, holder, names.space, {160, 420, 300, 70}, tid::kSpace, calls.space, 30);
+  addPanelButton(sistem, holder, names.erase, {470, 420, 170, 70}, tid::kDelete, calls.erase, 30);
+  return holder;
+}
+
 void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
   namespace tid = shell::text_id;
   engine::Ref<services::NamePanel> p(&ad);
@@ -146,20 +182,13 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
     b.hide();
     ad.Offered.push_back(&b);
   }
-  engine::Object& keys = place(panel.createChild("Keyboard"), {20, 400, 640, 500});
-  ad.Keyboard = &keys;
-  for (int i = 0; i < services::NamePanel::kKeyCount; ++i) {
-    const engine::Rect r{static_cast<float>(i % 10) * 64.0f, static_cast<float>(i / 10) * 68.0f, 60, 62};
-    ad.Keys.push_back(&addPanelButton(sistem, keys, "Keys#" + std::to_string(i), r, -1, [p, i] {
-      if (auto* a = p.get()) a->pressKey(i);
-    }));
-  }
-  addPanelButton(sistem, keys, "switchCapitals", {0, 420, 150, 70}, tid::kCapitals,
-                 call(&services::NamePanel::switchCapitals), 30);
-  addPanelButton(sistem, keys, "typeSpace", {160, 420, 300, 70}, tid::kSpace, call(&services::NamePanel::typeSpace),
-                 30);
-  addPanelButton(sistem, keys, "deleteLast", {470, 420, 170, 70}, tid::kDelete, call(&services::NamePanel::deleteLast),
-                 30);
+  ad.Keyboard = &buildKeyboard(sistem, panel, 400, {"Keyboard", "Keys", "switchCapitals", "typeSpace", "deleteLast"},
+                               {[p](int i) {
+                                  if (auto* a = p.get()) a->pressKey(i);
+                                },
+                                call(&services::NamePanel::switchCapitals), call(&services::NamePanel::typeSpace),
+                                call(&services::NamePanel::deleteLast)},
+                               ad.Keys);
   ad.CodeSwitch = &addPanelButton(sistem, panel, "switchToCode", {60, 915, 560, 80}, -1,
                                   call(&services::NamePanel::switchToCode), 30);
   ad.CancelButton = &addPanelButton(sistem, panel, "cancel", {40, 1030, 290, 96}, tid::kCancel,
@@ -208,38 +237,47 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
 void buildReportPanel(engine::Object& sistem, services::ReportPanel& report) {
   namespace tid = shell::text_id;
   engine::Ref<services::ReportPanel> p(&report);
-  engine::Object& panel = place(sistem.createChild("ReportPanel"), {40, 220, 640, 820});
+  auto call = [p](void (services::ReportPanel::*op)()) {
+    return [p, op] {
+      if (auto* r = p.get()) (r->*op)();
+    };
+  };
+  // From the top: the title, the question, the reasons two by two, the note, the message, the
+  // keyboard, and cancel and send.
+  engine::Object& panel = place(sistem.createChild("ReportPanel"), {20, 60, 680, 1160});
   panel.hide();
   report.Panel = &panel;
   addPanelBacking(panel, "Report");
-  engine::Object& title = addText(panel, "ReportTitle", {30, 30, 580, 60}, "", 42, kGold);
+  engine::Object& title = addText(panel, "ReportTitle", {30, 24, 620, 62}, "", 42, kGold);
   title.get<engine::Text>()->bold = true;
   translateOnSistem(sistem, title, tid::kReportTitle);
-  report.QuestionLine = addText(panel, "ReportQuestion", {30, 100, 580, 44}, "", 30).get<engine::Text>();
+  report.QuestionLine = addText(panel, "ReportQuestion", {30, 90, 620, 44}, "", 30).get<engine::Text>();
   for (int i = 0; i < services::ReportPanel::kReasonCount; ++i) {
+    const engine::Rect r{30.0f + static_cast<float>(i % 2) * 315.0f, 142.0f + static_cast<float>(i / 2) * 82.0f, 305,
+                         74};
     report.Reasons.push_back(&addPanelButton(
-        sistem, panel, "Reasons#" + std::to_string(i), {60, 160.0f + static_cast<float>(i) * 88.0f, 520, 76},
-        tid::kReportReasons[i],
+        sistem, panel, "Reasons#" + std::to_string(i), r, tid::kReportReasons[i],
         [p, i] {
-          if (auto* r = p.get()) r->chooseReason(i);
+          if (auto* rp = p.get()) rp->chooseReason(i);
         },
-        32));
+        26));
   }
-  addImage(panel, "ReportNoteBack", {40, 520, 560, 90}, "", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
-  report.NoteText = addText(panel, "ReportNote", {50, 520, 540, 90}, "", 24).get<engine::Text>();
-  report.Message = addText(panel, "ReportMessage", {40, 616, 560, 70}, "", 24).get<engine::Text>();
-  addPanelButton(
-      sistem, panel, "cancelReport", {50, 700, 260, 90}, tid::kCancel,
-      [p] {
-        if (auto* r = p.get()) r->cancelReport();
-      },
-      36);
-  addPanelButton(
-      sistem, panel, "sendReport", {330, 700, 260, 90}, tid::kSend,
-      [p] {
-        if (auto* r = p.get()) r->sendReport();
-      },
-      36);
+  addImage(panel, "ReportNoteBack", {30, 312, 620, 128}, "", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
+  engine::Object& note = addText(panel, "ReportNote", {40, 316, 600, 120}, "", 26);
+  note.get<engine::Text>()->align = engine::Align::Left;
+  report.NoteText = note.get<engine::Text>();
+  report.Message = addText(panel, "ReportMessage", {30, 446, 620, 50}, "", 24).get<engine::Text>();
+  buildKeyboard(sistem, panel, 506, {"NoteKeyboard", "NoteKeys", "noteCapitals", "noteSpace", "noteDelete"},
+                {[p](int i) {
+                   if (auto* r = p.get()) r->pressKey(i);
+                 },
+                 call(&services::ReportPanel::switchCapitals), call(&services::ReportPanel::typeSpace),
+                 call(&services::ReportPanel::deleteLast)},
+                report.Keys);
+  addPanelButton(sistem, panel, "cancelReport", {40, 1030, 290, 96}, tid::kCancel,
+                 call(&services::ReportPanel::cancelReport), 36);
+  addPanelButton(sistem, panel, "sendReport", {350, 1030, 290, 96}, tid::kSend,
+                 call(&services::ReportPanel::sendReport), 36);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void buildSurvival(engine::Runtime& rt) {
   engine::Object* card =
       buildHowToCard(rt, kamera.Textler, keys::ModeCard::Survival, tid::kTitleSurvival, "Survival", tid::kHowSurvival);
   if (engine::Object* report = reportPanelOf(rt)) sm.holdsReveal.push_back(report);
-  bindModeKeys(rt, answers, *end.replay, card);
+  bindModeKeys(rt, answers, *end.replay, {card});
 }
 
 }  // namespace scenes

@@ -49,7 +49,12 @@
 //     OyunSonuBaslik            "Game over"
 //     KazndinTxt, RakipKazandiTxt, EsitlikTxt   the result objects (one shows)
 //     SkorBaslik "Score", SkorText the player's correct answers
-//     SahneTekrarYukle          play again (SahneTekrarYukleTxt); OyunGeriButton#1 back
+//     SahneTekrarYukle          play again (SahneTekrarYukleTxt); reportDuel "Report" (reportDuelTxt)
+//                               opens DuelQuestions; OyunGeriButton#1 back
+//   DuelQuestions               the duel's questions to report one, over the end panel (hidden):
+//     DuelQuestionsGolge, DuelQuestionsZemin, DuelQuestionsArka, DuelQuestionsBaslik
+//     DuelQuestions#0 … #19     "n. question" (DuelQuestionsTxt#i): opens the report panel for it
+//     hideDuelQuestions         "Close" (hideDuelQuestionsTxt)
 //   InternetPanel               no connection, hidden unless a check fails
 //     InternetGolge, InternetZemin, InternetArka   shade and panel
 //     InternetBaslik "No connection", InternetMesaj "Check your connection and try again."
@@ -66,6 +71,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "keys/keys.h"
+#include "questions/json_data_oku.h"
 #include "scenes/layout.h"
 #include "scenes/mode_parts.h"
 #include "scenes/scene_builders.h"
@@ -85,6 +91,38 @@ constexpr double kRevealSeconds = 1.2;  // how long the "Trivia" state shows its
 constexpr engine::Color kDim{0.70f, 0.72f, 0.80f, 1.0f};
 
 using Mod = engine::Ref<duel::OnlineMod>;
+
+// Fills the rows of the duel's question list while it shows: "n. question" for each question
+// of the duel, in the game language; rows without a question are hidden.
+class DuelQuestionRows : public engine::Component {
+ public:
+  DuelQuestionRows(Mod mod, std::vector<engine::ObjRef> rows) : mod_(std::move(mod)), rows_(std::move(rows)) {
+    enableHook(Hook::Frame);
+  }
+  const char* typeName() const override { return "DuelQuestionRows"; }
+
+ protected:
+  void onFrame(double) override {
+    const duel::OnlineMod* mod = mod_.get();
+    if (!mod || !object().shown()) return;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      engine::Object* row = rows_[i].get();
+      if (!row) continue;
+      const questions::Sorular* q =
+          i < mod->SoruIDlistem.size() && mod->Datam ? mod->Datam->IdleBul(mod->SoruIDlistem[i]) : nullptr;
+      row->setShown(q != nullptr);
+      if (!q || row->childCount() == 0) continue;
+      if (auto* t = row->child(0)->get<engine::Text>(); t) {
+        std::string line = std::to_string(i + 1) + ". " + q->SoruTxt;
+        if (t->text != line) t->text = std::move(line);
+      }
+    }
+  }
+
+ private:
+  Mod mod_;
+  std::vector<engine::ObjRef> rows_;
+};
 
 // A control that plays the click, then runs `op` on the controller.
 std::function<void()> onMod(const Mod& mod, void (duel::OnlineMod::*op)()) {
@@ -270,15 +308,52 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, cons
   mod.ButtonYanlis = kLookWrong;
 }
 
+// The duel's twenty questions, over the end panel, to choose the one to report: each row, its
+// number and its question in the game language, opens the report panel for it.
+engine::Object& buildQuestionList(engine::Runtime& rt, SlotList& slots, const Mod& ref) {
+  engine::Object& p = panel(rt, "DuelQuestions");
+  p.layer = 2;  // over the end panel
+  p.hide();
+  addImage(p, "DuelQuestionsGolge", kFull, "", kShade).add<engine::Button>();
+  addImage(p, "DuelQuestionsZemin", {30, 110, 660, 1060}, "", kNavy);
+  addImage(p, "DuelQuestionsArka", {20, 100, 680, 1080}, "ui/panel");
+  addSlotText(slots, p, "DuelQuestionsBaslik", {50, 120, 620, 60}, tid::kWhichQuestion,
+              "Which question do you want to report?", 36, kGold)
+      .get<engine::Text>()
+      ->bold = true;
+  std::vector<engine::ObjRef> rows;
+  for (int i = 0; i < duel::kDuelQuestions; ++i) {
+    engine::Object& row =
+        addImageButton(p, "DuelQuestions#" + std::to_string(i), {50, 190.0f + static_cast<float>(i) * 43.0f, 620, 40},
+                       "ui/button_normal", [ref, runtime = &rt, i] {
+                         shell::Sesler::SesOynat(shell::kSoundClick);
+                         const auto* m = ref.get();
+                         if (m && static_cast<size_t>(i) < m->SoruIDlistem.size())
+                           openReportPanel(*runtime, m->SoruIDlistem[static_cast<size_t>(i)]);
+                       });
+    addText(row, "DuelQuestionsTxt#" + std::to_string(i), {12, 0, 596, 40}, "", 20).get<engine::Text>()->align =
+        engine::Align::Left;
+    rows.push_back(&row);
+  }
+  engine::ObjRef self = &p;
+  slotButton(slots, p, "hideDuelQuestions", {210, 1070, 300, 90}, tid::kClose, "Close", [self] {
+    shell::Sesler::SesOynat(shell::kSoundClick);
+    if (self) self->hide();
+  });
+  // Shown with the questions asked, in the language of the moment.
+  p.add<DuelQuestionRows>(ref, std::move(rows));
+  return p;
+}
+
 engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, const Mod& ref) {
   engine::Object& p = panel(rt, "OyunSonu");
   p.layer = 1;  // over the board
   p.hide();
   mod.OyunSonu = &p;
   addImage(p, "OyunSonuGolge", kFull, "", kShade).add<engine::Button>();  // keeps taps off the board
-  addImage(p, "OyunSonuZemin", {70, 340, 580, 680}, "", kNavy);           // the board does not show through
-  addImage(p, "OyunSonuArka", {60, 330, 600, 700}, "ui/panel");
-  addSlotText(slots, p, "OyunSonuBaslik", {80, 370, 560, 70}, tid::kGameOver, "Game over", 50, kGold)
+  addImage(p, "OyunSonuZemin", {70, 300, 580, 780}, "", kNavy);           // the board does not show through
+  addImage(p, "OyunSonuArka", {60, 290, 600, 800}, "ui/panel");
+  addSlotText(slots, p, "OyunSonuBaslik", {80, 330, 560, 70}, tid::kGameOver, "Game over", 50, kGold)
       .get<engine::Text>()
       ->bold = true;
   engine::Object* results[3] = {};
@@ -288,18 +363,23 @@ engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& 
   const engine::Color colors[] = {{0.40f, 0.85f, 0.50f, 1.0f}, {0.95f, 0.45f, 0.40f, 1.0f}, kSoftWhite};
   for (int i = 0; i < 3; ++i) {
     // One line in every language ("Vous avez gagné !").
-    results[i] = &addSlotText(slots, p, names[i], {80, 460, 560, 100}, ids[i], english[i], 52, colors[i]);
+    results[i] = &addSlotText(slots, p, names[i], {80, 414, 560, 100}, ids[i], english[i], 52, colors[i]);
     results[i]->get<engine::Text>()->bold = true;
     results[i]->hide();
   }
   mod.KazndinTxt = results[0];
   mod.RakipKazandiTxt = results[1];
   mod.EsitlikTxt = results[2];
-  addSlotText(slots, p, "SkorBaslik", {80, 580, 560, 50}, tid::kScore, "Score", 36, kDim);
-  mod.SkorText = addText(p, "SkorText", {80, 630, 560, 100}, "0", 80, kGold).get<engine::Text>();
-  engine::Object& replay = slotButton(slots, p, "SahneTekrarYukle", {130, 770, 460, 120}, tid::kPlayAgain, "Play again",
+  addSlotText(slots, p, "SkorBaslik", {80, 526, 560, 50}, tid::kScore, "Score", 36, kDim);
+  mod.SkorText = addText(p, "SkorText", {80, 576, 560, 100}, "0", 80, kGold).get<engine::Text>();
+  engine::Object& replay = slotButton(slots, p, "SahneTekrarYukle", {130, 700, 460, 120}, tid::kPlayAgain, "Play again",
                                       onMod(ref, &duel::OnlineMod::SahneTekrarYukle));
-  slotButton(slots, p, "OyunGeriButton#1", {210, 910, 300, 100}, tid::kBack, "Back",
+  engine::ObjRef list = &buildQuestionList(rt, slots, ref);
+  slotButton(slots, p, "reportDuel", {130, 840, 460, 100}, tid::kReport, "Report", [list] {
+    shell::Sesler::SesOynat(shell::kSoundClick);
+    if (list) list->show();
+  });
+  slotButton(slots, p, "OyunGeriButton#1", {210, 960, 300, 100}, tid::kBack, "Back",
              onMod(ref, &duel::OnlineMod::OyunGeriButton));
   return replay;
 }
@@ -337,7 +417,7 @@ void buildTrivia(engine::Runtime& rt) {
   buildNoConnection(rt, kamera.Textler, mod, ref);
   engine::Object* card =
       buildHowToCard(rt, kamera.Textler, keys::ModeCard::Duel, tid::kTitleTrivia, "Online Duel", tid::kHowDuel);
-  bindModeKeys(rt, answers, replay, card);
+  bindModeKeys(rt, answers, replay, {card, rt.findByName("DuelQuestions")});
 }
 
 }  // namespace scenes

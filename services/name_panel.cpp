@@ -4,7 +4,6 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <array>
 
 #include "engine/input.h"
 #include "engine/object.h"
@@ -12,6 +11,7 @@
 #include "keys/keys.h"
 #include "services/basit.h"
 #include "services/games_services.h"
+#include "services/keyboard_keys.h"
 #include "services/recovery_code.h"
 #include "shell/oyun_dil_ayar.h"
 #include "shell/sesler.h"
@@ -26,42 +26,8 @@ namespace {
 
 namespace tid = shell::text_id;
 
-// The letters of each game language's keyboard, capitals and small letters in the same
-// order (Turkish pairs I with ı and İ with i).
-struct Letters {
-  const char* upper;
-  const char* lower;
-};
-constexpr std::array<Letters, shell::kLanguageCount> kLetters{{
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"},
-    {"ABCDEFGHIJKLMNÑOPQRSTUVWXYZÁÉÍÓÚÜ", "abcdefghijklmnñopqrstuvwxyzáéíóúü"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZÀÂÆÇÉÈÊËÎÏÔŒÙÛÜŸ", "abcdefghijklmnopqrstuvwxyzàâæçéèêëîïôœùûüÿ"},
-    {"ABCÇDEFGĞHIİJKLMNOÖPQRSŞTUÜVWXYZ", "abcçdefgğhıijklmnoöpqrsştuüvwxyz"},
-}};
-constexpr const char* kSigns = "0123456789_-";
-
-std::vector<std::string> characters(std::string_view text) {
-  std::vector<std::string> out;
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t start = pos;
-    if (!wire::decodeUtf8(text, pos)) break;
-    out.emplace_back(text.substr(start, pos - start));
-  }
-  return out;
-}
-
-size_t countCharacters(std::string_view text) { return characters(text).size(); }
-
 void setShown(engine::ObjRef& o, bool shown) {
   if (engine::Object* obj = o.get()) shown ? obj->show() : obj->hide();
-}
-
-void setLabel(engine::ObjRef& o, const std::string& text) {
-  engine::Object* obj = o.get();
-  if (!obj) return;
-  engine::Text* t = obj->get<engine::Text>();
-  if (!t && obj->childCount() > 0) t = obj->child(0)->get<engine::Text>();
-  if (t) t->text = text;
 }
 
 int32_t languageOf(engine::Runtime& rt) {
@@ -125,7 +91,7 @@ void NamePanel::show(Mode mode, std::string box, bool suggested, bool cancellabl
   setShown(CancelButton, cancellable);
   setShown(CodeSwitch, mode != Mode::Done);
   setShown(Keyboard, mode != Mode::Done);
-  setLabel(CodeSwitch, shell::tableText(object(), mode == Mode::Code ? tid::kBack : tid::kHaveCode));
+  setCaption(CodeSwitch, shell::tableText(object(), mode == Mode::Code ? tid::kBack : tid::kHaveCode));
   if (auto* t = NameTitle.get())
     t->text = shell::tableText(object(), mode == Mode::Name   ? tid::kNameTitle
                                          : mode == Mode::Code ? tid::kEnterCode
@@ -135,7 +101,7 @@ void NamePanel::show(Mode mode, std::string box, bool suggested, bool cancellabl
   else setMessage(-1);
   for (size_t i = 0; i < Offered.size(); ++i) {
     setShown(Offered[i], i < offered_.size());
-    if (i < offered_.size()) setLabel(Offered[i], offered_[i]);
+    if (i < offered_.size()) setCaption(Offered[i], offered_[i]);
   }
   layKeys();
   showBox();
@@ -167,14 +133,9 @@ void NamePanel::layKeys() {
   if (mode_ == Mode::Code) {
     for (char c : kRecoveryAlphabet) keys_.emplace_back(1, c);
   } else {
-    const Letters& letters = kLetters[static_cast<size_t>(languageOf(runtime()))];
-    keys_ = characters(capitals_ ? letters.upper : letters.lower);
-    for (auto& sign : characters(kSigns)) keys_.push_back(sign);
+    keys_ = keyboardKeys(languageOf(runtime()), capitals_, KeySigns::Name);
   }
-  for (size_t i = 0; i < Keys.size(); ++i) {
-    setShown(Keys[i], i < keys_.size());
-    setLabel(Keys[i], i < keys_.size() ? keys_[i] : std::string());
-  }
+  showKeys(Keys, keys_);
 }
 
 bool NamePanel::takes(char32_t c) const {
@@ -197,7 +158,7 @@ void NamePanel::type(const std::string& utf8) {
       // Stored as the code's own symbols: a typed "o" is the digit 0, and so on.
       const auto symbol = readRecoveryCode(std::string(20, ch[0]));
       if (symbol && box_.size() < kRecoverySymbols) box_.push_back((*symbol)[0]);
-    } else if (countCharacters(box_) < wire::kPlayerNameMax) {
+    } else if (characters(box_).size() < wire::kPlayerNameMax) {
       box_ += ch;
     }
   }
@@ -227,8 +188,7 @@ void NamePanel::deleteLast() {
   if (mode_ == Mode::Code) {
     if (!box_.empty()) box_.pop_back();
   } else {
-    auto chars = characters(box_);
-    if (!chars.empty()) box_.resize(box_.size() - chars.back().size());
+    box_ = withoutLastCharacter(box_);
   }
   showBox();
 }

@@ -5,12 +5,12 @@
 #include "engine/runtime.h"
 #include "keys/keys.h"
 #include "services/games_services.h"
+#include "services/keyboard_keys.h"
 #include "services/report_queue.h"
 #include "shell/sesler.h"
 #include "shell/table_text.h"
 #include "shell/text_ids.h"
 #include "wire/messages.h"
-#include "wire/utf8.h"
 
 namespace services {
 
@@ -32,6 +32,8 @@ void ReportPanel::openReport(int32_t number) {
   language_ = language >= 0 && language <= 3 ? language : 0;
   reason_ = -1;
   note_.clear();
+  capitals_ = true;
+  layKeys();
   if (auto* t = QuestionLine.get())
     t->text = shell::tableText(object(), tid::kQuestionNumber) + " " + std::to_string(number);
   if (auto* t = NoteText.get()) t->text.clear();
@@ -69,27 +71,43 @@ void ReportPanel::cancelReport() {
   if (engine::Object* p = Panel.get()) p->hide();
 }
 
+void ReportPanel::layKeys() { showKeys(Keys, keys_ = keyboardKeys(language_, capitals_, KeySigns::Note)); }
+
+void ReportPanel::type(const std::string& utf8) {
+  if (utf8.empty()) return;
+  note_ = reportText(note_ + utf8);
+  if (auto* t = NoteText.get()) t->text = note_;
+}
+
+void ReportPanel::pressKey(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return;
+  shell::Sesler::SesOynat(shell::kSoundClick);
+  type(keys_[static_cast<size_t>(index)]);
+  if (capitals_) {
+    capitals_ = false;
+    layKeys();
+  }
+}
+
+// Space, delete and capitals are silent, as on the name panel's keyboard.
+void ReportPanel::switchCapitals() {
+  capitals_ = !capitals_;
+  layKeys();
+}
+
+void ReportPanel::typeSpace() { type(" "); }
+
+void ReportPanel::deleteLast() {
+  note_ = withoutLastCharacter(note_);
+  if (auto* t = NoteText.get()) t->text = note_;
+}
+
 void ReportPanel::onFrame(double) {
   engine::Object* p = Panel.get();
   if (!p || !p->shown()) return;
   const engine::Input& input = runtime().input();
-  bool changed = false;
-  if (!input.typed().empty()) {
-    note_ = reportText(note_ + input.typed());
-    changed = true;
-  }
-  if (input.wentDown(engine::Key::Backspace) && !note_.empty()) {
-    // The last whole character goes.
-    size_t last = 0;
-    for (size_t pos = 0; pos < note_.size();) {
-      last = pos;
-      if (!wire::decodeUtf8(note_, pos)) break;
-    }
-    note_.resize(last);
-    changed = true;
-  }
-  if (changed)
-    if (auto* t = NoteText.get()) t->text = note_;
+  type(input.typed());
+  if (input.wentDown(engine::Key::Backspace)) deleteLast();
 }
 
 }  // namespace services

@@ -1,6 +1,7 @@
 // ReportPanel: the panel on the persistent object where a player reports a wrong or badly
 // written question: a reason (wrong answer, spelling or grammar, translation, other) and an
-// optional text of at most 200 characters typed on the keyboard. The report (question
+// optional text of at most 200 characters typed on the panel's keyboard (the letters of the
+// game language, digits and punctuation) or on a physical one. The report (question
 // number, the game language, reason, text, the game's version) goes to the games-services
 // layer on the same object, which signs it, queues it on disk and sends it.
 #pragma once
@@ -24,12 +25,13 @@ class ReportPanel : public engine::Component {
   const char* typeName() const override { return "ReportPanel"; }
 
   // Built by the scene: the panel's root, the line naming the question, the reason buttons
-  // (in the order of wire::kReportReasons), the typed text and the message line.
+  // (in the order of wire::kReportReasons), the typed text, the message line and the keys.
   engine::ObjRef Panel;
   engine::Ref<engine::Text> QuestionLine;
   std::vector<engine::ObjRef> Reasons;
   engine::Ref<engine::Text> NoteText;
   engine::Ref<engine::Text> Message;
+  std::vector<engine::ObjRef> Keys;
 
   // Opens the panel for question `number` in the current game language.
   void openReport(int32_t number);
@@ -37,16 +39,27 @@ class ReportPanel : public engine::Component {
   void sendReport();
   void cancelReport();
 
+  // The keyboard's controls. The note starts with a capital; the keys turn to small letters
+  // after it, as a phone's keyboard does, until capitals are switched on again.
+  void pressKey(int index);
+  void switchCapitals();
+  void typeSpace();
+  void deleteLast();
+
  protected:
   void onFrame(double dt) override;
 
  private:
   void showReasons();
+  void layKeys();
+  void type(const std::string& utf8);
 
   int32_t question_ = 0;
   int32_t language_ = 0;
-  int reason_ = -1;   // none chosen yet
-  std::string note_;  // what the player typed
+  int reason_ = -1;                // none chosen yet
+  std::string note_;               // what the player typed
+  bool capitals_ = true;           // the keys show capitals
+  std::vector<std::string> keys_;  // each key's character, as shown
 };
 
 }  // namespace services

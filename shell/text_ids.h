@@ -181,6 +181,7 @@ inline constexpr int32_t kReportNoteHint = 207;     // "Type a note if you like 
 inline constexpr int32_t kChooseReason = 208;       // "Choose a reason first."
 inline constexpr int32_t kReportThanks = 209;       // "Thank you! Your report will reach the editors."
 inline constexpr int32_t kSend = 210;               // "Send"
+inline constexpr int32_t kWhichQuestion = 211;      // "Which question do you want to report?": the duel's list
 
 // Every id above, in order.
 inline constexpr int32_t kAll[] = {
@@ -328,6 +329,7 @@ inline constexpr int32_t kAll[] = {
     kChooseReason,
     kReportThanks,
     kSend,
+    kWhichQuestion,
 };
 
 // The report panel's reasons, in the order of the reasons on the wire.

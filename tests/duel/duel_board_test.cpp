@@ -9,7 +9,9 @@
 
 #include "duel/answer_lists.h"
 #include "engine/animator.h"
+#include "engine/input.h"
 #include "progress/altin_veri.h"
+#include "questions/json_data_oku.h"
 #include "shell/persistence.h"
 #include "tests/duel/trivia_fixture.h"
 
@@ -261,6 +263,34 @@ TEST_F(DuelBoardTest, ALostConnectionHidesTheBoardWhileTheDuelGoesOnAndTheBoardC
   EXPECT_TRUE(shown("SoruSistemi"));
   runTo(shownAt + 18.7);
   EXPECT_EQ(text("OyunSoruDurumTXT"), "2/20");
+}
+
+TEST_F(DuelBoardTest, TheEndPanelsReportControlListsTheTwentyQuestionsAndOpensTheReportOfTheOneChosen) {
+  start(kAllRight, 3);
+  ASSERT_TRUE(runUntil([&] { return mod().oyunuBitirdin; }, 380));
+  EXPECT_FALSE(shown("DuelQuestions")) << "the list waits for its control";
+  press("reportDuel");
+  ASSERT_TRUE(shown("DuelQuestions"));
+  const std::vector<int32_t> asked = mod().SoruIDlistem;
+  ASSERT_EQ(asked.size(), 20u);
+  auto* bank = mod().Datam.get();
+  ASSERT_NE(bank, nullptr);
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const std::string row = "DuelQuestionsTxt#" + std::to_string(i);
+    EXPECT_EQ(text(row), std::to_string(i + 1) + ". " + bank->IdleBul(asked[i])->SoruTxt) << row;
+  }
+  // Enter, which plays again on the end panel, does nothing under the list.
+  t->input().queueKey(engine::Key::Enter);
+  t.frames(2);
+  EXPECT_EQ(mod().SorumID, 20) << "the duel is not played again";
+  press("DuelQuestions#6");
+  ASSERT_TRUE(shown("ReportPanel"));
+  EXPECT_EQ(text("ReportQuestion"), "Question " + std::to_string(asked[6]));
+  press("cancelReport");
+  EXPECT_TRUE(shown("DuelQuestions")) << "back to the list, for another report";
+  press("hideDuelQuestions");
+  EXPECT_FALSE(shown("DuelQuestions"));
+  EXPECT_TRUE(shown("OyunSonu"));
 }
 
 TEST_F(DuelBoardTest, BackAndReplayLoadTheirScenes) {

@@ -75,11 +75,38 @@ def classic_review(game):
     game.press("ReviewReport#2")
     check(game.get("ReportQuestion")["text"] == f"Question {expected[2][0]}", "the review row's question")
     game.press("Reasons#1")
+    type_note_on_screen(game)
     game.press("sendReport")
     game.act("advance 2")
     game.press("hideReview")
     check(not game.get("Review")["shown"], "the review closes")
     return [number for number, _ in expected]
+
+
+# The note typed on the panel's own keys: a capital first, then small letters, space, a
+# sign, a deletion, and keys pressed past the limit of 200 characters.
+NOTE_ON_SCREEN = ("Typo !" + "a" * 200)[:200]
+
+
+def type_note_on_screen(game):
+    keys = [game.get(f"NoteKeys#{i}") for i in range(60)]
+    shown = [k["text"] for k in keys if k["shown"]]
+    check(shown == list("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,?!'-()"), f"the English keys: {shown}")
+    game.press(f"NoteKeys#{shown.index('T')}")
+    check(game.get("NoteKeys#0")["text"] == "a", "small letters after the first capital")
+    for letter in "ypo":
+        game.press(f"NoteKeys#{shown.index(letter.upper())}")
+    game.press("noteSpace")
+    game.press(f"NoteKeys#{shown.index('?')}")
+    check(game.get("ReportNote")["text"] == "Typo ?", f"typed: {game.get('ReportNote')['text']!r}")
+    game.press("noteDelete")
+    game.press(f"NoteKeys#{shown.index('!')}")
+    for _ in range(200):
+        game.press("NoteKeys#0")
+    note = game.get("ReportNote")["text"]
+    check(note == NOTE_ON_SCREEN, f"at most 200 characters: {len(note)}")
+    game.press("noteCapitals")
+    check(game.get("NoteKeys#0")["text"] == "A", "capitals again")
 
 
 def survival_ending(game):
@@ -124,6 +151,7 @@ def main():
             check([(r["question"], r["language"], r["reason"]) for r in reports] ==
                   [(numbers[0], 0, "wrong"), (numbers[2], 0, "spelling")], f"queued: {reports}")
             check(reports[0]["text"] == "The right answer is wrong here", "the note kept")
+            check(reports[1]["text"] == NOTE_ON_SCREEN, "the note typed on the panel's keys kept")
             survival_ending(game)
             game.quit()
 
@@ -139,7 +167,7 @@ def main():
             lines = listed.splitlines()
             check(lines[0] == "question\tlanguage\treports\treasons\ttexts", f"the header: {lines[:1]}")
             check(f"{numbers[0]}\ten\t1\twrong 1\tThe right answer is wrong here" in lines, f"listed: {listed}")
-            check(f"{numbers[2]}\ten\t1\tspelling 1\t" in lines, f"listed: {listed}")
+            check(f"{numbers[2]}\ten\t1\tspelling 1\t{NOTE_ON_SCREEN}" in lines, f"listed: {listed}")
             with open(os.path.join(folder, "reports.tsv"), "w") as f:
                 f.write(listed)
             editors = subprocess.run([sys.executable, ANALYSE, "--reports", os.path.join(folder, "reports.tsv")],
