@@ -13,15 +13,12 @@ opponent's pattern, the layout list, the right answer of each question) and deci
 presses from it, so the checks hold whatever the random draws are.
 """
 
-import json
-import os
-import subprocess
 import sys
 import tempfile
 import urllib.parse
 import urllib.request
 
-from talk_support import Failure, GameServer, check
+from talk_support import Failure, GameServer, Installation, check, print_logs
 
 ROOMS = ["Bo", "Cy", "Dee"]  # registered before the game starts, in this order
 ME = "Ada"                   # the player's signed-in name (the setting accountName)
@@ -37,42 +34,26 @@ class Server(GameServer):
             check(r.status == 200, f"registering {name}: status {r.status}")
 
 
-class Game:
-    def __init__(self, exe, folder, base):
-        settings = os.path.join(folder, "settings.json")
-        with open(settings, "w") as f:
-            json.dump({"serverBase": base, "accountName": ME}, f)
-        data = os.path.join(folder, "data")
-        os.mkdir(data)
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"), XDG_DATA_HOME=os.path.join(folder, "share"))
-        self.proc = subprocess.Popen([exe, "--headless", "--data-dir", data, "--seed", "1", "--settings", settings,
-                                      "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=open(os.path.join(folder, "game.log"), "w"), text=True, encoding="utf-8")
-        self.time = 0.0  # game time moved by this conversation
+class Game(Installation):
+    """The player's installation, signed in as `name`, keeping the game time this conversation
+    moved; `duel(FIELD)` reads a field of the duel's controller."""
+
+    def __init__(self, exe, folder, base, name=ME):
+        self.time = 0.0
+        super().__init__(exe, folder, name.lower(), base, settings={"accountName": name})
 
     def act(self, command):
-        """An action: it answers nothing unless it fails."""
-        self.proc.stdin.write(command + "\n")
-        self.proc.stdin.flush()
+        super().act(command)
         if command.startswith("advance "):
             self.time += float(command.split()[1])
+        elif command.startswith("frames "):
+            self.time += int(command.split()[1]) / 60
 
-    def ask(self, command):
-        self.act(command)
-        line = self.proc.stdout.readline()
-        check(line, f"the game ended instead of answering {command!r}")
-        answer = json.loads(line)
-        check("error" not in answer, f"{command!r} failed: {answer}")
-        return answer
-
-    def field(self, name):
-        return self.ask(f"field OnlineMod.{name}")["value"]
-
-    def get(self, name):
-        return self.ask(f"get {name}")
+    def duel(self, name):
+        return self.field(f"OnlineMod.{name}")
 
     def press(self, name):
-        self.act(f"press {name}")
+        super().press(name)
         self.time += 1 / 60
 
     def wait_until(self, test, seconds, step=0.1):
@@ -82,11 +63,6 @@ class Game:
             self.act(f"advance {step}")
         raise Failure(f"still waiting after {seconds} s")
 
-    def quit(self):
-        self.act("quit")
-        self.proc.stdin.close()
-        return self.proc.wait(timeout=30)
-
 
 def gold(game):
     return game.ask("field AltinVeri.AldinMiktar")["value"]
@@ -94,8 +70,8 @@ def gold(game):
 
 def opponent_total(game):
     """The opponent's points implied by its pattern and the layout list, read from the game."""
-    pattern = game.field("RasgeleCevapListe")
-    layout = [int(x) for x in game.ask("field OnlineMod.CevapListString")["value"].split(",")]
+    pattern = game.duel("RasgeleCevapListe")
+    layout = [int(x) for x in game.duel("CevapListString").split(",")]
     wrong = [0, 2, 3, 1, 3, 0, 1, 2, 3, 1, 0, 1, 3, 1, 3, 0, 1, 3, 1, 1]
     return sum(1 for k in range(20) if pattern[k] != 0 or wrong[k] == layout[k])
 
@@ -140,7 +116,7 @@ def abandon(game):
     """A pause during a question: the duel is left for the mode choice, without gold."""
     before = gold(game)
     game.act("advance 2")
-    check(0 < game.field("sure") < 15, "a question is open")
+    check(0 < game.duel("sure") < 15, "a question is open")
     game.act("pause")
     game.act("frames 1")
     check(game.ask("scene")["scene"] == "Mod", "a pause during a question leaves the duel")
@@ -161,7 +137,7 @@ def play_duel(game, result, skip, lose_net_at=None):
     game.ask("sounds")
     for k in range(20):
         check(game.get("OyunSoruDurumTXT")["text"] == f"{k + 1}/20", f"the counter of question {k + 1}")
-        correct = game.field("DogruCevapKonum")
+        correct = game.duel("DogruCevapKonum")
         choice = None
         if k != skip:
             answer_right = right < want
@@ -183,17 +159,17 @@ def play_duel(game, result, skip, lose_net_at=None):
             game.act("advance 1")
             check(game.get("SoruSistemi")["shown"] and not game.get("InternetPanel")["shown"], "the board is back")
         # The reveal at 15 s, then the next question 3.6 s later.
-        game.wait_until(lambda: game.field("sure") == 0, 16)
+        game.wait_until(lambda: game.duel("sure") == 0, 16)
         mine = game.get("KarakterCevapTxt")["text"]
         check(mine == ("?" if choice is None else "ABCD"[choice]), f"question {k + 1}: own letter {mine}")
         if k < 19:
             game.wait_until(lambda: game.get("OyunSoruDurumTXT")["text"] == f"{k + 2}/20", 4)
-    game.wait_until(lambda: game.field("oyunuBitirdin"), 2)
+    game.wait_until(lambda: game.duel("oyunuBitirdin"), 2)
     sounds = game.ask("sounds")["sounds"]
     check(sounds == sounds_expected + [1], f"sounds {sounds}, expected {sounds_expected + [1]}")
     took = game.time - first_shown
     check(360 <= took <= 376, f"the end came {took:.1f} s after the first question")
-    mine, theirs_shown = game.field("toplamDogrum"), game.field("RakipToplamDogrum")
+    mine, theirs_shown = game.duel("toplamDogrum"), game.duel("RakipToplamDogrum")
     check(mine == want and theirs_shown == theirs, f"totals {mine}:{theirs_shown}, expected {want}:{theirs}")
     check(game.get("SkorText")["text"] == str(want), "the score on the end panel")
     return want, theirs
@@ -211,7 +187,7 @@ def conversation(game, server):
     game.act("frames 3")  # the sign-in answers
     game.act("load Trivia")
     game.act("frames 2")
-    check(game.field("KarakterAdi") == ME, "the signed-in name")
+    check(game.duel("KarakterAdi") == ME, "the signed-in name")
     # Another player registers after the game's own room: the list reads Bo, Cy, Dee, Ada, Eve.
     server.register("Eve")
 
@@ -268,15 +244,10 @@ def main():
                 server.register(name)
             game = Game(exe, folder, server.base)
             summary = conversation(game, server)
-            status = game.quit()
-            check(status == 0, f"the game's exit status is {status}")
+            game.quit()
         except Failure as e:
             print(f"duel_talk: FAILED: {e}")
-            for log in ("game.log", "server.log"):
-                path = os.path.join(folder, log)
-                if os.path.exists(path):
-                    print(f"--- {log} (last lines)")
-                    print("\n".join(open(path, encoding="utf-8", errors="replace").read().splitlines()[-15:]))
+            print_logs(folder)
             if game and game.proc.poll() is None:
                 game.proc.kill()
             return 1

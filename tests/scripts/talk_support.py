@@ -26,12 +26,13 @@ def print_logs(folder, tail=3000):
 
 
 class GameServer:
-    """quillmere-server on a free loopback port; `base` is its host:port, `log` its log file."""
+    """quillmere-server on a free loopback port; `base` is its host:port, `log` its log file.
+    `database` is a SQLite file in `folder`, or a PostgreSQL URI (see postgres_cluster)."""
 
-    def __init__(self, exe, public, folder, database="rooms.db"):
-        self.log = os.path.join(folder, "server.log")
-        self.proc = subprocess.Popen([exe, "--port", "0", "--db", os.path.join(folder, database),
-                                      "--public", public], stdout=subprocess.PIPE,
+    def __init__(self, exe, public, folder, database="rooms.db", log="server.log"):
+        self.log = os.path.join(folder, log)
+        db = database if "://" in database else os.path.join(folder, database)
+        self.proc = subprocess.Popen([exe, "--port", "0", "--db", db, "--public", public], stdout=subprocess.PIPE,
                                      stderr=open(self.log, "w"), text=True)
         line = self.proc.stdout.readline()
         check(line.startswith("listening on "), f"the server did not start: {line!r}")
@@ -43,10 +44,28 @@ class GameServer:
             self.proc.wait(timeout=10)
 
 
-class Installation:
-    """One installation: its own data folder, started again on the same folder by start()."""
+class PostgresCluster:
+    """A private PostgreSQL cluster for one conversation (scripts/pg-cluster up); `uri` is
+    the database URI the server takes."""
 
-    def __init__(self, exe, folder, name, base, offline=False):
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "pg-cluster")
+
+    def __init__(self, folder):
+        self.file = os.path.join(folder, "conninfo")
+        done = subprocess.run([self.SCRIPT, "up", self.file], capture_output=True, text=True)
+        check(done.returncode == 0, f"PostgreSQL did not start: {done.stderr.strip()}")
+        with open(self.file) as f:
+            self.uri = f.read().strip()
+
+    def stop(self):
+        subprocess.run([self.SCRIPT, "down", self.file], capture_output=True)
+
+
+class Installation:
+    """One installation: its own data folder, started again on the same folder by start().
+    `settings` go into its settings file beside the server's address."""
+
+    def __init__(self, exe, folder, name, base, offline=False, settings=None):
         self.exe, self.base = exe, base
         self.folder = os.path.join(folder, name)
         os.mkdir(self.folder)
@@ -54,7 +73,7 @@ class Installation:
         os.mkdir(self.data)
         self.settings = os.path.join(self.folder, "settings.json")
         with open(self.settings, "w") as f:
-            json.dump({"serverBase": base, "leaderboardId": "CgkIquillmere01"}, f)
+            json.dump({"serverBase": base, "leaderboardId": "CgkIquillmere01", **(settings or {})}, f)
         self.proc = None
         self.start(offline)
 
