@@ -1,5 +1,5 @@
 // Reading and parsing the four built-in question sets, ahead of need or at need. A window run
-// starts the reading first thing (prefetchSets), each set on a thread of its own, while it
+// starts the reading first thing (prefetchSets), on a thread of its own, while it
 // opens its window and builds its first scene; a headless run leaves them to their first use
 // (deferSets), so that a run that never asks for a question reads none. Either way the
 // question bank takes them at its first use (takePrefetchedSets) instead of in its start step,
@@ -35,10 +35,9 @@ using ReadSets = std::array<ReadSet, 4>;  // by language index
 // Reads and parses the set of one language (kQuestionSetAssets) and takes its questions.
 ReadSet readSet(const engine::Assets& assets, int language);
 
-// Starts reading the four sets of these assets on threads of their own. Sets read ahead
-// before and not taken are dropped. When no thread can be started nothing is read ahead (the
-// bank reads the sets in its start step); a set whose own thread cannot start is read by the
-// thread that starts the others.
+// Starts reading the four sets of these assets, one after another, on a thread of its own.
+// Sets read ahead before and not taken are dropped. When the thread cannot be started nothing
+// is read ahead (the bank reads the sets in its start step).
 void prefetchSets(const engine::Assets& assets);
 
 // Leaves the sets of these assets to the bank's first use, which reads them then.

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -91,6 +92,21 @@ class LoopbackServer {
     return received_;
   }
 
+  // Waits until a request for `path` has arrived, at most `seconds`; whether it did.
+  bool waitForRequest(const std::string& path, double seconds) const {
+    std::unique_lock lock(m_);
+    return arrived_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+      return std::any_of(received_.begin(), received_.end(), [&](const Received& r) { return r.path == path; });
+    });
+  }
+
+  // Closes the connections held without an answer.
+  void closeHeld() {
+    std::lock_guard lock(m_);
+    for (int fd : held_) ::close(fd);
+    held_.clear();
+  }
+
  private:
   // Waits for the descriptor or for the stop signal; false on stop or time-out.
   bool waitFor(int fd, int timeoutMs) {
@@ -114,7 +130,9 @@ class LoopbackServer {
         std::lock_guard lock(m_);
         received_.push_back(*request);
       }
+      arrived_.notify_all();
       if (reply.hold) {
+        std::lock_guard lock(m_);
         held_.push_back(conn);
         continue;
       }
@@ -202,6 +220,7 @@ class LoopbackServer {
   std::thread thread_;
   std::vector<int> held_;
   mutable std::mutex m_;
+  mutable std::condition_variable arrived_;  // a request was received
   std::vector<Received> received_;
 };
 
@@ -413,6 +432,26 @@ TEST_F(WebClientTest, ManyRequestsAtOnceAllCompleteWithTheirOwnBody) {
   client->deliverCompleted();
   ASSERT_EQ(bodies.size(), static_cast<size_t>(kRequests));
   for (int i = 0; i < kRequests; ++i) EXPECT_EQ(bodies[i], std::to_string(i));
+}
+
+// Requests held by a server that never answers (a stalled network) hold up no other request:
+// every request is under way at once, so one sent after them reaches the server and is
+// answered while they wait.
+TEST_F(WebClientTest, RequestsHeldByAStalledServerHoldUpNoOther) {
+  constexpr int kHeld = 8;
+  std::vector<WebResponse> held, after;
+  for (int i = 0; i < kHeld; ++i) send(WebRequest::get(server.url("/hold")), held);
+  send(WebRequest::get(server.url("/echo/after")), after);
+  ASSERT_TRUE(server.waitForRequest("/echo/after", kIdleTimeoutSeconds))
+      << "the request sent after the held ones did not reach the server while they were held";
+  // The server gives up on the held ones: every request ends.
+  server.closeHeld();
+  ASSERT_TRUE(client->waitIdle(kIdleTimeoutSeconds));
+  client->deliverCompleted();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].body, "after");
+  ASSERT_EQ(held.size(), static_cast<size_t>(kHeld));
+  for (const WebResponse& r : held) EXPECT_FALSE(r.connected) << "closed without an answer";
 }
 
 TEST_F(WebClientTest, DestroyingTheClientAbandonsARequestInFlight) {

@@ -1,22 +1,26 @@
-// The real web client (see engine/web.h): requests wait in a queue, a small pool of worker threads
-// runs each with libcurl, and finished requests wait in a list until the main loop calls
-// deliverCompleted(), which runs their completions on the main thread.
+// The real web client (see engine/web.h): one transfer thread drives every request at once
+// through one libcurl multi handle, and finished requests wait in a list until the main loop
+// calls deliverCompleted(), which runs their completions on the main thread.
 //
-// Each worker drives its transfer through its own multi handle so that the destructor can
-// wake it (curl_multi_wakeup) and abandon the transfer at once instead of waiting for
-// libcurl's time-outs.
+// All transfers run side by side on the one thread, so a request to a stalled server (held
+// until its time-out) holds up no other: the catalogue is asked for and answered while the
+// sign-in and a score report wait on a server that drips a byte a second. New requests and the
+// destructor wake the thread from its wait (curl_multi_wakeup); the destructor abandons the
+// transfers under way at once instead of waiting for libcurl's time-outs.
 // Relies on: libcurl (7.85 or later, for the protocol lists), std::thread.
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <list>
+#include <memory>
 #include <mutex>
-#include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/platforms/desktop/web_curl.h"
@@ -25,52 +29,40 @@ namespace engine {
 
 namespace {
 
-// Requests served at once: three. A request to a stalled server holds its worker until its
-// time-out (30 s); with two, the sign-in and one other stalled request left the catalogue
-// unasked for that long (a test of a server that drips a byte a second showed it).
-constexpr int kWorkers = 3;
 constexpr long kConnectTimeoutSeconds = 10;  // so that an unreachable server fails in time
 constexpr long kTotalTimeoutSeconds = 30;    // so that no request hangs for ever
 constexpr long kMaxRedirects = 5;
+// The longest the transfer thread waits for its sockets before it looks again (libcurl's own
+// timers usually wake it sooner; a new request or the end wakes it at once).
+constexpr int kPollMs = 1000;
 
 class CurlWebClient final : public WebClient {
  public:
-  CurlWebClient() {
-    for (int i = 0; i < kWorkers; ++i) {
-      auto w = std::make_unique<Worker>();
-      w->multi = curl_multi_init();
-      w->easy = curl_easy_init();
-      try {
-        w->thread = std::thread([this, w = w.get()] { run(*w); });
-      } catch (const std::system_error&) {
-        // The system is out of threads: the workers that did start serve the queue (see
-        // makeCurlWebClient for none at all).
-        curl_easy_cleanup(w->easy);
-        curl_multi_cleanup(w->multi);
-        break;
-      }
-      workers_.push_back(std::move(w));
+  CurlWebClient() : multi_(curl_multi_init()) {
+    if (!multi_) return;
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the client does not work (makeCurlWebClient says so).
     }
   }
 
-  bool working() const { return !workers_.empty(); }
+  bool working() const { return thread_.joinable(); }
 
   ~CurlWebClient() override {
     {
       std::lock_guard lock(m_);
       stopping_ = true;
     }
-    stop_.store(true);
-    workCv_.notify_all();
-    for (auto& w : workers_) {
-      if (w->multi) curl_multi_wakeup(w->multi);
+    if (multi_) curl_multi_wakeup(multi_);
+    if (thread_.joinable()) thread_.join();
+    // The thread is gone: the transfers it left are taken apart here, on the main thread, and
+    // with them their completions (queued, abandoned and undelivered ones are dropped).
+    for (Transfer& t : active_) {
+      curl_multi_remove_handle(multi_, t.easy);
+      t.release();
     }
-    for (auto& w : workers_) {
-      w->thread.join();
-      if (w->easy) curl_easy_cleanup(w->easy);
-      if (w->multi) curl_multi_cleanup(w->multi);
-    }
-    // Queued, abandoned and undelivered completions are dropped here, on the main thread.
+    if (multi_) curl_multi_cleanup(multi_);
   }
 
   void send(WebRequest request, Completion done) override {
@@ -78,7 +70,7 @@ class CurlWebClient final : public WebClient {
       std::lock_guard lock(m_);
       queue_.push_back(Job{std::move(request), std::move(done)});
     }
-    workCv_.notify_one();
+    curl_multi_wakeup(multi_);
   }
 
   void deliverCompleted() override {
@@ -133,39 +125,25 @@ class CurlWebClient final : public WebClient {
     WebResponse response;
     Completion done;
   };
-  struct Worker {
-    CURLM* multi = nullptr;
-    CURL* easy = nullptr;
-    std::thread thread;
-  };
-
-  void run(Worker& w) {
-    for (;;) {
-      Job job;
-      {
-        std::unique_lock lock(m_);
-        workCv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        job = std::move(queue_.front());
-        queue_.pop_front();
-        ++running_;
-      }
-      std::optional<WebResponse> response = perform(w, job.request);
-      {
-        std::lock_guard lock(m_);
-        --running_;
-        if (response && !stopping_) finished_.push_back(Finished{std::move(*response), std::move(job.done)});
-        else abandoned_.push_back(std::move(job.done));  // destroyed later by the main thread
-      }
-      idleCv_.notify_all();
-    }
-  }
-
   // The body as it arrives, up to the request's limit; past it the transfer is stopped.
   struct Body {
     std::string text;
     size_t limit = 0;  // 0: none
     bool tooLong = false;
+  };
+  // One request under way: its handle and what libcurl writes into or reads from while it runs.
+  struct Transfer {
+    Job job;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string form;
+    Body body;
+    char errorText[CURL_ERROR_SIZE] = {0};
+
+    void release() {
+      curl_slist_free_all(std::exchange(headers, nullptr));
+      if (easy) curl_easy_cleanup(std::exchange(easy, nullptr));
+    }
   };
 
   static size_t collect(char* data, size_t size, size_t count, void* user) {
@@ -181,23 +159,53 @@ class CurlWebClient final : public WebClient {
     return n;
   }
 
-  // Runs one request; none when the client is being destroyed.
-  std::optional<WebResponse> perform(Worker& w, const WebRequest& request) {
-    WebResponse response;
-    if (!w.easy || !w.multi) {
-      response.error = "the web client could not be set up";
-      return response;
+  // The transfer thread: takes new requests, moves every transfer on, hands on the finished
+  // ones, and waits for its sockets, a timer of libcurl's or a wake-up.
+  void run() {
+    for (;;) {
+      std::deque<Job> taken;
+      {
+        std::lock_guard lock(m_);
+        if (stopping_) return;
+        taken.swap(queue_);
+        running_ += static_cast<int>(taken.size());
+      }
+      for (Job& job : taken) start(std::move(job));
+      int stillRunning = 0;
+      curl_multi_perform(multi_, &stillRunning);
+      int queued = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        const CURLcode result = msg->data.result;
+        CURL* easy = msg->easy_handle;
+        auto it = std::find_if(active_.begin(), active_.end(), [easy](const Transfer& t) { return t.easy == easy; });
+        if (it == active_.end()) continue;
+        curl_multi_remove_handle(multi_, easy);
+        finish(*it, responseOf(*it, result));
+        active_.erase(it);
+      }
+      curl_multi_poll(multi_, nullptr, 0, kPollMs, nullptr);
     }
-    CURL* easy = w.easy;
-    curl_easy_reset(easy);
-    char errorText[CURL_ERROR_SIZE] = {0};
-    Body body;
-    body.limit = request.maxBodyBytes;
-    std::string form;
-    curl_slist* headers = nullptr;
+  }
 
+  // Sets up one request and adds it to the transfers under way; one that cannot be set up
+  // finishes at once with the reason.
+  void start(Job job) {
+    Transfer& t = active_.emplace_back();
+    t.job = std::move(job);
+    t.easy = curl_easy_init();
+    if (!t.easy) {
+      WebResponse failed;
+      failed.error = "the web client could not be set up";
+      finish(t, std::move(failed));
+      active_.pop_back();
+      return;
+    }
+    const WebRequest& request = t.job.request;
+    CURL* easy = t.easy;
+    t.body.limit = request.maxBodyBytes;
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
@@ -209,80 +217,67 @@ class CurlWebClient final : public WebClient {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quillmere");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlWebClient::collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t.body);
     // An announced length past the limit is refused before any of the body is read.
-    if (body.limit != 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.limit));
+    if (t.body.limit != 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.body.limit));
     if (request.method == WebRequest::Method::Post) {
-      form = wire::encodeForm(request.form);
-      headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-      headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+      t.form = wire::encodeForm(request.form);
+      t.headers = curl_slist_append(t.headers, "Content-Type: application/x-www-form-urlencoded");
+      t.headers = curl_slist_append(t.headers, "Expect:");  // no 100-continue round trip
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, form.c_str());
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.form.c_str());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.form.size()));
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
     } else {
       curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
-
-    CURLcode result = CURLE_OK;
-    bool done = false;
-    bool abandoned = false;
-    if (curl_multi_add_handle(w.multi, easy) != CURLM_OK) {
-      result = CURLE_FAILED_INIT;
-      done = true;
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+      finish(t, responseOf(t, CURLE_FAILED_INIT));
+      active_.pop_back();
     }
-    while (!done) {
-      if (stop_.load()) {
-        abandoned = true;
-        break;
-      }
-      int running = 0;
-      if (curl_multi_perform(w.multi, &running) != CURLM_OK) {
-        result = CURLE_FAILED_INIT;
-        break;
-      }
-      int queued = 0;
-      while (CURLMsg* msg = curl_multi_info_read(w.multi, &queued)) {
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
-          result = msg->data.result;
-          done = true;
-        }
-      }
-      if (done || running == 0) break;
-      curl_multi_poll(w.multi, nullptr, 0, 1000, nullptr);
-    }
-    curl_multi_remove_handle(w.multi, easy);
-    curl_slist_free_all(headers);
-    if (abandoned) return std::nullopt;
-    if (!done && result == CURLE_OK) result = CURLE_FAILED_INIT;  // ended without a verdict
+  }
 
-    if (body.tooLong || result == CURLE_FILESIZE_EXCEEDED) {
-      response.error = "the answer is longer than " + std::to_string(body.limit) + " bytes";
+  // What a finished transfer answers.
+  static WebResponse responseOf(Transfer& t, CURLcode result) {
+    WebResponse response;
+    if (t.body.tooLong || result == CURLE_FILESIZE_EXCEEDED) {
+      response.error = "the answer is longer than " + std::to_string(t.body.limit) + " bytes";
       response.tooLong = true;
       return response;
     }
     if (result != CURLE_OK) {
-      response.error = errorText[0] ? errorText : curl_easy_strerror(result);
+      response.error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
       return response;
     }
     response.connected = true;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-    response.body = std::move(body.text);
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = std::move(t.body.text);
     if (response.status >= 400) response.error = "HTTP " + std::to_string(response.status);
     return response;
   }
 
+  // Hands a transfer's answer to the main thread and takes its handle apart.
+  void finish(Transfer& t, WebResponse response) {
+    t.release();
+    {
+      std::lock_guard lock(m_);
+      --running_;
+      finished_.push_back(Finished{std::move(response), std::move(t.job.done)});
+    }
+    idleCv_.notify_all();
+  }
+
+  CURLM* multi_;
+  std::thread thread_;
+  // The transfers under way: the thread's alone while it runs, the destructor's after.
+  std::list<Transfer> active_;
   mutable std::mutex m_;
-  std::condition_variable workCv_;  // a job was queued, or the client is stopping
-  std::condition_variable idleCv_;  // a job finished
-  std::deque<Job> queue_;
+  std::condition_variable idleCv_;  // a request finished
+  std::deque<Job> queue_;           // sent, not yet taken by the thread
   std::vector<Finished> finished_;
-  std::vector<Completion> abandoned_;
-  int running_ = 0;
+  int running_ = 0;     // taken by the thread and not finished
   int delivering_ = 0;  // taken by deliverCompleted() and not yet run
   bool stopping_ = false;
-  std::atomic<bool> stop_{false};  // read by the workers between libcurl calls
-  std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-// libcurl on a small pool of worker threads; fewer when the system runs out of threads while
-// they start, and null when not one of them can start.
+// libcurl driving every request at once on one transfer thread; null when that thread cannot
+// start.
 std::unique_ptr<WebClient> makeCurlWebClient();
 
 }  // namespace engine
