@@ -16,6 +16,9 @@
 //                                   data folder: the start, which reads no question set;
 //   game headless, bank loaded      the same with Q = "load Classic", "quit": the first question
 //                                   of a classic game is asked, so the question bank is read;
+//   game headless, bank loaded,     the same with the fresh data folder in memory (/dev/shm,
+//     data folder in memory         where there is one): what the durable writes of the player's
+//                                   files (each flushed to the disk with its folder) cost apart;
 //   read sets                       read_sets: reads the four question sets with the same JSON
 //                                   library.
 //
@@ -28,10 +31,12 @@
 // window programs: bench/window/run starts it under a virtual X server.
 //
 //   window_bench --game EXE --bare EXE --bare-picture EXE --hook LIB --read-sets EXE --assets DIR
-//                [--runs N] [--other-game EXE]
+//                [--runs N] [--other-game [NAME=]EXE]...
 //
-// --other-game: another build of the game (an earlier one, for a before and after) is run in
-// the same turns, its window and headless figures printed beside the anchors too.
+// --other-game: another build of the game (an earlier one, for a before and after, or one built
+// without one of the start's measures, for what that measure gains) is run in the same turns,
+// its window and headless figures printed beside the anchors too, under NAME (default "other
+// game"); it may be given more than once.
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -47,6 +52,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -77,8 +83,10 @@ enum class Ending { Itself, TermAfterPresent };
 struct Program {
   std::string label;
   std::vector<std::string> args;
-  bool freshDataDir = false;  // the last argument is replaced by a new empty folder each run
-  bool hooked = false;        // the present hook is preloaded
+  // The last argument is replaced by a new empty folder each run, under this parent (none: the
+  // program keeps its arguments).
+  std::string freshDataParent;
+  bool hooked = false;  // the present hook is preloaded
   Ending ending = Ending::Itself;
   std::vector<Sample> samples;
 };
@@ -201,13 +209,18 @@ std::string loadAverage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string game, bare, barePicture, hook, readSets, assets, other;
+  std::string game, bare, barePicture, hook, readSets, assets;
+  std::vector<std::pair<std::string, std::string>> others;  // name, executable
   int runs = 15;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--game") game = argv[i + 1];
-    else if (a == "--other-game") other = argv[i + 1];
-    else if (a == "--bare") bare = argv[i + 1];
+    else if (a == "--other-game") {
+      const std::string v = argv[i + 1];
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos) others.emplace_back("other game", v);
+      else others.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (a == "--bare") bare = argv[i + 1];
     else if (a == "--bare-picture") barePicture = argv[i + 1];
     else if (a == "--hook") hook = fs::absolute(argv[i + 1]).string();
     else if (a == "--read-sets") readSets = argv[i + 1];
@@ -217,7 +230,7 @@ int main(int argc, char** argv) {
   if (game.empty() || bare.empty() || barePicture.empty() || hook.empty() || readSets.empty() || assets.empty()) {
     std::fprintf(stderr,
                  "usage: %s --game EXE --bare EXE --bare-picture EXE --hook LIB --read-sets EXE --assets DIR "
-                 "[--runs N] [--other-game EXE]\n",
+                 "[--runs N] [--other-game [NAME=]EXE]...\n",
                  argv[0]);
     return 2;
   }
@@ -228,50 +241,64 @@ int main(int argc, char** argv) {
   std::ofstream(work / "quit.script") << "quit\n";
   std::ofstream(work / "bank.script") << "load Classic\nquit\n";
   const std::string player = (work / "player").string();
+  // Fresh data folders on the disk of the temporary folder, as a player's are on theirs; and, to
+  // tell what the disk's flushes cost, in memory where the system has a folder there.
+  const std::string onDisk = work.string();
+  const fs::path memoryRoot = "/dev/shm";
+  const fs::path inMemory = memoryRoot / ("window_bench." + std::to_string(getpid()));
+  const bool haveMemory = fs::is_directory(memoryRoot) && fs::create_directories(inMemory);
 
   auto gamePrograms = [&](const std::string& exe, const std::string& name) {
     auto label = [&](const char* what) { return name + ", " + what; };
     return std::vector<Program>{
         {label("window, a player's start"),
          {exe, "--assets", assets, "--data-dir", player},
-         false,
+         "",
          true,
          Ending::TermAfterPresent,
          {}},
         {label("window, `frames 1`"),
          {exe, "--assets", assets, "--data-dir", player, "--script", (work / "window.script").string()},
-         false,
+         "",
          true,
          Ending::Itself,
          {}},
         {label("headless, `quit`"),
          {exe, "--headless", "--assets", assets, "--script", (work / "quit.script").string(), "--data-dir", ""},
-         true,
+         onDisk,
          false,
          Ending::Itself,
          {}},
         {label("headless, bank loaded"),
          {exe, "--headless", "--assets", assets, "--script", (work / "bank.script").string(), "--data-dir", ""},
-         true,
+         onDisk,
+         false,
+         Ending::Itself,
+         {}},
+        {label("headless, bank loaded, data folder in memory"),
+         {exe, "--headless", "--assets", assets, "--script", (work / "bank.script").string(), "--data-dir", ""},
+         haveMemory ? inMemory.string() : onDisk,
          false,
          Ending::Itself,
          {}},
     };
   };
   std::vector<Program> programs = gamePrograms(game, "game");
-  programs.push_back({"bare window", {bare}, false, true, Ending::Itself, {}});
+  const size_t perGame = programs.size();
+  const size_t anchors = programs.size();
+  programs.push_back({"bare window", {bare}, "", true, Ending::Itself, {}});
   programs.push_back(
-      {"bare window + picture", {barePicture, assets + "/ui/background.png"}, false, true, Ending::Itself, {}});
-  programs.push_back({"read sets", {readSets, assets}, false, false, Ending::Itself, {}});
-  if (!other.empty())
-    for (Program& p : gamePrograms(other, "other game")) programs.push_back(std::move(p));
+      {"bare window + picture", {barePicture, assets + "/ui/background.png"}, "", true, Ending::Itself, {}});
+  programs.push_back({"read sets", {readSets, assets}, "", false, Ending::Itself, {}});
+  for (const auto& [name, exe] : others)
+    for (Program& p : gamePrograms(exe, name)) programs.push_back(std::move(p));
 
   long fresh = 0;
   std::vector<int> failures(programs.size(), 0);
   auto runProgram = [&](size_t i, bool keep) {
     Program& p = programs[i];
-    if (p.freshDataDir) {
-      const fs::path dir = work / ("fresh" + std::to_string(fresh++));
+    if (!p.freshDataParent.empty()) {
+      const fs::path dir = fs::path(p.freshDataParent) / ("fresh" + std::to_string(fresh++));
       fs::create_directories(dir);
       p.args.back() = dir.string();
     }
@@ -297,6 +324,7 @@ int main(int argc, char** argv) {
     for (size_t i : order) runProgram(i, true);
   }
   fs::remove_all(work);
+  if (haveMemory) fs::remove_all(inMemory);
 
   std::printf("runs: %d of each, interleaved; medians; load average %s before, %s after\n", runs, loadBefore.c_str(),
               loadAverage().c_str());
@@ -304,11 +332,11 @@ int main(int argc, char** argv) {
       "the game runs as shipped but for: a data folder of its own (the player's start and `frames 1` "
       "share one, made by an uncounted round; headless runs get a fresh one), and the present hook "
       "preloaded into every window program, the bare windows too\n\n");
-  const Program &bw = programs[4], &bp = programs[5], &rs = programs[6];
+  const Program &bw = programs[anchors], &bp = programs[anchors + 1], &rs = programs[anchors + 2];
   std::printf("| figure | game | anchor, same run | ratio |\n|---|---|---|---|\n");
   auto gameRows = [&](size_t first, const std::string& name) {
     const Program &start = programs[first], &frames1 = programs[first + 1], &quit = programs[first + 2],
-                  &bank = programs[first + 3];
+                  &bank = programs[first + 3], &bankInMemory = programs[first + 4];
     row(name + " window: exec to first present, a player's start (anchor: bare window)",
         median(pick(start, &Sample::presentMs)), median(pick(bw, &Sample::presentMs)), "ms");
     row(name + " window: exec to first present, `frames 1` (anchor: bare window)",
@@ -319,6 +347,9 @@ int main(int argc, char** argv) {
         median(pick(quit, &Sample::exitMs)), median(pick(rs, &Sample::exitMs)), "ms");
     row(name + " headless: exec to exit with the bank loaded, fresh data folder (anchor: read sets)",
         median(pick(bank, &Sample::exitMs)), median(pick(rs, &Sample::exitMs)), "ms");
+    row(name + " headless: the same, the data folder in memory" + (haveMemory ? "" : " (none here: on disk)") +
+            " (anchor: read sets)",
+        median(pick(bankInMemory, &Sample::exitMs)), median(pick(rs, &Sample::exitMs)), "ms");
     row(name + " peak memory, headless `quit` (anchor: read sets)", median(peaksMiB(quit)), median(peaksMiB(rs)),
         "MiB");
     row(name + " peak memory, headless, bank loaded (anchor: read sets)", median(peaksMiB(bank)), median(peaksMiB(rs)),
@@ -331,7 +362,7 @@ int main(int argc, char** argv) {
                   blank, frames1.samples.size());
   };
   gameRows(0, "game");
-  if (!other.empty()) gameRows(7, "other game");
+  for (size_t k = 0; k < others.size(); ++k) gameRows(anchors + 3 + k * perGame, others[k].first);
 
   std::printf("\nbare window without the picture: peak %.1f MiB\n", median(peaksMiB(bw)));
   // What showing one picture costs a bare window (its upload and the renderer's first textured
