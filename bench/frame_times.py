@@ -8,6 +8,11 @@ texts and pictures their drawing made, the scene and the driver's command; and h
 frames over 8 ms spent most of their time in SDL's present (the rasteriser) against the game's
 own parts (events, the tick, the drawing's preparation and queueing).
 
+A scripted run's ticks wait for the answers of its web requests (so that each answer comes in
+the frame after its request), which a played run's never do: the record's web_wait column
+holds each frame's share. When a run waited at all, the summary also gives the frames as a
+player's run has them, each frame less its wait.
+
 Frames shown on the window's own refresh timeline (vsync on where the present does not wait,
 engine/platforms/desktop/window/frame_pacer.h) end at the refresh they were shown at; the thread wakes a little
 after it. For those runs the summary also gives the P99 to the thread's wake-up and the frames
@@ -20,7 +25,7 @@ import os
 import sys
 
 COLUMNS = ["ms", "events", "tick", "prepare", "draw", "present", "wait", "late",
-           "texts", "text_ms", "uploads", "upload_ms", "screen", "scene", "doing"]
+           "texts", "text_ms", "uploads", "upload_ms", "screen", "scene", "doing", "web_wait"]
 WORDS = ("screen", "scene", "doing")
 GAME_PARTS = ["events", "tick", "prepare", "draw"]
 
@@ -34,7 +39,8 @@ def read(path):
             if not line.strip() or line.startswith("#"):
                 continue
             fields = line.split("\t")
-            if 1 < len(fields) < len(COLUMNS):
+            # A record made before the web_wait column has one field less.
+            if 1 < len(fields) < len(COLUMNS) - 1:
                 continue  # a line still being written (a record read while its run goes on)
             frame = {"ms": float(fields[0])}
             for name, value in zip(COLUMNS[1:], fields[1:]):
@@ -59,7 +65,8 @@ def describe(frame, several_files):
     at = f"{os.path.basename(frame['file'])}:{frame['number']}" if several_files else f"#{frame['number']}"
     if "events" not in frame:
         return f"  {at} {frame['ms']:.2f} ms"
-    parts = " ".join(f"{k} {frame[k]:.2f}" for k in GAME_PARTS + ["present", "wait"] if frame[k] >= 0.05)
+    parts = " ".join(f"{k} {frame[k]:.2f}" for k in GAME_PARTS + ["present", "wait", "web_wait"]
+                     if frame.get(k, 0.0) >= 0.05)
     made = []
     if frame["texts"]:
         made.append(f"{int(frame['texts'])} texts {frame['text_ms']:.2f} ms")
@@ -115,6 +122,19 @@ def main():
         if own:
             print(f"  frames drawn or holding the screen before (their own work): {len(own)}  P50 {pct(own, 50):.2f} ms  "
                   f"P90 {pct(own, 90):.2f} ms  P99 {pct(own, 99):.2f} ms  max {own[-1]:.2f} ms")
+
+    waited = [f for f in frames if f.get("web_wait", 0) > 0]
+    if waited:
+        # A played run makes no such wait: its frames are these, each less its wait.
+        player = sorted(f["ms"] - f["web_wait"] for f in frames)
+        longest_wait = max(f["web_wait"] for f in waited)
+        print(f"  the driver's waits for web answers: {len(waited)} frames, {sum(f['web_wait'] for f in waited):.2f} ms "
+              f"in all, the longest {longest_wait:.2f} ms; a player's run (each frame less its wait): "
+              f"P50 {pct(player, 50):.2f} ms  P90 {pct(player, 90):.2f} ms  P99 {pct(player, 99):.2f} ms  "
+              f"max {player[-1]:.2f} ms  over 8 ms: {sum(1 for v in player if v > 8)}  "
+              f"over 16.7 ms: {sum(1 for v in player if v > 16.7)}")
+    elif "web_wait" in frames[0]:
+        print("  the driver's waits for web answers: none (every figure is a player's run's)")
 
     if paced:
         woke = sorted(f["ms"] + f["late"] for f in frames)

@@ -1341,7 +1341,8 @@ TEST_F(WindowTest, DigitsLettersAndEnterReachTheGameAsItsKeys) {
 
 // The record says of each frame how long it took, where the time went, whether it was shown,
 // in which scene and during which of the run's commands: a frame that keeps the screen before
-// (its new picture is being decoded) reads shown 0.
+// (its new picture is being decoded) reads shown 0. The time the run waited for web answers
+// during a frame is written beside it, and only that frame's share.
 TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAskedFor) {
   testing_support::TempDir dir;
   const auto file = dir.path() / "frames.txt";
@@ -1351,15 +1352,18 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAsked
   options.holdSeconds = 1e9;
   std::string doing = "advance 1";
   options.frameNote = [&doing] { return doing; };
+  double webWaited = 0;
+  options.webWaited = [&webWaited] { return webWaited; };
   backend = engine::makeWindowBackend(t.rt(), options);
   ASSERT_NE(backend, nullptr);
   SDL_Window* w = nullptr;
   for (Uint32 id = 1; id < 1000 && !w; ++id) w = SDL_GetWindowFromID(id);
   ASSERT_NE(w, nullptr);
   Object& red = box(t.rt(), "Red", {100, 100, 200, 100}, {1, 0, 0, 1});
-  auto runFrame = [&](std::vector<SDL_Event> events = {}) {
+  auto runFrame = [&](std::vector<SDL_Event> events, double webWait) {
     for (auto& e : events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     backend->pollEvents(t.rt());
+    webWaited += webWait;  // as a scripted run's tick waits for its requests' answers
     t->tick(1.0 / 60.0);
     backend->present(t.rt());
   };
@@ -1372,11 +1376,12 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAsked
     std::function<void()> change;
     std::vector<SDL_Event> events;
     const char* screen;
+    double webWait = 0;  // seconds
   } steps[] = {
       {[] {}, {}, "new"},
-      {[] {}, {}, "same"},
+      {[] {}, {}, "same", 0.25},
       {[&] { red.get<Image>()->color.g = 1; }, {}, "new"},
-      {[] {}, {}, "same"},
+      {[] {}, {}, "same", 0.0105},
       {[] {}, {exposed}, "new"},  // the window lost what it showed
       {[&] {
          doing = "press\tCoin";
@@ -1389,7 +1394,7 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAsked
   };
   for (const Step& s : steps) {
     s.change();
-    runFrame(s.events);
+    runFrame(s.events, s.webWait);
   }
   backend->present(t.rt());  // a present without a frame started before it records nothing
   backend.reset();           // the lines are on disk when the window closes
@@ -1399,7 +1404,7 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAsked
   ASSERT_TRUE(std::getline(in, header));
   EXPECT_EQ(header.rfind("# ms\tevents\ttick\tprepare\tdraw\tpresent\twait\tlate\t", 0), 0u) << header;
   struct Line {
-    double ms = 0, parts = 0, wait = 0;
+    double ms = 0, parts = 0, wait = 0, webWait = 0;
     std::string screen, scene, doing;
   };
   std::vector<Line> lines;
@@ -1408,7 +1413,7 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAsked
     std::istringstream split(text);
     for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
     if (!text.empty() && text.back() == '\t') fields.push_back("");
-    ASSERT_EQ(fields.size(), 15u) << text;
+    ASSERT_EQ(fields.size(), 16u) << text;
     Line l;
     l.ms = std::stod(fields[0]);
     for (int i = 1; i <= 5; ++i) l.parts += std::stod(fields[i]);
@@ -1416,6 +1421,7 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAsked
     l.screen = fields[12];
     l.scene = fields[13];
     l.doing = fields[14];
+    l.webWait = std::stod(fields[15]);
     lines.push_back(l);
   }
   ASSERT_EQ(lines.size(), std::size(steps));
@@ -1427,6 +1433,7 @@ TEST_F(WindowTest, FrameTimesRecordEachFramesPartsScreenSceneAndCommandWhenAsked
     EXPECT_NEAR(l.ms, l.parts, 0.01) << "vsync off: the frame is its parts, from its events to its present";
     EXPECT_EQ(l.wait, 0.0);
     EXPECT_EQ(l.scene, t->activeScene());
+    EXPECT_NEAR(l.webWait, steps[i].webWait * 1000.0, 0.001) << "frame " << i + 1;
   }
   EXPECT_EQ(lines[4].doing, "advance 1");
   EXPECT_EQ(lines[5].doing, "press Coin") << "a tab would split the line's fields";

@@ -67,7 +67,7 @@ class DesktopHost final : public Host {
     // first scene are set up.
     if (!o_.headless) loadWindowModule();
     // The network's libraries are opened when the run first sends a request.
-    s.web = makeLazyWebClient(*s.log);
+    s.web = makeLazyWebClient(*s.log, &webWaited_);
     if (o_.headless) {
       s.audio = makeSilentAudio(*s.assets);
       s.platform = makeQuietPlatform();
@@ -88,6 +88,7 @@ class DesktopHost final : public Host {
     if (o_.frameTimes) {
       window.frameTimes = *o_.frameTimes;
       window.frameNote = o_.frameNote;
+      window.webWaited = [this] { return webWaited_; };
     }
     window.style = style;
     if (!o_.aheadPictures.empty()) window.style.aheadPictures = rt.assets().picturesIn(o_.aheadPictures);
@@ -116,6 +117,7 @@ class DesktopHost final : public Host {
   DesktopOptions o_;
   fs::path assets_;
   LazySound* sound_ = nullptr;  // owned by the runtime's services
+  double webWaited_ = 0;        // the wall seconds the web client's waits have taken
 };
 
 }  // namespace

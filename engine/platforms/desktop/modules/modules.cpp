@@ -3,6 +3,7 @@
 #include "engine/platforms/desktop/modules/modules.h"
 
 #include <dlfcn.h>
+#include <chrono>
 
 #include <atomic>
 #include <string>
@@ -89,7 +90,7 @@ class LazyWebClient final : public engine::WebClient {
   static constexpr const char* kNoThreads = "Web requests cannot be sent: no thread can be started";
 
  public:
-  explicit LazyWebClient(engine::Log& log) : log_(log) {}
+  LazyWebClient(engine::Log& log, double* waited) : log_(log), waited_(waited) {}
   ~LazyWebClient() override {
     if (opener_.joinable()) opener_.join();
   }
@@ -133,8 +134,11 @@ class LazyWebClient final : public engine::WebClient {
     }
   }
   bool waitIdle(double seconds) override {
+    const auto start = std::chrono::steady_clock::now();
     adopt();
-    return inner_ ? inner_->waitIdle(seconds) : true;
+    const bool idle = inner_ ? inner_->waitIdle(seconds) : true;
+    if (waited_) *waited_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return idle;
   }
   int inFlight() const override {
     return (inner_ ? inner_->inFlight() : 0) + static_cast<int>(waiting_.size() + unanswered_.size());
@@ -156,6 +160,7 @@ class LazyWebClient final : public engine::WebClient {
   }
 
   engine::Log& log_;
+  double* waited_;  // the wall seconds spent in waitIdle(), when asked for
   std::unique_ptr<engine::WebClient> inner_;
   std::thread opener_;
   std::atomic<bool> opened_{false};  // the opener is done: joining it does not wait
@@ -211,6 +216,8 @@ bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, con
   return render && render(runtime, file, style);
 }
 
-std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log) { return std::make_unique<LazyWebClient>(log); }
+std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log, double* waited) {
+  return std::make_unique<LazyWebClient>(log, waited);
+}
 
 }  // namespace engine

@@ -47,7 +47,8 @@ bool renderShot(engine::Runtime& runtime, const std::filesystem::path& file, con
 // A web client that opens the web module at its first request; until then it holds nothing.
 // Without the module, or when no thread can be started for the opening or for the client's
 // own workers, every request completes as a failed connection (empty body), and the log says
-// why in one line.
-std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log);
+// why in one line. `waited`, when given, gathers the wall seconds spent in waitIdle(): the
+// waits of a scripted run for its requests' answers, which a played run never makes.
+std::unique_ptr<engine::WebClient> makeLazyWebClient(engine::Log& log, double* waited = nullptr);
 
 }  // namespace engine

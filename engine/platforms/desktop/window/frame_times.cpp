@@ -27,7 +27,7 @@ std::string oneField(std::string_view s) {
 }  // namespace
 
 std::unique_ptr<FrameTimes> FrameTimes::open(const std::filesystem::path& file, Log& log,
-                                             std::function<std::string()> doing) {
+                                             std::function<std::string()> doing, std::function<double()> webWaited) {
   std::FILE* f = std::fopen(file.c_str(), "w");
   if (!f) {
     log.write("Frame times cannot be written to " + file.string() + ": " + std::strerror(errno));
@@ -37,17 +37,19 @@ std::unique_ptr<FrameTimes> FrameTimes::open(const std::filesystem::path& file, 
   std::fputs(
       "# "
       "ms\tevents\ttick\tprepare\tdraw\tpresent\twait\tlate\ttexts\ttext_ms\tuploads\tupload_"
-      "ms\tscreen\tscene\tdoing\n",
+      "ms\tscreen\tscene\tdoing\tweb_wait\n",
       f);
-  return std::unique_ptr<FrameTimes>(new FrameTimes(f, std::move(doing)));
+  return std::unique_ptr<FrameTimes>(new FrameTimes(f, std::move(doing), std::move(webWaited)));
 }
 
-FrameTimes::FrameTimes(std::FILE* file, std::function<std::string()> doing) : file_(file), doing_(std::move(doing)) {}
+FrameTimes::FrameTimes(std::FILE* file, std::function<std::string()> doing, std::function<double()> webWaited)
+    : file_(file), doing_(std::move(doing)), webWaited_(std::move(webWaited)) {}
 
 FrameTimes::~FrameTimes() { std::fclose(file_); }
 
 void FrameTimes::frameStarts() {
   start_ = Clock::now();
+  webWaitedAtStart_ = webWaited_ ? webWaited_() : 0.0;
   steps_ = {};
   work_ = {};
   running_ = true;
@@ -74,10 +76,11 @@ void FrameTimes::frameEnds(Screen screen, std::string_view scene, std::optional<
   const double late = shownAt && now > end ? msBetween(end, now) : 0.0;
   const char* screenWord = screen == Screen::New ? "new" : screen == Screen::Same ? "same" : "held";
   const std::string doing = doing_ ? oneField(doing_()) : std::string();
-  std::fprintf(file_, "%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%.3f\t%d\t%.3f\t%s\t%s\t%s\n",
+  const double webWait = webWaited_ ? (webWaited_() - webWaitedAtStart_) * 1000.0 : 0.0;
+  std::fprintf(file_, "%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%.3f\t%d\t%.3f\t%s\t%s\t%s\t%.3f\n",
                msBetween(start_, end), parts[0], parts[1], parts[2], parts[3], parts[4], wait, late, work_.texts,
                work_.textSeconds * 1000.0, work_.uploads, work_.uploadSeconds * 1000.0, screenWord,
-               oneField(scene).c_str(), doing.c_str());
+               oneField(scene).c_str(), doing.c_str(), webWait);
 }
 
 }  // namespace engine

@@ -20,6 +20,9 @@
 //             screen before because what it shows was not all ready (pictures, texts)
 //   scene     the active scene
 //   doing     what the run was doing (the automation driver's command), empty otherwise
+//   web_wait  the ms of the frame's tick spent waiting for web requests' answers, which a
+//             scripted run does so that each answer comes in the frame after its request and
+//             a played run never does: a player's frame is ms less web_wait
 // The first field alone is the old one-number line, so a reader can take it and skip "#".
 // The lines go through a large buffer, so that a frame does not wait for the disk.
 #pragma once
@@ -55,9 +58,11 @@ class FrameTimes {
   };
 
   // Null, with one line in the log, when the file cannot be created. `doing`, when set, says
-  // what the run is doing; it is asked once a frame.
+  // what the run is doing; `webWaited`, the wall seconds waited for web answers so far. Both
+  // are asked once a frame.
   static std::unique_ptr<FrameTimes> open(const std::filesystem::path& file, Log& log,
-                                          std::function<std::string()> doing = {});
+                                          std::function<std::string()> doing = {},
+                                          std::function<double()> webWaited = {});
   ~FrameTimes();
   FrameTimes(const FrameTimes&) = delete;
   FrameTimes& operator=(const FrameTimes&) = delete;
@@ -71,9 +76,11 @@ class FrameTimes {
   void frameEnds(Screen screen, std::string_view scene, std::optional<Clock::time_point> shownAt = std::nullopt);
 
  private:
-  FrameTimes(std::FILE* file, std::function<std::string()> doing);
+  FrameTimes(std::FILE* file, std::function<std::string()> doing, std::function<double()> webWaited);
   std::FILE* file_;
   std::function<std::string()> doing_;
+  std::function<double()> webWaited_;
+  double webWaitedAtStart_ = 0;
   bool running_ = false;
   Clock::time_point start_{};
   std::array<std::optional<Clock::time_point>, 5> steps_{};

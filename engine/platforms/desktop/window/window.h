@@ -34,6 +34,9 @@ struct WindowOptions {
   std::filesystem::path frameTimes;
   // What the run is doing, written beside each frame in that file (the driver's command).
   std::function<std::string()> frameNote;
+  // The wall seconds the run has waited so far for its web requests' answers (a scripted run
+  // does, a played one never): each frame's share is written beside it in that file.
+  std::function<double()> webWaited;
   // Called once, right after the first frame is presented: what the first frame need not wait
   // for starts there.
   std::function<void()> firstPresented;

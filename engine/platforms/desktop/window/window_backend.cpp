@@ -364,7 +364,8 @@ std::unique_ptr<Backend> makeWindowBackend(Runtime& runtime, const WindowOptions
   const Pacing pacing = pacingOf(renderer, options.vsync);
   if (pacing == Pacing::Window) SDL_RenderSetVSync(renderer, 0);
   std::unique_ptr<FrameTimes> frameTimes;
-  if (!options.frameTimes.empty()) frameTimes = FrameTimes::open(options.frameTimes, runtime.log(), options.frameNote);
+  if (!options.frameTimes.empty())
+    frameTimes = FrameTimes::open(options.frameTimes, runtime.log(), options.frameNote, options.webWaited);
   return std::make_unique<WindowBackend>(window, renderer, runtime, options, std::move(frameTimes), pacing,
                                          std::move(early));
 }
