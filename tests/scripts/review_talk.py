@@ -162,7 +162,7 @@ def main():
             game.quit()
 
             server.stop()
-            listed = subprocess.run([server_exe, "--reports", os.path.join(folder, "reports.db")],
+            listed = subprocess.run([server_exe, "--reports", server.db],
                                     capture_output=True, text=True, check=True).stdout
             lines = listed.splitlines()
             check(lines[0] == "question\tlanguage\treports\treasons\ttexts", f"the header: {lines[:1]}")

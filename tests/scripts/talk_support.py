@@ -1,6 +1,8 @@
 """What the conversations with the game (the *_talk.py tests) share: a failed check, the real
-game server started on a free loopback port with its database in a test's folder, and an
-installation of the game (its own data folder) driven through its driver's pipe."""
+game server started on a free loopback port with its database in a test's folder (or, when
+QUILLMERE_TEST_POSTGRES names the file with a PostgreSQL cluster's conninfo, in a new database
+of that cluster), and an installation of the game (its own data folder) driven through its
+driver's pipe."""
 
 import json
 import os
@@ -25,14 +27,31 @@ def print_logs(folder, tail=3000):
                 print(open(os.path.join(root, f)).read()[-tail:])
 
 
+def new_database(folder, database):
+    """Where the server keeps its data: the SQLite file `database` in `folder`, or a new
+    PostgreSQL database of the test run's cluster (left for the cluster's removal)."""
+    conninfo_file = os.environ.get("QUILLMERE_TEST_POSTGRES")
+    if not conninfo_file:
+        return os.path.join(folder, database)
+    with open(conninfo_file) as f:
+        admin = f.readline().strip()
+    check("/postgres?" in admin, f"unexpected conninfo form: {admin!r}")
+    # A name of the test's own making (letters, digits, "_"), never outside input.
+    name = "talk_" + os.path.splitext(database)[0] + "_" + str(os.getpid())
+    subprocess.run(["psql", "--no-psqlrc", "--quiet", "--set", "ON_ERROR_STOP=1", "--dbname", admin,
+                    "--command", f"CREATE DATABASE {name}"], check=True, capture_output=True)
+    return admin.replace("/postgres?", f"/{name}?", 1)
+
+
 class GameServer:
-    """quillmere-server on a free loopback port; `base` is its host:port, `log` its log file.
-    `database` is a SQLite file in `folder`, or a PostgreSQL URI (see postgres_cluster)."""
+    """quillmere-server on a free loopback port; `base` is its host:port, `log` its log file,
+    `db` its database. `database` is a SQLite file in `folder` (or, under QUILLMERE_TEST_POSTGRES,
+    a new database of that cluster: see new_database), or a PostgreSQL URI (see PostgresCluster)."""
 
     def __init__(self, exe, public, folder, database="rooms.db", log="server.log"):
         self.log = os.path.join(folder, log)
-        db = database if "://" in database else os.path.join(folder, database)
-        self.proc = subprocess.Popen([exe, "--port", "0", "--db", db, "--public", public], stdout=subprocess.PIPE,
+        self.db = database if "://" in database else new_database(folder, database)
+        self.proc = subprocess.Popen([exe, "--port", "0", "--db", self.db, "--public", public], stdout=subprocess.PIPE,
                                      stderr=open(self.log, "w"), text=True)
         line = self.proc.stdout.readline()
         check(line.startswith("listening on "), f"the server did not start: {line!r}")
