@@ -237,11 +237,12 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, cons
   addSlotText(slots, chose, "RakipCevapladiTxt", {0, 0, 302, 44}, tid::kOpponentChose, "Answered", 28, kGold);
   chose.hide();
   mod.opponentChose = &chose;
-  // Over the two boxes: which opponent the board plays against.
-  engine::Object& kayitli = addSlotText(slots, board, "RakipKayitliTxt", {20, 36, 680, 56}, tid::kRecordedGame,
-                                        "A real player's recorded game", 30, kGold);
-  engine::Object& simule = addSlotText(slots, board, "RakipSimuleTxt", {20, 36, 680, 56}, tid::kSimulatedOpponent,
-                                       "Simulated opponent", 30, kDim);
+  // Over the two boxes, between the gold and the settings control: which opponent the board plays
+  // against (two lines where a language needs them).
+  engine::Object& kayitli = addSlotText(slots, board, "RakipKayitliTxt", {244, 18, 396, 74}, tid::kRecordedGame,
+                                        "A real player's recorded game", 28, kGold);
+  engine::Object& simule = addSlotText(slots, board, "RakipSimuleTxt", {244, 18, 396, 74}, tid::kSimulatedOpponent,
+                                       "Simulated opponent", 28, kDim);
   kayitli.hide();
   simule.hide();
   mod.recordedLabel = &kayitli;
