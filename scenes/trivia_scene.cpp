@@ -332,7 +332,8 @@ engine::Object& buildQuestionList(engine::Runtime& rt, SlotList& slots, const Mo
                          if (m && static_cast<size_t>(i) < m->SoruIDlistem.size())
                            openReportPanel(*runtime, m->SoruIDlistem[static_cast<size_t>(i)]);
                        });
-    addText(row, "DuelQuestionsTxt#" + std::to_string(i), {12, 0, 596, 40}, "", 20).get<engine::Text>()->align =
+    // Inside the button's frame: a question on two lines is drawn smaller to fit there.
+    addText(row, "DuelQuestionsTxt#" + std::to_string(i), {14, 4, 592, 32}, "", 20).get<engine::Text>()->align =
         engine::Align::Left;
     rows.push_back(&row);
   }
