@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Two installations against the real game server, first on SQLite, then on PostgreSQL: Ada
+"""Two installations against the real game server (on SQLite, or on PostgreSQL as
+talk.postgres.recorded: see talk_support.new_database): Ada
 (Turkish, avatar 4) plays a duel against a simulated opponent, answering at moments the
 conversation chooses; her game's record reaches the server. Bea (Spanish) then opens the duel:
 the lobby plays Ada's recorded game, with Ada's name, avatar and flag, Ada's questions in
@@ -16,7 +17,7 @@ import sys
 import tempfile
 
 from duel_talk import Game
-from talk_support import Failure, GameServer, PostgresCluster, check, print_logs
+from talk_support import Failure, GameServer, check, print_logs
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Data")
 TURKISH, SPANISH = 3, 1
@@ -201,25 +202,17 @@ def main():
     if len(sys.argv) != 4:
         raise SystemExit(__doc__)
     exe, server_exe, public = sys.argv[1:]
-    said = []
-    for store in ("sqlite", "postgresql"):
-        with tempfile.TemporaryDirectory(prefix=f"quillmere-talk-{store}-") as folder:
-            cluster = server = None
-            try:
-                if store == "postgresql":
-                    cluster = PostgresCluster(folder)
-                server = GameServer(server_exe, public, folder, cluster.uri if cluster else "records.db")
-                said.append(f"{store}: " + conversation(exe, server, folder))
-            except Failure as e:
-                print(f"recorded_talk: FAILED on {store}: {e}")
-                print_logs(folder)
-                return 1
-            finally:
-                if server:
-                    server.stop()
-                if cluster:
-                    cluster.stop()
-    print("recorded_talk: passed: " + "; ".join(said))
+    with tempfile.TemporaryDirectory(prefix="quillmere-talk-") as folder:
+        server = GameServer(server_exe, public, folder, "records.db")
+        try:
+            said = conversation(exe, server, folder)
+        except Failure as e:
+            print(f"recorded_talk: FAILED on {server.db}: {e}")
+            print_logs(folder)
+            return 1
+        finally:
+            server.stop()
+    print(f"recorded_talk: passed: {said}")
     return 0
 
 

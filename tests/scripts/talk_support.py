@@ -46,11 +46,11 @@ def new_database(folder, database):
 class GameServer:
     """quillmere-server on a free loopback port; `base` is its host:port, `log` its log file,
     `db` its database. `database` is a SQLite file in `folder` (or, under QUILLMERE_TEST_POSTGRES,
-    a new database of that cluster: see new_database), or a PostgreSQL URI (see PostgresCluster)."""
+    a new database of that cluster: see new_database)."""
 
     def __init__(self, exe, public, folder, database="rooms.db", log="server.log"):
         self.log = os.path.join(folder, log)
-        self.db = database if "://" in database else new_database(folder, database)
+        self.db = new_database(folder, database)
         self.proc = subprocess.Popen([exe, "--port", "0", "--db", self.db, "--public", public], stdout=subprocess.PIPE,
                                      stderr=open(self.log, "w"), text=True)
         line = self.proc.stdout.readline()
@@ -61,23 +61,6 @@ class GameServer:
         if self.proc.poll() is None:
             self.proc.terminate()
             self.proc.wait(timeout=10)
-
-
-class PostgresCluster:
-    """A private PostgreSQL cluster for one conversation (scripts/pg-cluster up); `uri` is
-    the database URI the server takes."""
-
-    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "pg-cluster")
-
-    def __init__(self, folder):
-        self.file = os.path.join(folder, "conninfo")
-        done = subprocess.run([self.SCRIPT, "up", self.file], capture_output=True, text=True)
-        check(done.returncode == 0, f"PostgreSQL did not start: {done.stderr.strip()}")
-        with open(self.file) as f:
-            self.uri = f.read().strip()
-
-    def stop(self):
-        subprocess.run([self.SCRIPT, "down", self.file], capture_output=True)
 
 
 class Installation:
