@@ -193,6 +193,9 @@ modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine:
         if (panelRef) panelRef->show();
       },
       36);
+  // Inside the button's frame: a title on two lines ("The question that ended the game") is
+  // drawn smaller to fit there.
+  open.child(0)->rect = {24, 10, 352, 80};
   translate(slots, *open.child(0), titleRow);
   return out;
 }
