@@ -117,6 +117,11 @@ OnlineMod::OnlineMod() {
   expose("YuklenA", [this] { return YuklenA; });
   expose("oyunuBitirdin", [this] { return oyunuBitirdin; });
   expose("reklamGosteriliyor", [this] { return reklamGosteriliyor; });
+  // Recorded games: whether this duel plays one, and the record's number and player.
+  expose("playsRecord", [this] { return playsRecord(); });
+  expose("recordedOpponent", [this] {
+    return recorded_ ? json{{"id", recorded_->id}, {"name", recorded_->name}} : json(nullptr);
+  });
 }
 
 engine::Routine OnlineMod::Online_Ara() {

@@ -371,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(RecordedDuel, Fallback,
 
 TEST_F(RecordedDuelTest, TheSelectionPanelSaysHowThePlayersRecordsFaredSinceLastLooked) {
   const std::string results = url(wire::paths::kDuelResults);
-  t.fakeWeb()->answer(results, "5;Bo;12;14;\n7;Cy;9;9;\n8;Dee;15;3;\n");
+  // Oldest first, as the server lists them: the latest three show, the newest on top.
+  t.fakeWeb()->answer(results, "2;Ann;1;4;\n5;Bo;12;14;\n7;Cy;9;9;\n8;Dee;15;3;\n");
   open();
   t.frames(1);
   EXPECT_TRUE(shown("SonuclarTxt"));

@@ -89,7 +89,8 @@ def ada_plays(ada):
     """A duel where Ada answers at chosen moments, some right, some wrong, some not at all.
     Returns what she chose: per question the field chosen (or None) and the moment."""
     to_first_question(ada)
-    check(ada.get("RakipSimuleTxt")["shown"], "no record yet: the opponent is a simulated one")
+    check(ada.get("RakipSimuleTxt")["shown"] and not ada.duel("playsRecord"),
+          "no record yet: the opponent is a simulated one")
     ada.ask("requests")
     plays = []
     for k in range(20):
@@ -128,6 +129,7 @@ def bea_plays(bea, plays, ada_score):
     to_first_question(bea)
     check(bea.get("RakipKayitliTxt")["shown"] and not bea.get("RakipSimuleTxt")["shown"],
           "the board says the opponent is a recorded game")
+    check(bea.duel("playsRecord") and bea.duel("recordedOpponent")["name"] == "Ada", "the duel plays Ada's record")
     check(bea.get("RakipAdiTxt")["text"] == "Ada", f"the opponent is {bea.get('RakipAdiTxt')['text']}")
     check(bea.get("RakipImage")["sprite"] == "Dokumanlar/4", "Ada's avatar")
     check(bea.get("RakipBayrak")["sprite"] == "Bayraklar/4", "Ada's flag, Turkish")
