@@ -9,14 +9,19 @@ as a lost connection, a screenshot fails, a window without its sound module stay
 It runs the game with the dynamic loader's LD_DEBUG=files, which names every library the
 process opens and what needed it on standard error, for a table of scripts. Window runs use
 SDL's offscreen video driver and its dummy sound driver, so no display or sound card is needed.
+The sound is opened on a thread of its own after the first present, and a run that ends does
+not wait for it: a run that must open it is ended only once the loader has reported its
+libraries (or after a minute, a failure).
 
   libraries_test.py GAME_EXECUTABLE
 """
 import os
+import selectors
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from game_runs import OFFSCREEN, verdict
 
@@ -62,19 +67,45 @@ def opened(stderr):
     return libs
 
 
+def run_until_opened(cmd, script, env, library, seconds=60):
+    """Runs the game on `script` (without its end) until the loader reports `library` on
+    standard error, or `seconds` pass; then quits it. Standard output and error as text, and
+    the exit status."""
+    game = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    game.stdin.write(script.encode())
+    game.stdin.flush()
+    err = b""
+    deadline = time.monotonic() + seconds
+    with selectors.DefaultSelector() as sel:
+        sel.register(game.stderr, selectors.EVENT_READ)
+        while f"file={library}".encode() not in err and time.monotonic() < deadline:
+            if not sel.select(timeout=max(0.0, deadline - time.monotonic())):
+                break
+            chunk = os.read(game.stderr.fileno(), 65536)
+            if not chunk:
+                break
+            err += chunk
+    out, rest = game.communicate(b"quit\n", timeout=seconds)
+    return out.decode(errors="replace"), (err + rest).decode(errors="replace"), game.returncode
+
+
 def main():
     game = sys.argv[1]
     faults = []
     for args, script, window, sound, web, answer in CASES:
         with tempfile.TemporaryDirectory() as d:
             env = dict(os.environ, LD_DEBUG="files", **(OFFSCREEN if args is WINDOW_RUN else {}))
-            run = subprocess.run(
-                [game, *args, "--data-dir", d, "--seed", "1", "--server", "127.0.0.1:9", "--script", "-"],
-                input=script.format(dir=d), capture_output=True, text=True, timeout=60, env=env)
-            libs = opened(run.stderr)
+            cmd = [game, *args, "--data-dir", d, "--seed", "1", "--server", "127.0.0.1:9", "--script", "-"]
+            if sound:
+                out, err, status = run_until_opened(cmd, script.format(dir=d), env, SOUND[0])
+            else:
+                run = subprocess.run(cmd, input=script.format(dir=d), capture_output=True, text=True, timeout=60,
+                                     env=env)
+                out, err, status = run.stdout, run.stderr, run.returncode
+            libs = opened(err)
             name = " ".join(args + [script.splitlines()[0]])
-            if run.returncode != 0 or answer not in run.stdout:
-                faults.append(f"{name!r}: exit {run.returncode}, answers {run.stdout!r}")
+            if status != 0 or answer not in out:
+                faults.append(f"{name!r}: exit {status}, answers {out!r}")
             for group, expected, label in ((WINDOW, window, "window"), (SOUND, sound, "sound"), (WEB, web, "web")):
                 found = sorted(l for l in libs if l.startswith(group))
                 if expected and not any(l.startswith(group[0]) for l in found):
