@@ -63,13 +63,7 @@ void JsonDataOku::takeSets() const {
 void JsonDataOku::Yukle() {
   setsAhead_ = false;
   std::optional<ReadSets> sets = takePrefetchedSets(runtime().assets());
-  if (!sets) {
-    sets.emplace();
-    for (int lang = 0; lang < 4; ++lang) {
-      (*sets)[lang] = readSet(runtime().assets(), lang);
-      if ((*sets)[lang].outcome != ReadSet::Outcome::Parsed) break;
-    }
-  }
+  if (!sets) sets = readSets(runtime().assets());
   setsParsed_ = 0;
   for (int lang = 0; lang < 4; ++lang) {
     const ReadSet& set = (*sets)[lang];

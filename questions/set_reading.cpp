@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/assets.h"
 
@@ -90,6 +91,24 @@ ReadSet readSet(const engine::Assets& assets, int language) {
     set.outcome = ReadSet::Outcome::NumberOutOfRange;
   }
   return set;
+}
+
+ReadSets readSets(const engine::Assets& assets) {
+  ReadSets sets;
+  std::vector<std::thread> readers;
+  std::vector<int> leftOver;
+  for (int lang = 1; lang < 4; ++lang) {
+    try {
+      // Each reader writes its own set alone; the joins below make them visible here.
+      readers.emplace_back([&assets, &sets, lang] { sets[lang] = readSet(assets, lang); });
+    } catch (const std::system_error&) {
+      leftOver.push_back(lang);
+    }
+  }
+  sets[0] = readSet(assets, 0);
+  for (int lang : leftOver) sets[lang] = readSet(assets, lang);
+  for (auto& r : readers) r.join();
+  return sets;
 }
 
 void prefetchSets(const engine::Assets& assets) { prefetch().start(assets, /*readAhead=*/true); }

@@ -1,9 +1,10 @@
 // Reading and parsing the four built-in question sets, ahead of need or at need. A window run
 // starts the reading first thing (prefetchSets), on a thread of its own, while it
 // opens its window and builds its first scene; a headless run leaves them to their first use
-// (deferSets), so that a run that never asks for a question reads none. Either way the
-// question bank takes them at its first use (takePrefetchedSets) instead of in its start step,
-// and without either it reads them itself in its start step.
+// (deferSets), so that a run that never asks for a question reads none, and reads the four at
+// once then (readSets). Either way the question bank takes them at its first use
+// (takePrefetchedSets) instead of in its start step, and without either it reads them itself in
+// its start step.
 #pragma once
 
 #include <array>
@@ -34,6 +35,12 @@ using ReadSets = std::array<ReadSet, 4>;  // by language index
 
 // Reads and parses the set of one language (kQuestionSetAssets) and takes its questions.
 ReadSet readSet(const engine::Assets& assets, int language);
+
+// Reads and parses the four sets at once: the caller's thread reads the first, a thread of its
+// own each of the others (a set whose thread cannot start is read by the caller after its own),
+// and all are joined before it returns. A bank that needs its sets now waits for the longest
+// set instead of the four one after another.
+ReadSets readSets(const engine::Assets& assets);
 
 // Starts reading the four sets of these assets, one after another, on a thread of its own.
 // Sets read ahead before and not taken are dropped. When the thread cannot be started nothing
