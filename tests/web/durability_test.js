@@ -21,7 +21,10 @@ const KILLS = [
     how: "the tab's renderer crashed",
     async kill(chrome, page) {
       const session = await page.target().createCDPSession();
-      await session.send("Page.crash").catch(() => {});  // the answer never comes: the renderer is gone
+      const crashed = new Promise((resolve) => page.once("error", resolve));
+      // The answer never comes (the renderer is gone): the page's crash is what is waited for.
+      session.send("Page.crash").catch(() => {});
+      await crashed;
       await page.close().catch(() => {});
       return chrome;
     },
