@@ -1,8 +1,8 @@
 // The web game played in headless chromium as a 412 x 915 touch phone, by taps: the
-// first-run panel, a classic game won, a survival game to its end, a picture word spelled, a
-// language change in the settings, the back gesture, a reload that keeps gold, level results
-// and the language, and a reload with the server gone that still plays from the service
-// worker's cache. Then a screenshot of each screen in the four languages, for a person to
+// first-run panel, the app installable, a classic game won, a survival game to its end, a
+// picture word spelled, a language change in the settings, the back gesture, a reload that
+// keeps gold, level results and the language, and a reload with the server gone that still
+// plays from the service worker's cache. Then a screenshot of each screen in the four languages, for a person to
 // look at. Run by scripts/browser-test:
 //   node --test tests/web/play_test.js   (QUILLMERE_WEB_SITE: the site; QUILLMERE_WEB_SHOTS: where shots go)
 "use strict";
@@ -57,6 +57,15 @@ describe("the web game on a phone", () => {
     await game.chooseFirstLanguage(0);
     assert.equal(await game.pref("DilDeger"), 0);
     assert.equal((await game.get("AnaSahneObjesi")).shown, true);
+  });
+
+  it("is installable from its manifest, linked once the first frame has shown", async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const session = await page.target().createCDPSession();
+    const manifest = await session.send("Page.getAppManifest");
+    assert.equal(new URL(manifest.url).pathname, "/manifest.webmanifest");
+    assert.deepEqual(manifest.errors, []);
+    assert.deepEqual((await session.send("Page.getInstallabilityErrors")).installabilityErrors, []);
   });
 
   it("wins a whole classic game by taps", async () => {

@@ -23,8 +23,10 @@ SVG = "http://www.w3.org/2000/svg"
 # safe circle (80 % of the side).
 SAFE_SCALE = 0.72
 
-# (file name, size, full bleed)
+# (file name, size, full bleed). The 32 pixel one is the page's own (a browser tab's): the page
+# asks for it while the game itself downloads, so it is kept small.
 ICONS = [
+    ("icon-32.png", 32, False),
     ("icon-192.png", 192, False),
     ("icon-512.png", 512, False),
     ("icon-maskable-512.png", 512, True),

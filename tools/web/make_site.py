@@ -147,7 +147,7 @@ def main():
             preloads.append('<link rel="preload" href="%s" as="script">' % site_name)
     page = fill(read(os.path.join(PAGE_SOURCES, "index.html")).decode(), {
         "THEME": THEME,
-        "ICON": icons["icon-192.png"],
+        "ICON": icons["icon-32.png"],
         "TOUCH_ICON": icons["apple-touch-icon.png"],
         "PRELOADS": "\n".join(preloads),
         "FILES": json.dumps(names, sort_keys=True),
