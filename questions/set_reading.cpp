@@ -35,8 +35,10 @@ class Prefetch {
         for (int lang = 0; lang < 4; ++lang) sets_[lang] = readSet(assets, lang);
       });
     } catch (const std::system_error&) {
-      // No thread can be started: nothing is read ahead, and the bank reads the sets itself.
-      started_ = false;
+      // No thread can be started (a browser's single-threaded build): nothing is read ahead,
+      // and the sets are left to the bank's first use, as deferSets leaves them, so that the
+      // first screen does not wait for four sets it does not show.
+      readAhead_ = false;
     }
   }
 

@@ -44,7 +44,7 @@ ReadSets readSets(const engine::Assets& assets);
 
 // Starts reading the four sets of these assets, one after another, on a thread of its own.
 // Sets read ahead before and not taken are dropped. When the thread cannot be started nothing
-// is read ahead (the bank reads the sets in its start step).
+// is read ahead: the sets are left to the bank's first use, as deferSets leaves them.
 void prefetchSets(const engine::Assets& assets);
 
 // Leaves the sets of these assets to the bank's first use, which reads them then.

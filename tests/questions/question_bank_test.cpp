@@ -196,16 +196,17 @@ TEST_F(BankTest, TakesTheSetsReadAheadForItsOwnAssetsOnce) {
   EXPECT_EQ(bank->IdleBul(1), nullptr);
 }
 
-// When no thread can be started to read the sets ahead, nothing is read ahead and the bank
-// reads them itself in its start step.
-TEST_F(BankTest, ReadsTheSetsItselfWhenNoThreadCanStartToReadThemAhead) {
+// When no thread can be started to read the sets ahead (a browser's single-threaded build),
+// they are left to the bank's first use, as in a headless run: its start step does not wait for
+// them.
+TEST_F(BankTest, LeavesTheSetsToItsFirstUseWhenNoThreadCanStartToReadThemAhead) {
   writeSet("EN", "[" + q(1, "en") + "]");
   {
     testing_support::NoNewThreads noThreads;
     questions::prefetchSets(engine::Assets(assets.path()));
   }
-  EXPECT_FALSE(questions::takePrefetchedSets(engine::Assets(assets.path())));
   start("[" + q(1, "en") + "]", "[" + q(1, "es") + "]", "[" + q(1, "fr") + "]", "[" + q(1, "tr") + "]");
+  firstUse();
   EXPECT_TRUE(t->logLines().empty());
   EXPECT_EQ(bank->IdleBul(1)->SoruTxt, "en");
   language(3);
