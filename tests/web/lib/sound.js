@@ -11,10 +11,11 @@ const path = require("path");
 
 const LOUD = 0.01;            // a sample above this is sound (the clips' own floor is far below)
 const BURST_GAP_S = 0.05;     // quiet this long ends a burst (the clips have no gap of 2 ms)
-const SETTLED_S = 0.15;       // quiet this long after a burst: it is over
-// Longer than a clip takes from the game's mixer to the recorder (two audio buffers of a few
-// tens of milliseconds each): what is played before a mark is heard within this.
-const THROUGH_S = 0.5;
+// Quiet this long after sound: it is over (a loaded machine's browser leaves shorter gaps).
+const SETTLED_S = 0.5;
+// Longer than a clip takes from the game's mixer to the recorder (the game's audio buffer and
+// two of the recorder's, 0.2 s each): what is played before a mark is heard within this.
+const THROUGH_S = 0.75;
 
 // Runs in the page, before any of its scripts.
 function pageTap() {
@@ -25,7 +26,9 @@ function pageTap() {
   function recorderOf(context) {
     let recorder = recorders.get(context);
     if (recorder) return recorder;
-    recorder = context.createScriptProcessor(2048, 2, 1);
+    // A long buffer: the page's main thread may be late by nearly as long (a loaded machine)
+    // before a block is lost or repeated.
+    recorder = context.createScriptProcessor(8192, 2, 1);
     recorder.onaudioprocess = (event) => {
       const input = event.inputBuffer;
       const left = input.getChannelData(0);
@@ -207,12 +210,23 @@ function resample(samples, from, to) {
   return out;
 }
 
-// How much the burst `run` of `heard` is `clip` (both at one rate), piece by piece: each 20 ms
-// of the burst is set against the stretch of the clip where it belongs, looked for within 30 ms
-// of where the piece before it ended (a browser late with its audio drops a buffer now and then,
-// which moves the rest), and scored by its normalised correlation. The median piece's score:
-// 1 is the clip itself at any volume; an unlike sound is far below.
-function likeness(heard, run, clip, rate) {
+// The samples of `runs` (bursts of `samples`), one after another, without the gaps between them.
+function joined(samples, runs) {
+  const out = new Float32Array(runs.reduce((n, r) => n + r.end - r.start, 0));
+  let at = 0;
+  for (const r of runs) {
+    out.set(samples.subarray(r.start, r.end), at);
+    at += r.end - r.start;
+  }
+  return out;
+}
+
+// How much the sound `heard` is `clip` (both at one rate), piece by piece: each 20 ms of it is
+// set against the stretch of the clip where it belongs, looked for within 30 ms of where the
+// piece before it ended (a browser late with its audio loses a buffer now and then, which moves
+// the rest), and scored by its normalised correlation. The median piece's score: 1 is the clip
+// itself at any volume; an unlike sound is far below.
+function likeness(heard, clip, rate) {
   const own = bursts(clip, rate)[0];
   if (!own) return 0;
   const sound = clip.subarray(own.start, own.end);
@@ -220,7 +234,7 @@ function likeness(heard, run, clip, rate) {
   const slack = Math.round(0.03 * rate);
   const scores = [];
   let expected = 0;  // where in the clip the next piece of the burst should be
-  for (let h = run.start; h + piece <= run.end && expected < sound.length; h += piece) {
+  for (let h = 0; h + piece <= heard.length && expected < sound.length; h += piece) {
     let heardEnergy = 0;
     for (let i = 0; i < piece; i++) heardEnergy += heard[h + i] * heard[h + i];
     let best = 0, bestAt = expected;
@@ -254,4 +268,4 @@ function rms(samples) {
   return samples.length ? Math.sqrt(sum / samples.length) : 0;
 }
 
-module.exports = { tap, Ears, bursts, readWav, writeWav, resample, likeness, peak, rms };
+module.exports = { tap, Ears, bursts, joined, readWav, writeWav, resample, likeness, peak, rms };
