@@ -6,7 +6,7 @@
 // duel's opponent is a room registered on the test's server. Run by scripts/browser-test.
 "use strict";
 
-const { describe, it, before, after } = require("node:test");
+const { describe, it, before, beforeEach, after } = require("node:test");
 const assert = require("node:assert/strict");
 const http = require("http");
 const path = require("path");
@@ -63,7 +63,8 @@ describe("the page hidden is the duel's pause", () => {
     await game.frames(1);
   }
 
-  // From the duel's selection panel to its first question, against the registered room.
+  // From the duel's selection panel to its first question, against the registered room, once
+  // the grace the scene opened with (ten seconds) is over.
   async function toFirstQuestion() {
     await game.driver("load Trivia");
     await game.untilScene("Trivia");
@@ -72,6 +73,8 @@ describe("the page hidden is the duel's pause", () => {
     await game.tap("InternetKonturol");
     await advanceUntil("the opponent found", async () => !(await game.get("AramaEfektBul")).shown, 15);
     await advanceUntil("the first question", async () => (await game.get("SoruSistemi")).shown && (await duel("sure")) > 0, 10);
+    await advanceUntil("the opening's grace over", async () => !(await duel("reklamGosteriliyor")), 10);
+    assert.ok((await duel("sure")) > 0, "the first question is still open");
   }
 
   before(async () => {
@@ -83,6 +86,9 @@ describe("the page hidden is the duel's pause", () => {
     away = await chrome.browser.newPage();
     await page.bringToFront();
   });
+
+  // A case that failed with the page hidden leaves it so: each case starts in view.
+  beforeEach(() => page.bringToFront());
 
   after(async () => {
     if (chrome) await chrome.close();
