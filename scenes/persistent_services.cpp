@@ -255,12 +255,15 @@ void buildReportPanel(engine::Object& sistem, services::ReportPanel& report) {
   for (int i = 0; i < services::ReportPanel::kReasonCount; ++i) {
     const engine::Rect r{30.0f + static_cast<float>(i % 2) * 315.0f, 142.0f + static_cast<float>(i / 2) * 82.0f, 305,
                          74};
-    report.Reasons.push_back(&addPanelButton(
+    engine::Object& reason = addPanelButton(
         sistem, panel, "Reasons#" + std::to_string(i), r, tid::kReportReasons[i],
         [p, i] {
           if (auto* rp = p.get()) rp->chooseReason(i);
         },
-        26));
+        26);
+    // Inside the button's frame ("Ortografía o gramática" is drawn smaller to fit there).
+    reason.child(0)->rect = {14, 4, r.w - 28, r.h - 8};
+    report.Reasons.push_back(&reason);
   }
   addImage(panel, "ReportNoteBack", {30, 312, 620, 128}, "", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
   engine::Object& note = addText(panel, "ReportNote", {40, 316, 600, 120}, "", 26);
