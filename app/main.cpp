@@ -240,7 +240,8 @@ int main(int argc, char** argv) {
   rt.loadScene(scenes::kFirstScene);
 
   // 8. The backend, with the game's look where the drawing needs it: its navy behind the
-  // canvas and its fonts.
+  // canvas and its fonts. A desktop window first lets the first scene take its first step (of
+  // no time), then makes that screen's pictures and texts on other threads while it opens.
   const engine::DrawStyle style{scenes::kNavy, scenes::kRegularFontFile, scenes::kBoldFontFile, {}};
   const std::unique_ptr<engine::Backend> backend = host->openBackend(rt, style);
   if (!backend) return endRun(rt, 1);
