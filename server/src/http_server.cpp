@@ -414,6 +414,20 @@ struct HttpServer::Callbacks {
         context->accept_encoding,
         context->if_none_match,
     };
+    if (server.answers_later_ && server.answers_later_(request)) {
+      context->waiting = true;
+      MHD_suspend_connection(connection);
+      {
+        std::lock_guard lock(server.later_mutex_);
+        ++server.later_answers_;
+      }
+      server.answer_later_(request, [&server, connection, context](Reply reply) {
+        context->waited_reply = std::move(reply);
+        MHD_resume_connection(connection);
+        server.end_later_answer();
+      });
+      return MHD_YES;
+    }
     if (server.may_wait_ && server.may_wait_(request)) {
       context->waiting = true;
       MHD_suspend_connection(connection);
@@ -526,13 +540,18 @@ bool HttpServer::bind(std::string& error) {
   return true;
 }
 
-bool HttpServer::start(Handler handler, std::string& error, WaitTest may_wait) {
+bool HttpServer::start(Handler handler, std::string& error, WaitTest may_wait,
+                       WaitTest answers_later, LaterAnswer answer_later) {
   if (listener_ < 0) {
     error = "no bound socket";
     return false;
   }
   handler_ = std::move(handler);
   may_wait_ = std::move(may_wait);
+  if (answers_later && answer_later) {
+    answers_later_ = std::move(answers_later);
+    answer_later_ = std::move(answer_later);
+  }
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC |
                    MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME;
   if (settings_.address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
@@ -576,9 +595,18 @@ void HttpServer::stop() {
   // A suspended connection must be resumed before the daemon stops: the tasks still
   // queued or running are let finish (each is bounded by the store's own limits).
   waiting_.finish();
+  {
+    std::unique_lock lock(later_mutex_);
+    later_done_.wait(lock, [this] { return later_answers_ == 0; });
+  }
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
   watch_.stop();
+}
+
+void HttpServer::end_later_answer() {
+  std::lock_guard lock(later_mutex_);
+  if (--later_answers_ == 0) later_done_.notify_all();
 }
 
 void HttpServer::begin_request() { in_flight_.fetch_add(1, std::memory_order_relaxed); }

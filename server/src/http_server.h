@@ -5,7 +5,9 @@
 // whose body framing is ambiguous, hands complete requests to a handler and logs one line
 // per request to stderr. A request that may wait (on a commit, or on the database) is
 // answered from a task pool while its connection is suspended, so that the event loops
-// go on serving the other connections.
+// go on serving the other connections; one the handler answers later by itself (a change
+// the store commits in the background) is suspended until that answer comes, with no
+// thread waiting for it.
 #pragma once
 
 #include <sys/socket.h>
@@ -56,6 +58,10 @@ class HttpServer {
   using Handler = std::function<Reply(const Request&)>;
   // True for a request whose handler may wait; it is answered from the task pool.
   using WaitTest = std::function<bool(const Request&)>;
+  // Starts a request that is answered later through the function it is given, from any
+  // thread, exactly once; for the requests its test picks.
+  using Answer = std::function<void(Reply)>;
+  using LaterAnswer = std::function<void(const Request&, Answer)>;
 
   explicit HttpServer(const HttpSettings& settings);
   ~HttpServer();
@@ -67,8 +73,10 @@ class HttpServer {
   // with a reason in `error`, when the address cannot be bound.
   bool bind(std::string& error);
   // Starts serving on the bound socket; `handler` is called from the worker threads, or
-  // from the task pool for the requests that `may_wait` picks.
-  bool start(Handler handler, std::string& error, WaitTest may_wait = {});
+  // from the task pool for the requests that `may_wait` picks. The requests that
+  // `answers_later` picks go to `answer_later` instead, on the worker thread.
+  bool start(Handler handler, std::string& error, WaitTest may_wait = {},
+             WaitTest answers_later = {}, LaterAnswer answer_later = {});
   // Stops accepting, lets the requests in flight finish (up to the drain limit), then
   // closes every connection.
   void stop();
@@ -81,10 +89,18 @@ class HttpServer {
  private:
   void begin_request();
   void end_request();
+  void end_later_answer();
 
   HttpSettings settings_;
   Handler handler_;
   WaitTest may_wait_;
+  WaitTest answers_later_;
+  LaterAnswer answer_later_;
+  // Requests whose later answer has not come yet; their connections are suspended, and the
+  // daemon is not stopped before they are all answered.
+  std::size_t later_answers_ = 0;
+  std::mutex later_mutex_;
+  std::condition_variable later_done_;
   TaskPool waiting_;
   MHD_Daemon* daemon_ = nullptr;
   int listener_ = -1;  // owned until the daemon takes it

@@ -114,7 +114,11 @@ int main(int argc, char** argv) {
   GameService service(*store, std::move(*files), list_settings, options->duel_records);
   start_request_log();
   if (!http.start([&service](const Request& request) { return service.handle(request); }, error,
-                  [&service](const Request& request) { return service.needs_database(request); })) {
+                  [&service](const Request& request) { return service.needs_database(request); },
+                  [&service](const Request& request) { return service.answers_later(request); },
+                  [&service](const Request& request, HttpServer::Answer answer) {
+                    service.answer_later(request, std::move(answer));
+                  })) {
     log_line("quillmere-server: " + error);
     stop_request_log();
     return 1;

@@ -68,6 +68,19 @@ struct FormRoute {
   Reply (Owner::*handler)(std::string_view);
 };
 
+// The answer to a request whose store failed.
+Reply storage_failure(const StoreError& error) {
+  if (dynamic_cast<const StoreUnavailable*>(&error)) {
+    // Nothing was acknowledged; the client may ask again once the database is back.
+    log_notice(std::string("storage unavailable: ") + error.what());
+    Reply reply = Reply::text(503, "storage unavailable");
+    reply.headers.emplace_back("Retry-After", "1");
+    return reply;
+  }
+  log_notice(std::string("storage error: ") + error.what());
+  return Reply::text(500, "storage error");
+}
+
 }  // namespace
 
 Reply GameService::handle(const Request& request) {
@@ -123,15 +136,8 @@ Reply GameService::handle(const Request& request) {
     return files_.serve(request);
   } catch (const Refusal& refusal) {
     return refuse(refusal.reason);
-  } catch (const StoreUnavailable& error) {
-    // Nothing was acknowledged; the client may ask again once the database is back.
-    log_notice(std::string("storage unavailable: ") + error.what());
-    Reply reply = Reply::text(503, "storage unavailable");
-    reply.headers.emplace_back("Retry-After", "1");
-    return reply;
   } catch (const StoreError& error) {
-    log_notice(std::string("storage error: ") + error.what());
-    return Reply::text(500, "storage error");
+    return storage_failure(error);
   }
 }
 
@@ -163,6 +169,43 @@ bool GameService::needs_database(const Request& request) {
   return store_.reads_may_stall() && request.path == wire::paths::kLeaderboard;
 }
 
+bool GameService::answers_later(const Request& request) const {
+  return store_.creates_rooms_later() && request.method == "POST" &&
+         request.path == wire::paths::kRegisterRoom && is_form_content_type(request.content_type);
+}
+
+void GameService::answer_later(const Request& request, Answer answer) {
+  Room room;
+  try {
+    room = read_room(request.body);
+  } catch (const Refusal& refusal) {
+    answer(refuse(refusal.reason));
+    return;
+  }
+  try {
+    store_.create_room_later(
+        room, [this, room, answer](const RoomInsertion& insertion, std::exception_ptr failure) {
+          if (!failure) {
+            answer(registered(room, insertion));
+            return;
+          }
+          try {
+            std::rethrow_exception(failure);
+          } catch (const StoreError& error) {
+            answer(storage_failure(error));
+          } catch (const std::exception& error) {
+            log_notice(std::string("internal error: ") + error.what());
+            answer(Reply::text(500, "internal error"));
+          } catch (...) {
+            log_notice("internal error in a registration");
+            answer(Reply::text(500, "internal error"));
+          }
+        });
+  } catch (const StoreError& error) {
+    answer(storage_failure(error));  // the store is closing: nothing was queued
+  }
+}
+
 // ---- Online duel ----
 
 Reply GameService::list_players(std::string_view body) {
@@ -174,6 +217,11 @@ Reply GameService::list_players(std::string_view body) {
 }
 
 Reply GameService::register_room(std::string_view body) {
+  const Room room = read_room(body);
+  return registered(room, store_.create_room(room));
+}
+
+Room GameService::read_room(std::string_view body) {
   const auto values =
       read_fields<9>(body, {fields::kOdaAdi, fields::kKarakterAdi, fields::kOnlineDurumu,
                             fields::kMactaDurum, fields::kRakipAd, fields::kCevap,
@@ -196,7 +244,11 @@ Reply GameService::register_room(std::string_view body) {
   room.packet = values[7];
   room.start_time = checked_int32(values[8], fields::kStartTime, Sign::minus_allowed);
 
-  const RoomInsertion insertion = store_.create_room(room);
+  return room;
+}
+
+// Told once the room's commit is done: from then on the room is listed.
+Reply GameService::registered(const Room& room, const RoomInsertion& insertion) {
   if (insertion.outcome == Insertion::created) player_lists_.add(room.online, room.name);
   return Reply::text(200,
                      std::string(insertion.outcome == Insertion::created ? wire::answers::kCreated

@@ -52,9 +52,19 @@ class GameService {
   // request that needs none (the public folder, a kept list).
   bool needs_database(const Request& request);
 
+  // A registration on a store that commits rooms in the background (SQLite's writer) is
+  // answered through `answer` once committed, on the store's thread, or at once when it is
+  // refused: no thread waits for its commit. answers_later() tells which requests
+  // answer_later() takes; the transport keeps their connections suspended meanwhile.
+  using Answer = std::function<void(Reply)>;
+  bool answers_later(const Request& request) const;
+  void answer_later(const Request& request, Answer answer);
+
  private:
   Reply list_players(std::string_view body);
   Reply register_room(std::string_view body);
+  Room read_room(std::string_view body);
+  Reply registered(const Room& room, const RoomInsertion& insertion);
   Reply query_room(std::string_view body);
   Reply query_account(std::string_view body);
   Reply save_account(std::string_view body);

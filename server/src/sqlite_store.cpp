@@ -333,6 +333,15 @@ void SqliteStore::submit(std::function<void(Connection&)> change) {
   if (job.error) std::rethrow_exception(job.error);
 }
 
+void SqliteStore::post(WriteJob& job) {
+  {
+    std::lock_guard lock(queue_mutex_);
+    if (stopping_) throw StoreError("store is closing");
+    queue_.push_back(&job);
+  }
+  queue_ready_.notify_one();
+}
+
 void SqliteStore::run_writer() {
   // Enough to share one sync among every request the server can have in flight.
   constexpr std::size_t kMaxBatch = 256;
@@ -348,14 +357,25 @@ void SqliteStore::run_writer() {
       }
     }
     run_batch(batch);
+    // The jobs nobody waits for end here, outside the lock (what they call may take time);
+    // they are taken out first, since the waiting callers may return once woken.
+    std::vector<WriteJob*> unwaited;
     {
       // Each caller is woken under the lock: once `done` is seen it may return and end
       // its job, wake-up included.
       std::lock_guard lock(queue_mutex_);
       for (WriteJob* job : batch) {
+        if (job->finished) {
+          unwaited.push_back(job);
+          continue;
+        }
         job->done = true;
         job->committed.notify_one();
       }
+    }
+    for (WriteJob* job : unwaited) {
+      auto finished = std::move(job->finished);
+      finished(*job);
     }
     batch.clear();
   }
@@ -448,34 +468,58 @@ SqliteStore::ReaderLease SqliteStore::lease_reader() {
 
 // ---- Rooms ----
 
+// Inserts `room` on the writer's connection unless its name is taken; the row's number.
+RoomInsertion SqliteStore::insert_room(Connection& writer, const Room& room) {
+  Query insert(writer,
+               "INSERT INTO rooms (name, character_name, online_state, match_state, opponent,"
+               " answer, correct_total, question_packet, start_time)"
+               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+               " ON CONFLICT (name) DO NOTHING RETURNING id");
+  insert.bind(1, room.name)
+      .bind(2, room.character)
+      .bind(3, std::int64_t{room.online})
+      .bind(4, std::int64_t{room.in_match})
+      .bind(5, room.opponent)
+      .bind(6, room.answer)
+      .bind(7, std::int64_t{room.correct})
+      .bind(8, room.packet)
+      .bind(9, std::int64_t{room.start_time});
+  RoomInsertion result{Insertion::created, 0};
+  if (insert.step()) {
+    result.id = insert.int64(0);
+    insert.run();
+  } else {
+    Query existing(writer, "SELECT id FROM rooms WHERE name = ?1");
+    existing.bind(1, room.name);
+    if (!existing.step()) throw StoreError("room vanished during registration");
+    result = {Insertion::existed, existing.int64(0)};
+  }
+  return result;
+}
+
 RoomInsertion SqliteStore::create_room(const Room& room) {
-  return write([&](Connection& writer) {
-    Query insert(writer,
-                 "INSERT INTO rooms (name, character_name, online_state, match_state, opponent,"
-                 " answer, correct_total, question_packet, start_time)"
-                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
-                 " ON CONFLICT (name) DO NOTHING RETURNING id");
-    insert.bind(1, room.name)
-        .bind(2, room.character)
-        .bind(3, std::int64_t{room.online})
-        .bind(4, std::int64_t{room.in_match})
-        .bind(5, room.opponent)
-        .bind(6, room.answer)
-        .bind(7, std::int64_t{room.correct})
-        .bind(8, room.packet)
-        .bind(9, std::int64_t{room.start_time});
-    RoomInsertion result{Insertion::created, 0};
-    if (insert.step()) {
-      result.id = insert.int64(0);
-      insert.run();
-    } else {
-      Query existing(writer, "SELECT id FROM rooms WHERE name = ?1");
-      existing.bind(1, room.name);
-      if (!existing.step()) throw StoreError("room vanished during registration");
-      result = {Insertion::existed, existing.int64(0)};
-    }
-    return result;
-  });
+  return write([&](Connection& writer) { return insert_room(writer, room); });
+}
+
+void SqliteStore::create_room_later(const Room& room, RoomDone done) {
+  // The job and what it needs live on the heap until the writer has run and ended it.
+  struct Later {
+    WriteJob job;
+    Room room;
+    RoomDone done;
+    RoomInsertion insertion;
+  };
+  auto later = std::make_unique<Later>();
+  later->room = room;
+  later->done = std::move(done);
+  Later* held = later.get();
+  held->job.run = [held](Connection& writer) { held->insertion = insert_room(writer, held->room); };
+  held->job.finished = [held](WriteJob& job) {
+    const std::unique_ptr<Later> owned(held);
+    owned->done(owned->insertion, job.error);
+  };
+  post(held->job);
+  later.release();  // the writer owns it now
 }
 
 std::optional<Room> SqliteStore::find_room(std::string_view name) {

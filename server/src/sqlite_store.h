@@ -39,6 +39,8 @@ class SqliteStore final : public Store {
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   RoomInsertion create_room(const Room& room) override;
+  bool creates_rooms_later() const override { return true; }
+  void create_room_later(const Room& room, RoomDone done) override;
   std::optional<Room> find_room(std::string_view name) override;
   std::vector<std::string> list_room_names(std::int32_t online, std::size_t limit) override;
 
@@ -88,6 +90,9 @@ class SqliteStore final : public Store {
     // Its caller's own wake-up: a committed batch wakes only the callers it holds, not
     // every caller still waiting for a later batch.
     std::condition_variable committed;
+    // Set for a job nobody waits for: the writer calls it after the commit, without a lock,
+    // and it ends the job (a job made with new deletes itself).
+    std::function<void(WriteJob&)> finished;
   };
 
   // Runs `change` on the writer connection inside the next batch and returns its result
@@ -103,7 +108,10 @@ class SqliteStore final : public Store {
       return std::move(*result);
     }
   }
+  static RoomInsertion insert_room(Connection& writer, const Room& room);
   void submit(std::function<void(Connection&)> change);
+  // Queues a job whose `finished` the writer calls after its batch.
+  void post(WriteJob& job);
   void run_writer();
   void run_batch(const std::vector<WriteJob*>& batch);
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -126,6 +128,15 @@ class Store {
 
   // Rooms.
   virtual RoomInsertion create_room(const Room& room) = 0;  // `room.id` is ignored
+  // A registration committed in the background: `done` runs once, on a thread of the
+  // store's, with the insertion or with what failed, after the commit. Only a store whose
+  // creates_rooms_later() is true takes one; `done` must not throw. It spares the caller a
+  // thread that waits for the commit.
+  using RoomDone = std::function<void(const RoomInsertion&, std::exception_ptr failure)>;
+  virtual bool creates_rooms_later() const { return false; }
+  virtual void create_room_later(const Room&, RoomDone) {
+    throw StoreError("this store does not register rooms in the background");
+  }
   virtual std::optional<Room> find_room(std::string_view name) = 0;
   // Names of the `limit` rooms last registered with online state `online`, oldest first.
   virtual std::vector<std::string> list_room_names(std::int32_t online, std::size_t limit) = 0;
