@@ -25,7 +25,6 @@ namespace services {
 
 class NamePanel : public engine::Component {
  public:
-  static constexpr int kKeyCount = 60;     // keys on the panel's keyboard (kKeyboardKeys)
   static constexpr int kOfferedCount = 3;  // offered names shown at once
 
   // What the panel is taking: a name, a recovery code for `movingName_`, or nothing more
