@@ -134,9 +134,9 @@ inline constexpr int32_t kCheckConnection = 146;  // "Check your connection and 
 inline constexpr int32_t kRecordedGame = 147;       // "A real player's recorded game"
 inline constexpr int32_t kSimulatedOpponent = 148;  // "Simulated opponent"
 inline constexpr int32_t kOpponentChose = 149;      // "Answered": the recorded opponent chose
-inline constexpr int32_t kYourGameWon = 150;        // "{1} played your game: {2}-{3}, you won"
-inline constexpr int32_t kYourGameLost = 151;       // "{1} played your game: {2}-{3}, you lost"
-inline constexpr int32_t kYourGameDraw = 152;       // "{1} played your game: {2}-{3}, a draw"
+inline constexpr int32_t kYourGameWon = 150;        // "{1} played your game: you won {2}-{3}"
+inline constexpr int32_t kYourGameLost = 151;       // "{1} played your game: you lost {2}-{3}"
+inline constexpr int32_t kYourGameDraw = 152;       // "{1} played your game: a draw, {2}-{3}"
 
 // ---- The player's name and account (the name panel, the recovery code, the settings)
 inline constexpr int32_t kNameTitle = 160;            // "Choose your player name": the name panel's title

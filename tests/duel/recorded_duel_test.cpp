@@ -113,10 +113,10 @@ TEST(OwnRecord, CarriesTheShownLettersTheChoicesInTenthsAndPassesTheServersCheck
 }
 
 TEST(ResultLine, FillsInTheNameAndBothScoresAndSaysWhoWon) {
-  EXPECT_EQ(duel::resultLine("{1} played your game: {2}-{3}, you won", "Ada", 14, 12),
-            "Ada played your game: 14-12, you won");
-  EXPECT_EQ(duel::resultLine("{1} oyununu oynadı: {2}-{3}, berabere", "İzzet", 9, 9),
-            "İzzet oyununu oynadı: 9-9, berabere");
+  EXPECT_EQ(duel::resultLine("{1} played your game: you won {2}-{3}", "Ada", 14, 12),
+            "Ada played your game: you won 14-12");
+  EXPECT_EQ(duel::resultLine("{1} senin oyununu oynadı: {2}-{3} berabere", "İzzet", 9, 9),
+            "İzzet senin oyununu oynadı: 9-9 berabere");
   EXPECT_EQ(duel::resultLine("{4} {1", "Bo", 1, 2), "{4} {1") << "only {1} to {3} are filled in";
   EXPECT_EQ(duel::outcomeOf(14, 12), duel::Outcome::Won);
   EXPECT_EQ(duel::outcomeOf(3, 12), duel::Outcome::Lost);
@@ -377,8 +377,8 @@ TEST_F(RecordedDuelTest, TheSelectionPanelSaysHowThePlayersRecordsFaredSinceLast
   t.frames(1);
   EXPECT_TRUE(shown("SonuclarTxt"));
   EXPECT_EQ(text("SonuclarTxt"),
-            "Dee played your game: 3-15, you lost\nCy played your game: 9-9, a draw\n"
-            "Bo played your game: 14-12, you won");
+            "Dee played your game: you lost 3-15\nCy played your game: a draw, 9-9\n"
+            "Bo played your game: you won 14-12");
   EXPECT_EQ(t->prefs().getString(keys::DuelSonucGorulen), "8");
 
   // The next visit asks for what came after the last one shown; nothing new shows nothing.
