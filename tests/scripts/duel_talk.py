@@ -13,6 +13,7 @@ opponent's pattern, the layout list, the right answer of each question) and deci
 presses from it, so the checks hold whatever the random draws are.
 """
 
+import subprocess
 import sys
 import tempfile
 import urllib.parse
@@ -183,6 +184,26 @@ def end_panel(game, result):
     check("Oyunu Bitirdin.." in game.ask("log")["log"], "the end is logged")
 
 
+def report_from_end_panel(game):
+    """The end panel's Report: the duel's twenty questions listed, the fourth reported with a
+    reason and a note typed on the panel's keys; the report reaches the server. Returns its
+    question number."""
+    asked = game.duel("SoruIDlistem")
+    game.press("reportDuel")
+    check(game.get("DuelQuestions")["shown"], "the duel's questions to choose from")
+    check(game.get("DuelQuestionsTxt#3")["text"].startswith("4. "), "numbered in the asking order")
+    game.press("DuelQuestions#3")
+    check(game.get("ReportQuestion")["text"] == f"Question {asked[3]}", "the report panel for the fourth")
+    game.press("Reasons#2")
+    game.press("NoteKeys#0")
+    game.press("sendReport")
+    game.wait_for_log("games: 1 report(s) sent")
+    game.act("advance 2")  # the panel closes by itself
+    check(not game.get("ReportPanel")["shown"] and game.get("DuelQuestions")["shown"], "back to the list")
+    game.press("hideDuelQuestions")
+    return asked[3]
+
+
 def conversation(game, server):
     game.act("frames 3")  # the sign-in answers
     game.act("load Trivia")
@@ -193,6 +214,7 @@ def conversation(game, server):
 
     left = [("win", 50), ("draw", 20), ("loss", 0)]
     played = []
+    reported = []
     for attempt in range(10):
         if not left:
             break
@@ -216,6 +238,8 @@ def conversation(game, server):
         game.act("resume")
         game.act("frames 1")
         check(game.ask("scene")["scene"] == "Trivia", "a pause within ten seconds of the end is ignored")
+        if len(played) == 1:
+            reported.append(report_from_end_panel(game))
         game.press("SahneTekrarYukle")
         game.act("frames 2")
     check(not left, f"not played: {left}")
@@ -229,7 +253,7 @@ def conversation(game, server):
         if seen[-2:] == ["Eve", "Bo"]:
             break
     check(seen[-2:] == ["Eve", "Bo"], f"successive opponents {seen}")
-    return played + ["then " + ", ".join(seen)]
+    return played + ["then " + ", ".join(seen)], reported
 
 
 def main():
@@ -243,8 +267,13 @@ def main():
             for name in ROOMS:
                 server.register(name)
             game = Game(exe, folder, server.base)
-            summary = conversation(game, server)
+            summary, reported = conversation(game, server)
             game.quit()
+            server.stop()
+            listed = subprocess.run([server_exe, "--reports", server.db], capture_output=True, text=True,
+                                    check=True).stdout.splitlines()
+            check([line for line in listed[1:] if line.split("\t")[0] in map(str, reported)] ==
+                  [f"{reported[0]}\ten\t1\ttranslation 1\tA"], f"the duel's report stored: {listed}")
         except Failure as e:
             print(f"duel_talk: FAILED: {e}")
             print_logs(folder)
