@@ -565,9 +565,9 @@ TEST_F(ClassicFirstEntryTest, TheFirstOfferOfTheJokersSaysWhatEachDoesAndCostsUn
   struct Line {
     const char* joker;
     const char* text;
-  } lines[] = {{"Sorugec", "Answers for you: 30 gold"},
-               {"Eleme", "Hides two wrong answers: 20 gold"},
-               {"ZamanDur", "Stops the clock: 10 gold"}};
+  } lines[] = {{"Sorugec", "Answers for you: 30\u00a0gold"},
+               {"Eleme", "Hides two wrong answers: 20\u00a0gold"},
+               {"ZamanDur", "Stops the clock: 10\u00a0gold"}};
   startGame();
   for (const auto& l : lines) {
     EXPECT_TRUE(shown(std::string(l.joker) + "Satir")) << l.joker;
