@@ -13,18 +13,23 @@ const build = process.env.QUILLMERE_WEB_BUILD || path.join(__dirname, "..", ".."
 const later = path.join(build, "..", "assets", "later");
 const args = process.argv.slice(2);
 
+// The data folder is taken with the folder that holds it, where a script's screenshots and
+// exports go beside it (a conversation's temporary folder); a folder inside another one taken
+// comes with it.
 function hostFolders() {
   const folders = [];
   for (let i = 0; i + 1 < args.length; ++i) {
-    if (args[i] === "--data-dir") folders.push(path.resolve(args[i + 1]));
+    if (args[i] === "--data-dir") {
+      const data = path.resolve(args[i + 1]);
+      fs.mkdirSync(data, {recursive: true});
+      folders.push(path.dirname(data) === "/" ? data : path.dirname(data));
+    }
     if (args[i] === "--settings" || args[i] === "--script") {
       if (args[i + 1] !== "-") folders.push(path.dirname(path.resolve(args[i + 1])));
     }
   }
-  return folders.filter((folder) => {
-    fs.mkdirSync(folder, {recursive: true});
-    return true;
-  });
+  const inside = (folder, other) => folder !== other && folder.startsWith(other.endsWith("/") ? other : other + "/");
+  return [...new Set(folders)].filter((folder) => !folders.some((other) => inside(folder, other)));
 }
 
 function transport(request) {
@@ -42,11 +47,42 @@ function transport(request) {
   }
 }
 
+// The driver's commands on standard input, read as they come. A conversation writes its next
+// command only once it has read the answer to the one before; node's own standard input is
+// non-blocking, and the program would take a read that finds nothing yet for the end of the
+// script. The program's standard input reads from a descriptor of its own on the same input,
+// which waits for the next line, and hands over what one read brings.
+const input = {fd: null, chunk: Buffer.alloc(4096), length: 0, at: 0};
+function readInput(stream, buffer, offset, length) {
+  if (input.at >= input.length) {
+    if (input.fd === null) input.fd = fs.openSync("/dev/stdin", "r");
+    for (;;) {
+      try {
+        input.length = fs.readSync(input.fd, input.chunk, 0, input.chunk.length, null);
+        break;
+      } catch (e) {
+        if (e.code !== "EAGAIN") throw e;
+        Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 10);  // nothing yet
+      }
+    }
+    input.at = 0;
+    if (input.length === 0) return 0;  // the end of the script
+  }
+  const n = Math.min(length, input.length - input.at);
+  buffer.set(input.chunk.subarray(input.at, input.at + n), offset);
+  input.at += n;
+  return n;
+}
+
 const absolute = args.map((a, i) => (i > 0 && ["--data-dir", "--settings"].includes(args[i - 1]) ? path.resolve(a) : a));
 globalThis.Module = {
   arguments: absolute,
   quillmereNodeFolders: true,
   quillmereNodeTransport: transport,
+  onRuntimeInitialized() {
+    const stdin = FS.getStream(0);
+    stdin.stream_ops = Object.assign({}, stdin.stream_ops, {read: readInput});
+  },
   locateFile: (file) => path.join(build, file),
   preRun: [function mountHostFolders() {
     for (const folder of hostFolders()) {
