@@ -377,8 +377,8 @@ TEST_F(RecordedDuelTest, TheSelectionPanelSaysHowThePlayersRecordsFaredSinceLast
   t.frames(1);
   EXPECT_TRUE(shown("SonuclarTxt"));
   EXPECT_EQ(text("SonuclarTxt"),
-            "Dee played your game: you lost 3-15\nCy played your game: a draw, 9-9\n"
-            "Bo played your game: you won 14-12");
+            "Dee played your game: you\u00a0lost\u00a03-15\nCy played your game: a\u00a0draw,\u00a09-9\n"
+            "Bo played your game: you\u00a0won\u00a014-12");
   EXPECT_EQ(t->prefs().getString(keys::DuelSonucGorulen), "8");
 
   // The next visit asks for what came after the last one shown; nothing new shows nothing.

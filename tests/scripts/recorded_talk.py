@@ -168,7 +168,7 @@ def ada_hears(ada, ada_score, bea_score):
     ada.wait_until(lambda: ada.get("SonuclarTxt")["shown"], 1)
     line = ada.get("SonuclarTxt")["text"]
     outcome = "kazandın" if ada_score > bea_score else "kaybettin" if ada_score < bea_score else "berabere"
-    expected = f"Bea senin oyununu oynadı: {ada_score}-{bea_score} {outcome}"
+    expected = f"Bea senin oyununu oynadı: {ada_score}-{bea_score}\u00a0{outcome}"
     check(line == expected, f"Ada's lobby says {line!r}, expected {expected!r}")
     seen = ada.ask("pref DuelSonucGorulen string")["value"]
     check(seen.isdigit(), f"the last result seen is kept: {seen!r}")
