@@ -51,6 +51,13 @@ void OnlineMod::RasgeleSoruSor() {
   setText(KarakterAdiTxt, KarakterAdi);
   setText(RakipAdiTxt, RasgeleRakip ? RasgeleRakip->KarakterAdi : std::string());
   setText(OyunSoruDurumTXT, std::to_string(SorumID + 1) + "/20");
+  if (playsRecord()) {
+    // Against a recorded game the opponent's "Answered" shows during the question, beside the
+    // letters: the last reveal's letters would read as this question's, so they go now. The
+    // generated duel keeps them until the player's next answer.
+    setText(KarakterCevapTxt, "");
+    setText(RakipCevapTxt, "");
+  }
   if (!SoruIDlistem.empty()) {
     CevapListString = playsRecord() ? recordedLetters_ : layoutList(RasgeleCevapIDNo);
     const questions::Sorular* soru = nullptr;

@@ -275,17 +275,21 @@ void buildBoard(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& mod, cons
     mod.CevapButtonlar.push_back(b.get<engine::Button>());
     answers.buttons.push_back(&b);
   }
-  // The markers beside each button: the opponent's, the player's and the shared one.
+  // The markers beside each button: the opponent's, the player's and the shared one. The shared
+  // one shows with the other two and lies over both (made after them, so drawn on top): a button
+  // both chose reads "Both", not three tags.
   const int32_t markerTexts[] = {tid::kOpponent, tid::kYou, tid::kBoth};
   const char* markerEnglish[] = {"Opponent", "You", "Both"};
   const engine::Color markerColors[] = {
       {0.85f, 0.35f, 0.30f, 1.0f}, {0.25f, 0.50f, 0.90f, 1.0f}, {0.55f, 0.35f, 0.80f, 1.0f}};
   for (int i = 0; i < duel::kMarkerCount; ++i) {
     const int p = i / 3, which = i % 3;
-    const float y = 715.0f + static_cast<float>(p) * 125.0f + static_cast<float>(which) * 37.0f;
+    const bool shared = which == 2;
+    const float y = 715.0f + static_cast<float>(p) * 125.0f + (shared ? 0.0f : static_cast<float>(which) * 37.0f);
+    const float h = shared ? 71.0f : 34.0f;
     engine::Object& m =
-        addImage(buttonlar, "ButtonSecmeOnay#" + std::to_string(i), {558, y, 140, 34}, "", markerColors[which]);
-    addSlotText(slots, m, "ButtonSecmeOnayTxt#" + std::to_string(i), {0, 0, 140, 34}, markerTexts[which],
+        addImage(buttonlar, "ButtonSecmeOnay#" + std::to_string(i), {558, y, 140, h}, "", markerColors[which]);
+    addSlotText(slots, m, "ButtonSecmeOnayTxt#" + std::to_string(i), {0, 0, 140, h}, markerTexts[which],
                 markerEnglish[which], 24);
     m.hide();
     mod.ButtonSecmeOnay.push_back(&m);

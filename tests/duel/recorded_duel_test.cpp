@@ -200,13 +200,16 @@ TEST_F(RecordedDuelTest, ARecordPlaysBackWithItsPlayerItsChoicesAtTheirMomentsAn
     const auto& a = record.answers[static_cast<size_t>(k)];
     const int32_t drawn = duel::listPosition(letters, k).value();
     EXPECT_EQ(mod().DogruCevapKonum, drawn);
-    const std::string before = text("RakipCevapTxt");  // the last reveal's letter
+    // The last reveal's letters go when the question shows: beside "Answered" they would read
+    // as this question's.
+    EXPECT_EQ(text("RakipCevapTxt"), "") << "question " << k + 1;
+    EXPECT_EQ(text("KarakterCevapTxt"), "") << "question " << k + 1;
     if (a.chosen >= 0) {
       runTo(shownAt + a.tenths / 10.0 - 0.05);
       EXPECT_FALSE(shown("RakipCevapladi")) << "question " << k + 1 << " before its moment";
       runTo(shownAt + a.tenths / 10.0 + 0.05);
       EXPECT_TRUE(shown("RakipCevapladi")) << "question " << k + 1 << " at its moment";
-      EXPECT_EQ(text("RakipCevapTxt"), before) << "the letter waits for the reveal";
+      EXPECT_EQ(text("RakipCevapTxt"), "") << "the letter waits for the reveal";
     }
     runTo(shownAt + 15.01);
     EXPECT_FALSE(shown("RakipCevapladi"));
