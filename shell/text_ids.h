@@ -65,7 +65,7 @@ inline constexpr int32_t kServerUnreachable = 64;       // "The game server cann
 inline constexpr int32_t kLeaderboardUnreadable = 65;   // "Scores cannot be loaded right now."
 inline constexpr int32_t kLeaderboardUnavailable = 66;  // "This leaderboard is not available."
 inline constexpr int32_t kNoScoresYet = 67;             // "No scores yet.": an empty leaderboard
-inline constexpr int32_t kNoOwnScore = 68;              // "You have no score on this leaderboard yet."
+inline constexpr int32_t kNoOwnScore = 68;              // "You have no score here yet."
 
 // ---- Captions of the game screens (classic, survival, picture, duel, menus)
 inline constexpr int32_t kScore = 71;               // "Score"

@@ -66,11 +66,11 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndTheOwnRankFromTheServersAnswer) {
        R"("own":{"rank":2,"score":150}})",
        200, "", rowsThen({"1. bob  300", "2. alice  150", "3. eve  20"}), "Your rank: 2 (150)"},
       {"not on the board yet", R"({"board":"QMLBgoldBest000001","top":[{"rank":1,"name":"bob","score":9}],"own":null})",
-       200, "", rowsThen({"1. bob  9"}), "You have no score on this leaderboard yet."},
+       200, "", rowsThen({"1. bob  9"}), "You have no score here yet."},
       {"empty board", R"({"board":"QMLBgoldBest000001","top":[],"own":null})", 200, "No scores yet.", rowsThen({}),
-       "You have no score on this leaderboard yet."},
+       "You have no score here yet."},
       {"a control character in a name", "{\"top\":[{\"rank\":1,\"name\":\"b\\u0007ob\",\"score\":5}],\"own\":null}",
-       200, "", rowsThen({"1. b?ob  5"}), "You have no score on this leaderboard yet."},
+       200, "", rowsThen({"1. b?ob  5"}), "You have no score here yet."},
       {"refused", "bad board", 400, "Scores cannot be loaded right now.", rowsThen({}), ""},
       {"not JSON", "<html>", 200, "Scores cannot be loaded right now.", rowsThen({}), ""},
       {"an entry without a score", R"({"top":[{"rank":1,"name":"bob"}],"own":null})", 200,
@@ -78,7 +78,7 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndTheOwnRankFromTheServersAnswer) {
       {"a score that is text", R"({"top":[{"rank":1,"name":"bob","score":"9"}],"own":null})", 200,
        "Scores cannot be loaded right now.", rowsThen({}), ""},
       {"a field of its own in an entry", R"({"top":[{"rank":1,"name":"bob","score":9,"x":{"y":1}}],"own":null})", 200,
-       "", rowsThen({"1. bob  9"}), "You have no score on this leaderboard yet."},
+       "", rowsThen({"1. bob  9"}), "You have no score here yet."},
       {"longer than 16 KiB",
        R"({"top":[{"rank":1,"name":"bob","score":9}],"own":null,"pad":")" + std::string(16 * 1024, ' ') + R"("})", 200,
        "The game server cannot be reached.", rowsThen({}), ""},
@@ -89,7 +89,7 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndTheOwnRankFromTheServersAnswer) {
       // The server takes names of 32 letters, however many bytes each: shown whole.
       {"a 32-letter name of three-byte letters",
        R"({"top":[{"rank":1,"name":")" + kLongName + R"(","score":5}],"own":null})", 200, "",
-       rowsThen({"1. " + kLongName + "  5"}), "You have no score on this leaderboard yet."},
+       rowsThen({"1. " + kLongName + "  5"}), "You have no score here yet."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
