@@ -178,7 +178,7 @@ TEST(Leaderboard, SpeaksTheGameLanguage) {
   basit(*f.sistem).OnShowLeaderBoard();
   f.t.frames(1);
   EXPECT_EQ(textOf(f.t.rt(), "LeaderboardStatus"), "Henüz skor yok.");
-  EXPECT_EQ(textOf(f.t.rt(), "LeaderboardOwn"), "Bu liderlik tablosunda henüz skorun yok.");
+  EXPECT_EQ(textOf(f.t.rt(), "LeaderboardOwn"), "Burada henüz skorun yok.");
 
   dil.YeniDilDegis(2);
   basit(*f.sistem).OnLogOut();
