@@ -235,13 +235,16 @@ constexpr Statement kPruneDuelRecords{
     " WHERE owner = $1 ORDER BY id DESC LIMIT 1 OFFSET $2::bigint)"};
 constexpr Statement kFindDuelRecord{
     "find_duel_record", "SELECT id, owner, place, record FROM duel_records WHERE id = $1::bigint"};
-// Two ranges of the index on places, one up and one down from the drawn place.
+// Two ranges of the index on places, one up and one down from the drawn place, without the
+// records the asker has played already (see the SQLite store).
 constexpr Statement kDuelCandidates{
     "duel_candidates",
-    "(SELECT id, owner, place, record FROM duel_records WHERE place >= $1::bigint AND owner <> $2"
+    "(SELECT id, owner, place, record FROM duel_records r WHERE place >= $1::bigint AND owner <> $2"
+    " AND NOT EXISTS (SELECT 1 FROM duel_results p WHERE p.record_id = r.id AND p.player = $2)"
     " ORDER BY place LIMIT $3::bigint)"
     " UNION ALL"
-    " (SELECT id, owner, place, record FROM duel_records WHERE place < $1::bigint AND owner <> $2"
+    " (SELECT id, owner, place, record FROM duel_records r WHERE place < $1::bigint AND owner <> $2"
+    " AND NOT EXISTS (SELECT 1 FROM duel_results p WHERE p.record_id = r.id AND p.player = $2)"
     " ORDER BY place DESC LIMIT $3::bigint)"};
 constexpr Statement kInsertDuelResult{
     "insert_duel_result",

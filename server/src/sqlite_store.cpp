@@ -917,13 +917,20 @@ std::vector<DuelRecordRow> SqliteStore::find_duel_candidates(std::int64_t place,
                                                              std::string_view asker,
                                                              std::size_t each_side) {
   auto reader = lease_reader();
-  // Two ranges of the index on places, one up and one down from the drawn place.
-  Query query(*reader,
-              "SELECT id, owner, place, record FROM (SELECT id, owner, place, record"
-              " FROM duel_records WHERE place >= ?1 AND owner <> ?2 ORDER BY place LIMIT ?3)"
-              " UNION ALL"
-              " SELECT id, owner, place, record FROM (SELECT id, owner, place, record"
-              " FROM duel_records WHERE place < ?1 AND owner <> ?2 ORDER BY place DESC LIMIT ?3)");
+  // Two ranges of the index on places, one up and one down from the drawn place, without the
+  // records the asker has played already (their result's unique key finds each in one seek): a
+  // game played once is known by heart.
+  Query query(
+      *reader,
+      "SELECT id, owner, place, record FROM (SELECT id, owner, place, record"
+      " FROM duel_records r WHERE place >= ?1 AND owner <> ?2"
+      " AND NOT EXISTS (SELECT 1 FROM duel_results p WHERE p.record_id = r.id AND p.player = ?2)"
+      " ORDER BY place LIMIT ?3)"
+      " UNION ALL"
+      " SELECT id, owner, place, record FROM (SELECT id, owner, place, record"
+      " FROM duel_records r WHERE place < ?1 AND owner <> ?2"
+      " AND NOT EXISTS (SELECT 1 FROM duel_results p WHERE p.record_id = r.id AND p.player = ?2)"
+      " ORDER BY place DESC LIMIT ?3)");
   query.bind(1, place).bind(2, asker).bind(3, static_cast<std::int64_t>(each_side));
   std::vector<DuelRecordRow> rows;
   while (query.step()) {

@@ -300,6 +300,26 @@ TEST_F(RecordedDuels, ResultsReachTheOwnerOncePerPlayerAndRecord) {
   EXPECT_EQ(results("Bob", 0), "") << "Bob's own records were not played";
 }
 
+TEST_F(RecordedDuels, ARecordAPlayerHasPlayedIsNotOfferedToThemAgain) {
+  // Played once, a game is known by heart: its player meets the next nearest record, then none.
+  const Signer ada, bob, carol;
+  sign_in("Ada", ada);
+  sign_in("Bob", bob);
+  sign_in("Carol", carol);
+  const std::int64_t ada_id = keep("Ada", played(150), 1, ada);
+  const std::int64_t bob_id = keep("Bob", played(160), 1, bob);
+  const auto offered = [&](const std::string& asker) {
+    const auto offer = duel::readOpponentAnswer(opponent(asker, 150));
+    return offer ? offer->id : 0;
+  };
+  EXPECT_EQ(offered("Carol"), ada_id) << "the nearest strength first";
+  ASSERT_EQ(send_result("Carol", ada_id, 12, 18, 1, carol).body, "ok;");
+  EXPECT_EQ(offered("Carol"), bob_id) << "the record Carol played is passed over";
+  ASSERT_EQ(send_result("Carol", bob_id, 12, duel::score(played(160)), 2, carol).body, "ok;");
+  EXPECT_EQ(opponent("Carol", 150), "none;") << "every record played: the generated duel";
+  EXPECT_EQ(offered("Bob"), ada_id) << "another player still meets it";
+}
+
 TEST_F(RecordedDuels, AnOwnerKeepsTheLatestResultsAndIsToldTheLatestTwenty) {
   const Signer ada;
   sign_in("Ada", ada);
