@@ -30,13 +30,16 @@ def run(*args):
 
 
 class FontSubset(unittest.TestCase):
-    def subset(self, texts):
-        """Runs the tool on a text table of `texts` alone; (result, characters in the subset, its size)."""
+    def subset(self, texts, source=""):
+        """Runs the tool on a text table of `texts` alone and one source file holding `source`;
+        (result, characters in the subset, its size)."""
         with tempfile.TemporaryDirectory() as tmp:
             os.makedirs(os.path.join(tmp, "assets", "Data"))
             with open(os.path.join(tmp, "assets", "Data", "Diller.json"), "w", encoding="utf-8") as f:
                 json.dump([{"TextEN": t} for t in texts], f, ensure_ascii=False)
             os.makedirs(os.path.join(tmp, "src", "shell"))
+            with open(os.path.join(tmp, "src", "shell", "marks.cpp"), "w", encoding="utf-8") as f:
+                f.write(source)
             out = os.path.join(tmp, "out")
             result = run(SUBSET, "--assets", os.path.join(tmp, "assets"), "--sources", os.path.join(tmp, "src"),
                          "--fonts", FONT, "--out", out)
@@ -57,6 +60,13 @@ class FontSubset(unittest.TestCase):
             self.assertIn(ch, chars, ch)
         self.assertNotIn("Ж", chars, "a letter no text uses is dropped")
         self.assertLess(size, os.path.getsize(FONT) // 5)
+
+    def test_a_mark_written_in_code_by_its_universal_name_is_kept(self):
+        # The review's marks are written "\u2713" and "\U00002717" in C++: the game draws the characters.
+        result, chars, _ = self.subset(["ok"], 'std::string a = "\\u2713 " + b; auto c = "\\U00002717";\n')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("\u2713", chars)
+        self.assertIn("\u2717", chars)
 
     def test_a_text_the_face_cannot_draw_fails_the_run(self):
         result, _, _ = self.subset(["Hello", "漢字", "ok"])

@@ -64,6 +64,15 @@ def cased(text):
     return "".join(forms) + turkish_upper + turkish_lower
 
 
+UNIVERSAL_NAME = re.compile(r"\\u([0-9A-Fa-f]{4})|\\U([0-9A-Fa-f]{8})")
+
+
+def universal_names(literal):
+    """A C++ string literal's text with its universal character names (a mark written as
+    "\\u2713") read as the characters they name, which the compiled game draws."""
+    return UNIVERSAL_NAME.sub(lambda m: chr(int(m.group(1) or m.group(2), 16)), literal)
+
+
 def needed_characters(assets, source_root):
     """{character: first place it was seen} of everything the fonts must draw."""
     needed = {}
@@ -90,7 +99,7 @@ def needed_characters(assets, source_root):
                 path = os.path.join(dirpath, name)
                 with open(path, encoding="utf-8") as f:
                     for match in literal.finditer(f.read()):
-                        text = match.group(1)
+                        text = universal_names(match.group(1))
                         if any(ord(ch) > 127 for ch in text):
                             add(cased(text), os.path.relpath(path, source_root))
     add("".join(chr(c) for c in range(0x20, 0x7F)), "printable ASCII")
