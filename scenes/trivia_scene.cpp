@@ -368,7 +368,7 @@ engine::Object& buildEnd(engine::Runtime& rt, SlotList& slots, duel::OnlineMod& 
   const char* english[] = {"You win!", "You lose", "Draw"};
   const engine::Color colors[] = {{0.40f, 0.85f, 0.50f, 1.0f}, {0.95f, 0.45f, 0.40f, 1.0f}, kSoftWhite};
   for (int i = 0; i < 3; ++i) {
-    // One line in every language ("Vous avez gagné !").
+    // One line in every language ("Tu as gagné !").
     results[i] = &addSlotText(slots, p, names[i], {80, 414, 560, 100}, ids[i], english[i], 52, colors[i]);
     results[i]->get<engine::Text>()->bold = true;
     results[i]->hide();

@@ -172,7 +172,7 @@ TEST(Leaderboard, SpeaksTheGameLanguage) {
   basit(*f.sistem).OnShowLeaderBoard();
   EXPECT_EQ(textOf(f.t.rt(), "LeaderboardStatus"), "Yükleniyor…");
   f.t.frames(1);
-  EXPECT_EQ(textOf(f.t.rt(), "LeaderboardOwn"), "Sıralamanız: 1 (9)");
+  EXPECT_EQ(textOf(f.t.rt(), "LeaderboardOwn"), "Sıralaman: 1 (9)");
 
   f.t.fakeWeb()->answer(kBoardUrl, R"({"top":[],"own":null})");
   basit(*f.sistem).OnShowLeaderBoard();

@@ -320,7 +320,7 @@ TEST_F(FirstRunPanelTest, ALanguageButtonChoosesAndClosesThePanel) {
     EXPECT_EQ((*t)->findAllByTag(shell::kSecondPersistentTag).size(), 1u);
     EXPECT_FALSE(shown(*t, "TekSeferSorPanel"));
     EXPECT_TRUE(shown(*t, "AnaSahneObjesi"));
-    EXPECT_EQ((*t)->findByName("IlkDilBaslik")->get<engine::Text>()->text, "Dilinizi seçin");
+    EXPECT_EQ((*t)->findByName("IlkDilBaslik")->get<engine::Text>()->text, "Dilini seç");
   }
   auto* dil = (*t)->find<shell::OyunDilAyar>();
   EXPECT_EQ(dil->AnaSahneObjesi.get(), (*t)->findByName("AnaSahneObjesi"))
