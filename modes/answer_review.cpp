@@ -39,7 +39,7 @@ std::string reviewAnswerLine(const questions::Sorular& question, const AnsweredQ
 }
 
 void fillReview(ReviewRows& rows, const std::vector<AnsweredQuestion>& answered, const questions::JsonDataOku& bank,
-                const engine::Object& sistem) {
+                const engine::Object& sistem, RowNumbers numbers) {
   for (size_t i = 0; i < rows.questions.size() && i < rows.answers.size(); ++i) {
     engine::Text* q = rows.questions[i].get();
     engine::Text* a = rows.answers[i].get();
@@ -49,7 +49,8 @@ void fillReview(ReviewRows& rows, const std::vector<AnsweredQuestion>& answered,
     if (i >= answered.size()) continue;
     const questions::Sorular* question = bank.IdleBul(answered[i].number);
     if (!question) continue;
-    q->text = std::to_string(i + 1) + ". " + question->SoruTxt;
+    q->text =
+        numbers == RowNumbers::InAskingOrder ? std::to_string(i + 1) + ". " + question->SoruTxt : question->SoruTxt;
     a->text = reviewAnswerLine(*question, answered[i], sistem);
     a->color = answered[i].chosen == answered[i].right ? kRightColour : kWrongColour;
   }

@@ -39,9 +39,13 @@ std::vector<std::vector<int32_t>> answeredList(const std::vector<AnsweredQuestio
 std::string reviewAnswerLine(const questions::Sorular& question, const AnsweredQuestion& answered,
                              const engine::Object& sistem);
 
+// How the review's questions are headed: by their place in the game ("3. ..."), or not at all
+// (survival's one question, whose place the review does not know).
+enum class RowNumbers { InAskingOrder, None };
+
 // Writes `answered` into the rows (right answers green, wrong ones red); rows past its end are
 // emptied, and a question the bank does not hold in the current language leaves its row empty.
 void fillReview(ReviewRows& rows, const std::vector<AnsweredQuestion>& answered, const questions::JsonDataOku& bank,
-                const engine::Object& sistem);
+                const engine::Object& sistem, RowNumbers numbers);
 
 }  // namespace modes

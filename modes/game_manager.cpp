@@ -230,7 +230,7 @@ void GameManager::endGame() {
     else bestLine->show(shell::text_id::kLevelBest, {std::to_string(best)});
   }
   if (Buttonlar) Buttonlar->hide();
-  if (JsonDatam && Bulunan) fillReview(Review, answered_, *JsonDatam, *Bulunan);
+  if (JsonDatam && Bulunan) fillReview(Review, answered_, *JsonDatam, *Bulunan, RowNumbers::InAskingOrder);
   if (OyunSonu) OyunSonu->show();
 }
 

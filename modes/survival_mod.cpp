@@ -134,7 +134,7 @@ void SurvivalMod::endGame() {
     else bestLine->show(shell::text_id::kBestScore, {std::to_string(best)});
   }
   if (SoruSistemi) SoruSistemi->hide();
-  if (Datam && obje) fillReview(Review, lastAnswered_, *Datam, *obje);
+  if (Datam && obje) fillReview(Review, lastAnswered_, *Datam, *obje, RowNumbers::None);
   if (OyunSonu) OyunSonu->show();
 }
 

@@ -176,7 +176,11 @@ void buildClassic(engine::Runtime& rt) {
   engine::Object& reportNow = addButton(
       soruZemin, "reportQuestion", {520, 214, 110, 42}, "ui/button_normal", "",
       [ref, runtime = &rt] {
-        if (auto* g = ref.get()) openReportPanel(*runtime, g->MevcutSourID);
+        // Named as the review will name it: its place in the game and its text.
+        auto* g = ref.get();
+        if (g && g->ClassicSoruTxt)
+          openReportPanel(*runtime, g->MevcutSourID,
+                          std::to_string(g->answered().size()) + ". " + g->ClassicSoruTxt->text);
       },
       20);
   translate(kamera.Textler, *reportNow.child(0), tid::kReport);
@@ -238,10 +242,10 @@ void buildClassic(engine::Runtime& rt) {
   gm.SkorText = end.score;
   engine::Runtime* runtime = &rt;
   gm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kReviewTitle, modes::GameManager::kQuestionCount,
-                               [ref, runtime](size_t row) {
+                               [ref, runtime](size_t row, const std::string& seen) {
                                  auto* g = ref.get();
                                  if (g && row < g->answered().size())
-                                   openReportPanel(*runtime, g->answered()[row].number);
+                                   openReportPanel(*runtime, g->answered()[row].number, seen);
                                });
   gm.outOfText = end.outOf;
   gm.goldEarnedLine = end.goldLine;

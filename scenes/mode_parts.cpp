@@ -131,9 +131,9 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
   return out;
 }
 
-void openReportPanel(engine::Runtime& rt, int32_t number) {
+void openReportPanel(engine::Runtime& rt, int32_t number, std::string seen) {
   if (engine::Object* sistem = rt.findByTag(shell::kPersistentTag))
-    if (auto* panel = sistem->get<services::ReportPanel>()) panel->openReport(number);
+    if (auto* panel = sistem->get<services::ReportPanel>()) panel->openReport(number, std::move(seen));
 }
 
 engine::Object* reportPanelOf(engine::Runtime& rt) {
@@ -143,7 +143,8 @@ engine::Object* reportPanelOf(engine::Runtime& rt) {
 }
 
 modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
-                                   size_t rows, const std::function<void(size_t row)>& report) {
+                                   size_t rows,
+                                   const std::function<void(size_t row, const std::string& seen)>& report) {
   modes::ReviewRows out;
   engine::Object& panel = place(rt.create("Review"), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
   panel.layer = 6;  // over the end panel, under the persistent gold display and settings
@@ -160,16 +161,18 @@ modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine:
   const float rowHeight = rows > 1 ? 86.0f : 300.0f;
   for (size_t i = 0; i < rows; ++i) {
     const float y = 200.0f + static_cast<float>(i) * rowHeight;
-    engine::Object& flag = addButton(
-        panel, "ReviewReport#" + std::to_string(i), {580, y + 6, 100, 40}, "ui/button_normal", "",
-        [report, i] {
-          if (report) report(i);
-        },
-        18);
-    translate(slots, *flag.child(0), tid::kReport);
     engine::Object& q = addText(panel, "ReviewQuestions#" + std::to_string(i), {50, y, 520, rowHeight * 0.55f}, "",
                                 rows > 1 ? 21.0f : 34.0f);
     q.get<engine::Text>()->align = engine::Align::Left;
+    engine::Ref<engine::Text> seen = q.get<engine::Text>();
+    engine::Object& flag = addButton(
+        panel, "ReviewReport#" + std::to_string(i), {580, y + 6, 100, 40}, "ui/button_normal", "",
+        [report, i, seen] {
+          shell::Sesler::SesOynat(shell::kSoundClick);
+          if (report) report(i, seen ? seen->text : std::string());
+        },
+        18);
+    translate(slots, *flag.child(0), tid::kReport);
     engine::Object& a = addText(panel, "ReviewAnswers#" + std::to_string(i),
                                 {50, y + rowHeight * 0.55f, 630, rowHeight * 0.4f}, "", rows > 1 ? 20.0f : 30.0f);
     a.get<engine::Text>()->align = engine::Align::Left;

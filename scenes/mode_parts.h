@@ -131,12 +131,14 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
 // (ReviewAnswers#i), and a close control (hideReview); the end panel gets the control that
 // opens it (showReview, captioned with the title row: "Your answers", "The question that ended
 // the game").
-// Each row has a "Report" control (ReviewReport#i) that calls `report` with the row's index.
+// Each row has a "Report" control (ReviewReport#i) that clicks and calls `report` with the
+// row's index and its question as the row shows it.
 modes::ReviewRows buildReviewPanel(engine::Runtime& rt, SlotList& slots, engine::Object& endPanel, int32_t titleRow,
-                                   size_t rows, const std::function<void(size_t row)>& report);
+                                   size_t rows, const std::function<void(size_t row, const std::string& seen)>& report);
 
-// The report panel on the persistent object, opened for question `number`.
-void openReportPanel(engine::Runtime& rt, int32_t number);
+// The report panel on the persistent object, opened for question `number` of the bank, shown
+// to the player as `seen` (the question as they saw it).
+void openReportPanel(engine::Runtime& rt, int32_t number, std::string seen);
 // The report panel's root on the persistent object (null without one): a mode's reveal waits
 // while it shows, and the mode's keys press nothing, the note being typed there.
 engine::Object* reportPanelOf(engine::Runtime& rt);

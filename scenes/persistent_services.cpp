@@ -251,10 +251,11 @@ void buildReportPanel(engine::Object& sistem, services::ReportPanel& report) {
   engine::Object& title = addText(panel, "ReportTitle", {30, 24, 620, 62}, "", 42, kGold);
   title.get<engine::Text>()->bold = true;
   translateOnSistem(sistem, title, tid::kReportTitle);
-  report.QuestionLine = addText(panel, "ReportQuestion", {30, 90, 620, 44}, "", 30).get<engine::Text>();
+  // The question as the player saw it, on up to two lines (a longer one is drawn smaller).
+  report.QuestionLine = addText(panel, "ReportQuestion", {30, 88, 620, 74}, "", 26).get<engine::Text>();
   for (int i = 0; i < services::ReportPanel::kReasonCount; ++i) {
-    const engine::Rect r{30.0f + static_cast<float>(i % 2) * 315.0f, 142.0f + static_cast<float>(i / 2) * 82.0f, 305,
-                         74};
+    const engine::Rect r{30.0f + static_cast<float>(i % 2) * 315.0f, 170.0f + static_cast<float>(i / 2) * 80.0f, 305,
+                         72};
     engine::Object& reason = addPanelButton(
         sistem, panel, "Reasons#" + std::to_string(i), r, tid::kReportReasons[i],
         [p, i] {
@@ -262,11 +263,11 @@ void buildReportPanel(engine::Object& sistem, services::ReportPanel& report) {
         },
         26);
     // Inside the button's frame ("Ortografía o gramática" is drawn smaller to fit there).
-    reason.child(0)->rect = {14, 4, r.w - 28, r.h - 8};
+    reason.child(0)->rect = {20, 6, r.w - 40, r.h - 12};
     report.Reasons.push_back(&reason);
   }
-  addImage(panel, "ReportNoteBack", {30, 312, 620, 128}, "", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
-  engine::Object& note = addText(panel, "ReportNote", {40, 316, 600, 120}, "", 26);
+  addImage(panel, "ReportNoteBack", {30, 334, 620, 110}, "", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
+  engine::Object& note = addText(panel, "ReportNote", {40, 338, 600, 102}, "", 26);
   note.get<engine::Text>()->align = engine::Align::Left;
   report.NoteText = note.get<engine::Text>();
   report.Message = addText(panel, "ReportMessage", {30, 446, 620, 50}, "", 24).get<engine::Text>();
@@ -278,7 +279,7 @@ void buildReportPanel(engine::Object& sistem, services::ReportPanel& report) {
                  call(&services::ReportPanel::deleteLast)},
                 report.Keys);
   addPanelButton(sistem, panel, "cancelReport", {40, 1030, 290, 96}, tid::kCancel,
-                 call(&services::ReportPanel::cancelReport), 36);
+                 call(&services::ReportPanel::pressCancel), 36);
   addPanelButton(sistem, panel, "sendReport", {350, 1030, 290, 96}, tid::kSend,
                  call(&services::ReportPanel::sendReport), 36);
 }

@@ -75,7 +75,8 @@ void buildSurvival(engine::Runtime& rt) {
       soruZemin, "reportQuestion", {520, 252, 110, 42}, "ui/button_normal", "",
       [ref, runtime = &rt] {
         auto* s = ref.get();
-        if (s && !s->lastAnswered().empty()) openReportPanel(*runtime, s->lastAnswered().front().number);
+        if (s && !s->lastAnswered().empty() && s->ClassicSoruTxt)
+          openReportPanel(*runtime, s->lastAnswered().front().number, s->ClassicSoruTxt->text);
       },
       20);
   translate(kamera.Textler, *reportNow.child(0), tid::kReport);
@@ -95,10 +96,12 @@ void buildSurvival(engine::Runtime& rt) {
 
   EndPanel end = buildEndPanel(rt, kamera.Textler, "OyunSonuSkorText", EndLines::Best, ref);
   sm.OyunSonu = end.panel;
-  sm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kEndingQuestion, 1, [ref, runtime = &rt](size_t) {
-    auto* s = ref.get();
-    if (s && !s->lastAnswered().empty()) openReportPanel(*runtime, s->lastAnswered().front().number);
-  });
+  sm.Review = buildReviewPanel(rt, kamera.Textler, *end.panel, tid::kEndingQuestion, 1,
+                               [ref, runtime = &rt](size_t, const std::string& seen) {
+                                 auto* s = ref.get();
+                                 if (s && !s->lastAnswered().empty())
+                                   openReportPanel(*runtime, s->lastAnswered().front().number, seen);
+                               });
   sm.OyunSonuSkorText = end.score;
   sm.bestLine = end.bestLine;
   engine::Object* card =

@@ -328,17 +328,19 @@ engine::Object& buildQuestionList(engine::Runtime& rt, SlotList& slots, const Mo
       ->bold = true;
   std::vector<engine::ObjRef> rows;
   for (int i = 0; i < duel::kDuelQuestions; ++i) {
-    engine::Object& row =
-        addImageButton(p, "DuelQuestions#" + std::to_string(i), {50, 190.0f + static_cast<float>(i) * 43.0f, 620, 40},
-                       "ui/button_normal", [ref, runtime = &rt, i] {
-                         shell::Sesler::SesOynat(shell::kSoundClick);
-                         const auto* m = ref.get();
-                         if (m && static_cast<size_t>(i) < m->SoruIDlistem.size())
-                           openReportPanel(*runtime, m->SoruIDlistem[static_cast<size_t>(i)]);
-                       });
+    engine::Object& row = addImageButton(p, "DuelQuestions#" + std::to_string(i),
+                                         {50, 190.0f + static_cast<float>(i) * 43.0f, 620, 40}, "ui/button_normal", {});
     // Inside the button's frame: a question on two lines is drawn smaller to fit there.
-    addText(row, "DuelQuestionsTxt#" + std::to_string(i), {14, 4, 592, 32}, "", 20).get<engine::Text>()->align =
-        engine::Align::Left;
+    engine::Object& line = addText(row, "DuelQuestionsTxt#" + std::to_string(i), {14, 4, 592, 32}, "", 20);
+    line.get<engine::Text>()->align = engine::Align::Left;
+    // The report panel names the question as this row shows it.
+    row.get<engine::Button>()->onPress = [ref, runtime = &rt, i,
+                                          seen = engine::Ref<engine::Text>(line.get<engine::Text>())] {
+      shell::Sesler::SesOynat(shell::kSoundClick);
+      const auto* m = ref.get();
+      if (m && static_cast<size_t>(i) < m->SoruIDlistem.size())
+        openReportPanel(*runtime, m->SoruIDlistem[static_cast<size_t>(i)], seen ? seen->text : std::string());
+    };
     rows.push_back(&row);
   }
   engine::ObjRef self = &p;

@@ -1,4 +1,4 @@
-// NamePanel (see ad_paneli.h).
+// NamePanel (see name_panel.h).
 #include "services/name_panel.h"
 
 #include <sodium.h>

@@ -26,7 +26,7 @@ ReportPanel::ReportPanel() {
   enableHook(Hook::Frame);  // the typed note while the panel shows
 }
 
-void ReportPanel::openReport(int32_t number) {
+void ReportPanel::openReport(int32_t number, std::string seen) {
   question_ = number;
   const int32_t language = runtime().prefs().getInt(keys::DilDeger);
   language_ = language >= 0 && language <= 3 ? language : 0;
@@ -34,8 +34,7 @@ void ReportPanel::openReport(int32_t number) {
   note_.clear();
   capitals_ = true;
   layKeys();
-  if (auto* t = QuestionLine.get())
-    t->text = shell::tableText(object(), tid::kQuestionNumber) + " " + std::to_string(number);
+  if (auto* t = QuestionLine.get()) t->text = std::move(seen);
   if (auto* t = NoteText.get()) t->text.clear();
   if (auto* t = Message.get()) t->text = shell::tableText(object(), tid::kReportNoteHint);
   showReasons();
@@ -69,6 +68,11 @@ void ReportPanel::sendReport() {
 
 void ReportPanel::cancelReport() {
   if (engine::Object* p = Panel.get()) p->hide();
+}
+
+void ReportPanel::pressCancel() {
+  shell::Sesler::SesOynat(shell::kSoundClick);
+  cancelReport();
 }
 
 void ReportPanel::layKeys() { showKeys(Keys, keys_ = keyboardKeys(language_, capitals_, KeySigns::Note)); }

@@ -33,11 +33,17 @@ class ReportPanel : public engine::Component {
   engine::Ref<engine::Text> Message;
   std::vector<engine::ObjRef> Keys;
 
-  // Opens the panel for question `number` in the current game language.
-  void openReport(int32_t number);
+  // Opens the panel for question `number` of the bank in the current game language; `seen`
+  // is the question as the player saw it (its text, with the row's number when it came from a
+  // list), which the panel shows: the bank's number is what the report sends, not what a
+  // player can recognise.
+  void openReport(int32_t number, std::string seen);
   void chooseReason(int index);
   void sendReport();
   void cancelReport();
+  // The panel's Cancel control: the click, then cancelReport (which also closes the panel,
+  // silently, after a report is sent).
+  void pressCancel();
 
   // The keyboard's controls. The note starts with a capital; the keys turn to small letters
   // after it, as a phone's keyboard does, until capitals are switched on again.

@@ -172,7 +172,6 @@ inline constexpr int32_t kEndingQuestion = 194;  // "The question that ended the
 // ---- Question reports (the report panel on the persistent object, and its controls)
 inline constexpr int32_t kReport = 200;             // "Report": the control that opens the report panel
 inline constexpr int32_t kReportTitle = 201;        // "Report this question": the panel's title
-inline constexpr int32_t kQuestionNumber = 202;     // "Question": before the reported question's number
 inline constexpr int32_t kReasonWrong = 203;        // "Wrong answer"
 inline constexpr int32_t kReasonSpelling = 204;     // "Spelling or grammar"
 inline constexpr int32_t kReasonTranslation = 205;  // "Translation"
@@ -320,7 +319,6 @@ inline constexpr int32_t kAll[] = {
     kEndingQuestion,
     kReport,
     kReportTitle,
-    kQuestionNumber,
     kReasonWrong,
     kReasonSpelling,
     kReasonTranslation,

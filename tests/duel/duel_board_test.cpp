@@ -12,6 +12,7 @@
 #include "engine/input.h"
 #include "progress/altin_veri.h"
 #include "questions/json_data_oku.h"
+#include "services/report_panel.h"
 #include "shell/persistence.h"
 #include "tests/duel/trivia_fixture.h"
 
@@ -285,7 +286,10 @@ TEST_F(DuelBoardTest, TheEndPanelsReportControlListsTheTwentyQuestionsAndOpensTh
   EXPECT_EQ(mod().SorumID, 20) << "the duel is not played again";
   press("DuelQuestions#6");
   ASSERT_TRUE(shown("ReportPanel"));
-  EXPECT_EQ(text("ReportQuestion"), "Question " + std::to_string(asked[6]));
+  EXPECT_EQ(text("ReportQuestion"), "7. " + bank->IdleBul(asked[6])->SoruTxt) << "named as its row shows it";
+  auto* report = t->find<services::ReportPanel>();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->field("question").get<int32_t>(), asked[6]) << "the report keeps the bank's number";
   press("cancelReport");
   EXPECT_TRUE(shown("DuelQuestions")) << "back to the list, for another report";
   press("hideDuelQuestions");

@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "modes/survival_mod.h"
 #include "questions/json_data_oku.h"
+#include "services/report_panel.h"
 #include "tests/modes/mode_fixture.h"
 
 namespace modes_test {
@@ -82,6 +83,29 @@ TEST_F(SurvivalTest, ThreeWrongAnswersEndTheGameAfterTheThirdRevealWithTheRightO
   const auto log = t.logLines();
   EXPECT_NE(std::find(log.begin(), log.end(), "Oyunu Bitirdin.."), log.end());
   EXPECT_EQ(sm->SoruID, 6) << "five questions followed the first";
+}
+
+// The review shows the question that ended the game without a number (it was the sixth, not the
+// first), its Report control clicks and names it by its text, and the report keeps its number in
+// the bank; Cancel clicks as every other control does.
+TEST_F(SurvivalTest, TheQuestionThatEndedTheGameIsReviewedAndReportedByItsTextNotANumber) {
+  startGame();
+  for (bool r : {true, true, true, false, false}) answerAndWait(r ? right() : wrong());
+  const int32_t last = onScreen();
+  const std::string question = rt().find<questions::JsonDataOku>()->IdleBul(last)->SoruTxt;
+  answerAndWait(wrong());
+  ASSERT_TRUE(shown("OyunSonu"));
+  press("showReview");
+  EXPECT_EQ(text("ReviewQuestions#0"), question);
+  sounds();
+  press("ReviewReport#0");
+  EXPECT_EQ(sounds(), (std::vector<int>{0})) << "the Report control clicks";
+  ASSERT_TRUE(shown("ReportPanel"));
+  EXPECT_EQ(text("ReportQuestion"), question);
+  EXPECT_EQ(rt().find<services::ReportPanel>()->field("question").get<int32_t>(), last);
+  press("cancelReport");
+  EXPECT_EQ(sounds(), (std::vector<int>{0})) << "Cancel clicks";
+  EXPECT_FALSE(shown("ReportPanel"));
 }
 
 TEST_F(SurvivalTest, AnsweringEveryQuestionWithTwoWrongEndsAfterTheLastReveal) {

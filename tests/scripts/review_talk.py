@@ -44,7 +44,9 @@ def classic_review(game):
             check(game.get("reportQuestion")["shown"], "the report control shows during the reveal")
             game.press("reportQuestion")
             check(game.get("ReportPanel")["shown"], "the report panel opens")
-            check(game.get("ReportQuestion")["text"] == f"Question {number}", "for the question asked")
+            seen = game.get("ReportQuestion")["text"]
+            check(seen == "1. " + game.get("ClassicSoruTxt")["text"], f"named as the player sees it: {seen!r}")
+            check(game.field("ReportPanel.question") == number, "the report keeps the bank's number")
             game.press("sendReport")
             check(game.get("ReportMessage")["text"] == "Choose a reason first.", "a reason is needed")
             game.press("Reasons#0")
@@ -73,7 +75,9 @@ def classic_review(game):
         check(game.get(f"ReviewQuestions#{i}")["text"].startswith(f"{i + 1}. "), f"row {i} numbered")
     # A report from the review: the question of row 2, in the game language.
     game.press("ReviewReport#2")
-    check(game.get("ReportQuestion")["text"] == f"Question {expected[2][0]}", "the review row's question")
+    seen = game.get("ReportQuestion")["text"]
+    check(seen == game.get("ReviewQuestions#2")["text"] and seen.startswith("3. "), f"the row's question: {seen!r}")
+    check(game.field("ReportPanel.question") == expected[2][0], "the report keeps the bank's number")
     game.press("Reasons#1")
     type_note_on_screen(game)
     game.press("sendReport")
