@@ -21,7 +21,10 @@
 //     NameBox               what is typed (over NameBoxBack)
 //     Offered#0 .. Offered#2   the free names the server offered (pickOffered(i))
 //     Keyboard              the keyboard: Keys#0 .. Keys#59 (pressKey(i)), switchCapitals
-//                           ("ABC/abc"), typeSpace ("Space"), deleteLast ("Delete")
+//                           ("ABC/abc"), switchLetters (the other languages' letters and back,
+//                           captioned with the first three it shows), typeSpace ("Space"),
+//                           deleteLast ("Delete"); a recovery code shows no capitals,
+//                           letters switch or space
 //     switchToCode          "I have a recovery code" / "Back"
 //     cancel                "Cancel" (only when changing the name from the settings)
 //     confirm               "OK"
@@ -119,25 +122,34 @@ engine::Object& addPanelButton(engine::Object& sistem, engine::Object& parent, c
 }
 
 // The names of an on-screen keyboard's objects: its holder, the keys (PREFIX#i), and the
-// capitals, space and delete controls.
+// capitals, space and delete controls, and the other languages' letters (none: no such control).
 struct KeyboardNames {
   const char* holder;
   const char* key;
   const char* capitals;
   const char* space;
   const char* erase;
+  const char* letters = nullptr;
 };
 
 // What a keyboard's controls call on its panel.
 struct KeyboardCalls {
   std::function<void(int)> key;
-  std::function<void()> capitals, space, erase;
+  std::function<void()> capitals, space, erase, letters = {};
+};
+
+// The controls of a keyboard's last row, for the panel to show or hide.
+struct KeyboardRow {
+  engine::Object* capitals = nullptr;
+  engine::Object* letters = nullptr;
+  engine::Object* space = nullptr;
 };
 
 // An on-screen keyboard under `panel` at `top`, 640 x 490: ten keys a row in six rows, then
-// capitals, space and delete.
+// capitals, the letters switch when asked for (its caption is the panel's), space and delete.
 engine::Object& buildKeyboard(engine::Object& sistem, engine::Object& panel, float top, const KeyboardNames& names,
-                              const KeyboardCalls& calls, std::vector<engine::ObjRef>& keys) {
+                              const KeyboardCalls& calls, std::vector<engine::ObjRef>& keys,
+                              KeyboardRow* row = nullptr) {
   namespace tid = shell::text_id;
   engine::Object& holder = place(panel.createChild(names.holder), {20, top, 640, 490});
   for (int i = 0; i < services::kKeyboardKeys; ++i) {
@@ -145,9 +157,17 @@ engine::Object& buildKeyboard(engine::Object& sistem, engine::Object& panel, flo
     keys.push_back(&addPanelButton(sistem, holder, std::string(names.key) + "#" + std::to_string(i), r, -1,
                                    [key = calls.key, i] { key(i); }));
   }
-  addPanelButton(sistem, holder, names.capitals, {0, 420, 150, 70}, tid::kCapitals, calls.capitals, 30);
-  addPanelButton(sistem, holder, names.space, {160, 420, 300, 70}, tid::kSpace, calls.space, 30);
+  KeyboardRow built;
+  built.capitals =
+      &addPanelButton(sistem, holder, names.capitals, {0, 420, 150, 70}, tid::kCapitals, calls.capitals, 30);
+  if (names.letters) {
+    built.letters = &addPanelButton(sistem, holder, names.letters, {160, 420, 130, 70}, -1, calls.letters, 30);
+    built.space = &addPanelButton(sistem, holder, names.space, {300, 420, 160, 70}, tid::kSpace, calls.space, 30);
+  } else {
+    built.space = &addPanelButton(sistem, holder, names.space, {160, 420, 300, 70}, tid::kSpace, calls.space, 30);
+  }
   addPanelButton(sistem, holder, names.erase, {470, 420, 170, 70}, tid::kDelete, calls.erase, 30);
+  if (row) *row = built;
   return holder;
 }
 
@@ -182,13 +202,18 @@ void buildNamePanel(engine::Object& sistem, services::NamePanel& ad) {
     b.hide();
     ad.Offered.push_back(&b);
   }
-  ad.Keyboard = &buildKeyboard(sistem, panel, 400, {"Keyboard", "Keys", "switchCapitals", "typeSpace", "deleteLast"},
+  KeyboardRow row;
+  ad.Keyboard = &buildKeyboard(sistem, panel, 400,
+                               {"Keyboard", "Keys", "switchCapitals", "typeSpace", "deleteLast", "switchLetters"},
                                {[p](int i) {
                                   if (auto* a = p.get()) a->pressKey(i);
                                 },
                                 call(&services::NamePanel::switchCapitals), call(&services::NamePanel::typeSpace),
-                                call(&services::NamePanel::deleteLast)},
-                               ad.Keys);
+                                call(&services::NamePanel::deleteLast), call(&services::NamePanel::switchLetters)},
+                               ad.Keys, &row);
+  ad.CapitalsKey = row.capitals;
+  ad.LettersKey = row.letters;
+  ad.SpaceKey = row.space;
   ad.CodeSwitch = &addPanelButton(sistem, panel, "switchToCode", {60, 915, 560, 80}, -1,
                                   call(&services::NamePanel::switchToCode), 30);
   ad.CancelButton = &addPanelButton(sistem, panel, "cancel", {40, 1030, 290, 96}, tid::kCancel,

@@ -1,6 +1,7 @@
 // The on-screen keyboard's keys (see keyboard_keys.h).
 #include "services/keyboard_keys.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/ui.h"
@@ -45,9 +46,35 @@ std::string withoutLastCharacter(const std::string& text) {
   return text.substr(0, kept);
 }
 
-std::vector<std::string> keyboardKeys(int32_t language, bool capitals, KeySigns signs) {
+namespace {
+
+// The letters of the other languages that `own`'s keys lack, in the languages' order, each
+// once. A pair is left out only when both its capital and its small letter are already there:
+// English keys get Turkish I/ı and İ/i for their ı and İ, Turkish keys no English I/i.
+std::vector<std::string> otherLetters(const Letters& own, bool capitals) {
+  std::vector<std::string> uppers = characters(own.upper), lowers = characters(own.lower);
+  std::vector<std::string> out;
+  auto has = [](const std::vector<std::string>& v, const std::string& c) {
+    return std::find(v.begin(), v.end(), c) != v.end();
+  };
+  for (const Letters& other : kLetters) {
+    const auto up = characters(other.upper), low = characters(other.lower);
+    for (size_t i = 0; i < up.size() && i < low.size(); ++i) {
+      if (has(uppers, up[i]) && has(lowers, low[i])) continue;
+      uppers.push_back(up[i]);
+      lowers.push_back(low[i]);
+      out.push_back(capitals ? up[i] : low[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> keyboardKeys(int32_t language, bool capitals, KeySigns signs, LetterSet set) {
   const Letters& letters = kLetters[language >= 0 && language < 4 ? static_cast<size_t>(language) : 0];
-  std::vector<std::string> keys = characters(capitals ? letters.upper : letters.lower);
+  std::vector<std::string> keys = set == LetterSet::Language ? characters(capitals ? letters.upper : letters.lower)
+                                                             : otherLetters(letters, capitals);
   for (auto& sign : characters(signs == KeySigns::Name ? kNameSigns : kNoteSigns)) keys.push_back(sign);
   if (keys.size() > static_cast<size_t>(kKeyboardKeys)) keys.resize(kKeyboardKeys);
   return keys;

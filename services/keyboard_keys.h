@@ -19,8 +19,13 @@ inline constexpr int kKeyboardKeys = 60;
 // The signs after the letters: a name's digits, "_" and "-"; a note's digits and punctuation.
 enum class KeySigns { Name, Note };
 
+// Which letters the keys show: the game language's, or the letters the other three languages
+// add to them (a name may hold the letters of all four: "Çağrı" typed on English keys).
+enum class LetterSet { Language, OtherLanguages };
+
 // The key captions for `language` (0 English to 3 Turkish; another reads as English).
-std::vector<std::string> keyboardKeys(int32_t language, bool capitals, KeySigns signs);
+std::vector<std::string> keyboardKeys(int32_t language, bool capitals, KeySigns signs,
+                                      LetterSet set = LetterSet::Language);
 
 // Each key object shows the caption of the same index; the keys beyond the captions are hidden.
 void showKeys(std::vector<engine::ObjRef>& keys, const std::vector<std::string>& captions);

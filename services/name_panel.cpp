@@ -86,11 +86,13 @@ void NamePanel::show(Mode mode, std::string box, bool suggested, bool cancellabl
   suggested_ = suggested;
   selected_ = suggested;
   capitals_ = true;
+  letters_ = LetterSet::Language;
   if (mode != Mode::Name) offered_.clear();
   if (engine::Object* panel = Panel.get()) panel->show();
   setShown(CancelButton, cancellable);
   setShown(CodeSwitch, mode != Mode::Done);
   setShown(Keyboard, mode != Mode::Done);
+  for (engine::ObjRef* control : {&CapitalsKey, &LettersKey, &SpaceKey}) setShown(*control, mode == Mode::Name);
   setCaption(CodeSwitch, shell::tableText(object(), mode == Mode::Code ? tid::kBack : tid::kHaveCode));
   if (auto* t = NameTitle.get())
     t->text = shell::tableText(object(), mode == Mode::Name   ? tid::kNameTitle
@@ -133,7 +135,14 @@ void NamePanel::layKeys() {
   if (mode_ == Mode::Code) {
     for (char c : kRecoveryAlphabet) keys_.emplace_back(1, c);
   } else {
-    keys_ = keyboardKeys(languageOf(runtime()), capitals_, KeySigns::Name);
+    const int32_t language = languageOf(runtime());
+    keys_ = keyboardKeys(language, capitals_, KeySigns::Name, letters_);
+    // The switch shows the first letters it turns to.
+    const auto other = keyboardKeys(language, capitals_, KeySigns::Name,
+                                    letters_ == LetterSet::Language ? LetterSet::OtherLanguages : LetterSet::Language);
+    std::string caption;
+    for (size_t i = 0; i < 3 && i < other.size(); ++i) caption += other[i];
+    setCaption(LettersKey, caption);
   }
   showKeys(Keys, keys_);
 }
@@ -199,6 +208,11 @@ void NamePanel::typeSpace() {
 
 void NamePanel::switchCapitals() {
   capitals_ = !capitals_;
+  layKeys();
+}
+
+void NamePanel::switchLetters() {
+  letters_ = letters_ == LetterSet::Language ? LetterSet::OtherLanguages : LetterSet::Language;
   layKeys();
 }
 

@@ -20,6 +20,7 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
+#include "services/keyboard_keys.h"
 
 namespace services {
 
@@ -45,6 +46,11 @@ class NamePanel : public engine::Component {
   engine::ObjRef CancelButton;
   engine::ObjRef CodeSwitch;
   engine::ObjRef Keyboard;  // the keys' holder, hidden once an account has moved
+  // The keyboard's controls a recovery code does not need: capitals, the other languages'
+  // letters (captioned with the first letters it switches to) and space.
+  engine::ObjRef CapitalsKey;
+  engine::ObjRef LettersKey;
+  engine::ObjRef SpaceKey;
   // The recovery code panel: its root, the code line and the explanation.
   engine::ObjRef CodePanel;
   engine::Ref<engine::Text> CodeText;
@@ -66,6 +72,7 @@ class NamePanel : public engine::Component {
   void deleteLast();            // deletes the last character
   void typeSpace();             // a space
   void switchCapitals();        // capitals on or off
+  void switchLetters();         // the game language's letters, or the other languages'
   void confirm();               // confirms what the box holds
   void cancel();                // closes without a change
   void switchToCode();          // between typing the name and typing a recovery code
@@ -87,14 +94,15 @@ class NamePanel : public engine::Component {
   std::string suggestion();
 
   Mode mode_ = Mode::Name;
-  std::string box_;                   // what the box holds (the name, or the code's symbols)
-  bool suggested_ = false;            // the box holds the untouched suggestion
-  bool selected_ = false;             // the box's text is selected: the first key replaces it
-  bool capitals_ = true;              // the keys show capitals
-  std::string movingName_;            // the name whose account a typed code moves
-  std::vector<std::string> keys_;     // each key's character, as shown
-  std::vector<std::string> offered_;  // the offered names, as shown
-  bool moving_ = false;               // a move is on its way to the server
+  std::string box_;                          // what the box holds (the name, or the code's symbols)
+  bool suggested_ = false;                   // the box holds the untouched suggestion
+  bool selected_ = false;                    // the box's text is selected: the first key replaces it
+  bool capitals_ = true;                     // the keys show capitals
+  LetterSet letters_ = LetterSet::Language;  // whose letters the keys show
+  std::string movingName_;                   // the name whose account a typed code moves
+  std::vector<std::string> keys_;            // each key's character, as shown
+  std::vector<std::string> offered_;         // the offered names, as shown
+  bool moving_ = false;                      // a move is on its way to the server
 };
 
 }  // namespace services

@@ -240,6 +240,25 @@ def offline_first_runs(game_exe, server, folder):
     bob.quit()
 
 
+def other_letters_and_code_keys(game_exe, server, folder):
+    """A Turkish name typed on the keys of the English game, and a code's keys without the
+    controls only a name needs."""
+    cagri = Game(game_exe, folder, "cagri", server.base, offline=True)
+    cagri.first_run(0)
+    check(cagri.get("switchLetters")["shown"], "the other languages' letters are a key away")
+    cagri.type_on_keys("Çağrı Işık")
+    check(cagri.get("NameBox")["text"] == "Çağrı Işık", f"typed on the keys: {cagri.get('NameBox')}")
+    cagri.press("switchToCode")
+    for control in ("switchCapitals", "typeSpace", "switchLetters"):
+        check(not cagri.get(control)["shown"], f"no {control} for a code")
+    keys = [cagri.get(f"Keys#{i}") for i in range(60)]
+    shown = "".join(k["text"] for k in keys if k["shown"])
+    check(shown.isalnum() and shown.isascii() and shown.isupper(), f"the code's symbols: {shown}")
+    cagri.press("switchToCode")  # back to the name
+    check(cagri.get("switchCapitals")["shown"] and cagri.get("typeSpace")["shown"], "the name's controls again")
+    cagri.quit()
+
+
 def main():
     game_exe, server_exe, public = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as folder:
@@ -249,6 +268,7 @@ def main():
             taken_names(game_exe, server, folder)
             moved_account(game_exe, server, folder, ada, code)
             offline_first_runs(game_exe, server, folder)
+            other_letters_and_code_keys(game_exe, server, folder)
             server.stop()  # its log is whole once it has stopped
             log = open(server.log).read()
             check("account moved to a new key: Ada" in log, "the move is in the server's log")

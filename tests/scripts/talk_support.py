@@ -135,20 +135,22 @@ class Installation:
         return self.get("NamePanel")["shown"]
 
     def type_on_keys(self, text):
-        """Types `text` on the panel's own keyboard, switching capitals as needed."""
+        """Types `text` on the panel's own keyboard, switching capitals and the other
+        languages' letters as needed."""
+        switches = ["switchCapitals", "switchLetters", "switchCapitals"]
         for ch in text:
             if ch == " ":
                 self.press("typeSpace")
                 continue
-            for attempt in range(2):
+            for attempt in range(len(switches) + 1):
                 keys = {self.get(f"Keys#{i}").get("text"): i for i in range(60)
                         if self.get(f"Keys#{i}")["shown"]}
                 if ch in keys:
                     self.press(f"Keys#{keys[ch]}")
                     break
-                self.press("switchCapitals")
-            else:
-                raise Failure(f"no key shows {ch!r}")
+                if attempt == len(switches):
+                    raise Failure(f"no key shows {ch!r}")
+                self.press(switches[attempt])
 
     def first_run(self, language):
         check(self.get("TekSeferSorPanel")["shown"], "the first-run language panel shows first")

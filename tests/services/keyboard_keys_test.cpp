@@ -43,6 +43,42 @@ TEST(KeyboardKeys, EveryKeyOfEveryLanguageTypesWhatItsPanelKeeps) {
   }
 }
 
+// A name may hold the letters of all four languages: whatever the game language, each of them is
+// on its keys or on the other letters' keys, which a name keeps and which fit the keyboard.
+TEST(KeyboardKeys, EveryLetterOfTheFourLanguagesIsOnANamesKeysInEveryGameLanguage) {
+  using services::LetterSet;
+  std::set<std::string> all;
+  for (int32_t language = 0; language < 4; ++language)
+    for (bool capitals : {true, false})
+      for (const auto& key : services::keyboardKeys(language, capitals, KeySigns::Name)) all.insert(key);
+  for (int32_t language = 0; language < 4; ++language) {
+    for (bool capitals : {true, false}) {
+      SCOPED_TRACE("language " + std::to_string(language) + (capitals ? ", capitals" : ", small letters"));
+      const auto others = services::keyboardKeys(language, capitals, KeySigns::Name, LetterSet::OtherLanguages);
+      EXPECT_LE(others.size(), static_cast<size_t>(services::kKeyboardKeys));
+      EXPECT_EQ(std::set<std::string>(others.begin(), others.end()).size(), others.size()) << "no key twice";
+      for (const std::string& key : others) {
+        size_t pos = 0;
+        const auto c = wire::decodeUtf8(key, pos);
+        ASSERT_TRUE(c && pos == key.size()) << key;
+        EXPECT_TRUE(wire::isPlayerNameCharacter(*c)) << key << " is refused in a name";
+      }
+    }
+    std::set<std::string> reachable;
+    for (bool capitals : {true, false})
+      for (auto set : {LetterSet::Language, LetterSet::OtherLanguages})
+        for (const auto& key : services::keyboardKeys(language, capitals, KeySigns::Name, set)) reachable.insert(key);
+    for (const auto& letter : all) EXPECT_TRUE(reachable.count(letter)) << letter << " cannot be typed in " << language;
+  }
+  // English keys offer Turkish dotless ı under the capital I of the other letters.
+  const auto upper = services::keyboardKeys(0, true, KeySigns::Name, LetterSet::OtherLanguages);
+  const auto lower = services::keyboardKeys(0, false, KeySigns::Name, LetterSet::OtherLanguages);
+  ASSERT_EQ(upper.size(), lower.size());
+  const auto dotless = std::find(lower.begin(), lower.end(), "ı");
+  ASSERT_NE(dotless, lower.end());
+  EXPECT_EQ(upper[static_cast<size_t>(dotless - lower.begin())], "I");
+}
+
 TEST(KeyboardKeys, TurkishPairsDottedAndDotlessI) {
   const auto upper = services::keyboardKeys(3, true, KeySigns::Note);
   const auto lower = services::keyboardKeys(3, false, KeySigns::Note);
