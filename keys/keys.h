@@ -51,6 +51,9 @@ inline constexpr const char* JokerTanitildi = "JokerTanitildi";
 // string: the number of the last result of the player's recorded duels that the lobby showed
 // (decimal; empty before any)
 inline constexpr const char* DuelSonucGorulen = "DuelSonucGorulen";
+// string: the name this installation last signed in under (empty before its first sign-in):
+// the server giving that name to another key means the account moved to another device
+inline constexpr const char* SignedInName = "SignedInName";
 // int: the modes whose "how to play" card has been shown, one bit each (ModeCard below)
 inline constexpr const char* NasilOynanir = "NasilOynanir";
 

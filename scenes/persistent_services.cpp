@@ -321,6 +321,24 @@ void addServicesParts(engine::Object& sistem) {
   auto& report = sistem.add<services::ReportPanel>();
   buildReportPanel(sistem, report);
 
+  // The back key closes these panels as their own Cancel or Close does, and leaves the scene
+  // alone. The name panel is closed so only where it has a Cancel (a change from the
+  // settings): under the first name's panel, or a refused name's, back moves the scene as
+  // it always has, the panel staying until it is answered.
+  if (auto* shell = sistem.get<shell::OyunDilAyar>()) {
+    engine::Ref<services::ReportPanel> r(&report);
+    engine::Ref<services::NamePanel> n(&names);
+    shell->closedByBack.push_back({report.Panel, [r] {
+                                     if (auto* p = r.get()) p->pressCancel();
+                                   }});
+    shell->closedByBack.push_back({names.CodePanel, [n] {
+                                     if (auto* p = n.get()) p->hideCode();
+                                   }});
+    shell->closedByBack.push_back({names.CancelButton, [n] {
+                                     if (auto* p = n.get()) p->cancel();
+                                   }});
+  }
+
   // The settings icon (persistent_shell.cpp) goes while one of these panels covers the screen:
   // the settings would open under the panel, and a language changed there would leave the
   // panel speaking the old one.

@@ -61,6 +61,7 @@ void Basit::signInResult(bool success, const std::string& name) {
   GamesServices* l = object().get<GamesServices>();
   if (success && l) {
     KullaniciAdi = l->userName();
+    runtime().prefs().setString(keys::SignedInName, KullaniciAdi);
     runtime().log().write("Login Sucess");
     return;
   }
@@ -70,7 +71,11 @@ void Basit::signInResult(bool success, const std::string& name) {
   if (!name.empty() && !taken && !runtime().online()) claimPending_ = true;
   NamePanel* panel = object().get<NamePanel>();
   if (!panel) return;
-  if (taken) panel->askAgain(name, l->offeredNames());
+  // This installation's own account, signed in before, is held by another key: moved away with
+  // its recovery code.
+  const bool movedAway = taken && name == runtime().prefs().getString(keys::SignedInName);
+  if (taken)
+    panel->askAgain(name, l->offeredNames(), movedAway ? NamePanel::Refusal::MovedAway : NamePanel::Refusal::Taken);
   else if (name.empty()) panel->askFirstName();
 }
 

@@ -74,10 +74,10 @@ void NamePanel::askNewName() {
   selected_ = true;  // the current name stands selected: the first key typed replaces it
 }
 
-void NamePanel::askAgain(const std::string& name, const std::vector<std::string>& offered) {
+void NamePanel::askAgain(const std::string& name, const std::vector<std::string>& offered, Refusal why) {
   offered_.assign(offered.begin(), offered.begin() + std::min<size_t>(offered.size(), kOfferedCount));
   show(Mode::Name, name, false, false);
-  setMessage(tid::kNameTaken);
+  setMessage(why == Refusal::MovedAway ? tid::kAccountMovedAway : tid::kNameTaken);
 }
 
 void NamePanel::show(Mode mode, std::string box, bool suggested, bool cancellable) {

@@ -63,8 +63,12 @@ class NamePanel : public engine::Component {
   void askFirstName();
   // The settings' question: the panel with the current name in the box, and a cancel control.
   void askNewName();
-  // The server gave `name` to another player: the panel again, with the names it offered.
-  void askAgain(const std::string& name, const std::vector<std::string>& offered);
+  // Why the server refused the name: another player has it, or this installation's own
+  // account has moved to another device (with the recovery code shown there).
+  enum class Refusal { Taken, MovedAway };
+  // The server gave `name` to another key: the panel again, with the names it offered, saying
+  // why (the recovery code brings a moved account back).
+  void askAgain(const std::string& name, const std::vector<std::string>& offered, Refusal why);
 
   // The panel's controls.
   void pressKey(int index);     // a key of the keyboard

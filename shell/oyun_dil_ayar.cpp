@@ -255,12 +255,19 @@ void OyunDilAyar::showFlag(int32_t language) {
 void OyunDilAyar::onStart() { decideFirstRunPanel(); }
 
 // The back key first closes a showing leaderboard screen, which stands over the game as a
-// system screen would, and goes nowhere else; otherwise it navigates.
+// system screen would, or a panel of the persistent object over the scene, and goes nowhere
+// else; otherwise it navigates.
 void OyunDilAyar::onFrame(double) {
   if (!runtime().input().wentDown(engine::Key::Back)) return;
   engine::Object* sistem = runtime().findByTag(kPersistentTag);
   auto* leaderboard = sistem ? sistem->get<LeaderboardScreen>() : nullptr;
   if (leaderboard && leaderboard->CloseLeaderBoard()) return;
+  for (const BackClosable& c : closedByBack) {
+    const engine::Object* panel = c.panel.get();
+    if (!panel || !panel->shown()) continue;
+    c.close();
+    return;
+  }
   GeriSahneVeyaKapat();
 }
 

@@ -108,6 +108,16 @@ class OyunDilAyar : public engine::Component {
   const Diller* IdleBul(int32_t Idim) const;
   // The back navigation: hides the settings panel, then acts on the active scene.
   void GeriSahneVeyaKapat();
+
+  // A panel of the persistent object that stands over the scene (the report, the name and the
+  // recovery code panels): while `panel` shows, the back key runs `close` (what the panel's own
+  // Cancel or Close does) and moves no scene.
+  struct BackClosable {
+    engine::ObjRef panel;
+    std::function<void()> close;
+  };
+  // Tried in this order: the first that shows takes the key.
+  std::vector<BackClosable> closedByBack;
   // Writes the slot's row (with its values) in the current language.
   void writeSlot(TextSlot& slot) const;
 

@@ -181,6 +181,7 @@ inline constexpr int32_t kChooseReason = 208;       // "Choose a reason first."
 inline constexpr int32_t kReportThanks = 209;       // "Thank you! Your report will reach the editors."
 inline constexpr int32_t kSend = 210;               // "Send"
 inline constexpr int32_t kWhichQuestion = 211;      // "Which question do you want to report?": the duel's list
+inline constexpr int32_t kAccountMovedAway = 212;   // "Your account moved to another device. ...": name panel
 
 // Every id above, in order.
 inline constexpr int32_t kAll[] = {
@@ -328,6 +329,7 @@ inline constexpr int32_t kAll[] = {
     kReportThanks,
     kSend,
     kWhichQuestion,
+    kAccountMovedAway,
 };
 
 // The report panel's reasons, in the order of the reasons on the wire.

@@ -282,6 +282,34 @@ TEST_F(ClassicTest, AReportOpenedDuringTheRevealHoldsTheNextQuestionUntilThePane
   EXPECT_EQ(gm->answered().size(), 1u) << "and it runs out only thirty seconds after it shows";
 }
 
+// The back key closes the panel over the game as its own Cancel or Close would, and leaves the
+// game where it was; once nothing covers the game, it goes back as before.
+TEST_F(ClassicTest, TheBackKeyClosesThePanelOverTheGameAndStaysInIt) {
+  startGame();
+  press(answer(wrong()));
+  press("reportQuestion");
+  ASSERT_TRUE(shown("ReportPanel"));
+  sounds();
+  key(engine::Key::Back);
+  EXPECT_FALSE(shown("ReportPanel"));
+  EXPECT_EQ(sounds(), (std::vector<int>{0})) << "as Cancel, with its click";
+  EXPECT_EQ(rt().activeScene(), "Classic");
+  struct Case {
+    const char* control;  // in the settings panel
+    const char* panel;
+  } cases[] = {{"showCode", "CodePanel"}, {"askNewName", "NamePanel"}};
+  for (const auto& c : cases) {
+    press("BulVeAc:DonTLoad");
+    press(c.control);
+    ASSERT_TRUE(shown(c.panel)) << c.panel;
+    key(engine::Key::Back);
+    EXPECT_FALSE(shown(c.panel)) << c.panel;
+    EXPECT_EQ(rt().activeScene(), "Classic") << c.panel;
+  }
+  key(engine::Key::Back);
+  EXPECT_EQ(rt().activeScene(), "Levels") << "nothing over the game: back goes back";
+}
+
 TEST_F(ClassicTest, AJokerDuringTheRevealDoesNothing) {
   startGame();
   press(answer(wrong()));

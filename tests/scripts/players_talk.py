@@ -168,6 +168,8 @@ def moved_account(game_exe, server, folder, ada, code):
     ada.start()
     ada.wait_for_log("Login failed")
     check(ada.name_panel_shown(), "the old installation is asked for a name again")
+    check(ada.get("NameMessage")["text"].startswith("Your account moved to another device."),
+          f"told that the account moved: {ada.get('NameMessage')['text']!r}")
     check(ada.field("NamePanel.Offered"), "with free names offered")
     ada.quit()
     second.quit()
