@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
   if (!http.start([&service](const Request& request) { return service.handle(request); }, error,
                   [&service](const Request& request) { return service.needs_database(request); },
                   [&service](const Request& request) { return service.answers_later(request); },
-                  [&service](const Request& request, HttpServer::Answer answer) {
-                    service.answer_later(request, std::move(answer));
+                  [&service](const Request& request, const HttpServer::Answer& answer) {
+                    service.answer_later(request, answer);
                   })) {
     log_line("quillmere-server: " + error);
     stop_request_log();

@@ -174,7 +174,7 @@ bool GameService::answers_later(const Request& request) const {
          request.path == wire::paths::kRegisterRoom && is_form_content_type(request.content_type);
 }
 
-void GameService::answer_later(const Request& request, Answer answer) {
+void GameService::answer_later(const Request& request, const Answer& answer) {
   Room room;
   try {
     room = read_room(request.body);
@@ -183,24 +183,24 @@ void GameService::answer_later(const Request& request, Answer answer) {
     return;
   }
   try {
-    store_.create_room_later(
-        room, [this, room, answer](const RoomInsertion& insertion, std::exception_ptr failure) {
-          if (!failure) {
-            answer(registered(room, insertion));
-            return;
-          }
-          try {
-            std::rethrow_exception(failure);
-          } catch (const StoreError& error) {
-            answer(storage_failure(error));
-          } catch (const std::exception& error) {
-            log_notice(std::string("internal error: ") + error.what());
-            answer(Reply::text(500, "internal error"));
-          } catch (...) {
-            log_notice("internal error in a registration");
-            answer(Reply::text(500, "internal error"));
-          }
-        });
+    store_.create_room_later(room, [this, room, answer](const RoomInsertion& insertion,
+                                                        const std::exception_ptr& failure) {
+      if (!failure) {
+        answer(registered(room, insertion));
+        return;
+      }
+      try {
+        std::rethrow_exception(failure);
+      } catch (const StoreError& error) {
+        answer(storage_failure(error));
+      } catch (const std::exception& error) {
+        log_notice(std::string("internal error: ") + error.what());
+        answer(Reply::text(500, "internal error"));
+      } catch (...) {
+        log_notice("internal error in a registration");
+        answer(Reply::text(500, "internal error"));
+      }
+    });
   } catch (const StoreError& error) {
     answer(storage_failure(error));  // the store is closing: nothing was queued
   }

@@ -58,7 +58,7 @@ class GameService {
   // answer_later() takes; the transport keeps their connections suspended meanwhile.
   using Answer = std::function<void(Reply)>;
   bool answers_later(const Request& request) const;
-  void answer_later(const Request& request, Answer answer);
+  void answer_later(const Request& request, const Answer& answer);
 
  private:
   Reply list_players(std::string_view body);

@@ -501,7 +501,7 @@ RoomInsertion SqliteStore::create_room(const Room& room) {
   return write([&](Connection& writer) { return insert_room(writer, room); });
 }
 
-void SqliteStore::create_room_later(const Room& room, RoomDone done) {
+void SqliteStore::create_room_later(const Room& room, RoomDone&& done) {
   // The job and what it needs live on the heap until the writer has run and ended it.
   struct Later {
     WriteJob job;
@@ -519,7 +519,7 @@ void SqliteStore::create_room_later(const Room& room, RoomDone done) {
     owned->done(owned->insertion, job.error);
   };
   post(held->job);
-  later.release();  // the writer owns it now
+  static_cast<void>(later.release());  // the writer owns it now
 }
 
 std::optional<Room> SqliteStore::find_room(std::string_view name) {

@@ -40,7 +40,7 @@ class SqliteStore final : public Store {
 
   RoomInsertion create_room(const Room& room) override;
   bool creates_rooms_later() const override { return true; }
-  void create_room_later(const Room& room, RoomDone done) override;
+  void create_room_later(const Room& room, RoomDone&& done) override;
   std::optional<Room> find_room(std::string_view name) override;
   std::vector<std::string> list_room_names(std::int32_t online, std::size_t limit) override;
 

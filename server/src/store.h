@@ -134,7 +134,7 @@ class Store {
   // thread that waits for the commit.
   using RoomDone = std::function<void(const RoomInsertion&, std::exception_ptr failure)>;
   virtual bool creates_rooms_later() const { return false; }
-  virtual void create_room_later(const Room&, RoomDone) {
+  virtual void create_room_later(const Room&, RoomDone&&) {
     throw StoreError("this store does not register rooms in the background");
   }
   virtual std::optional<Room> find_room(std::string_view name) = 0;
