@@ -74,6 +74,43 @@ AnswerButtons buildAnswerButtons(engine::Object& parent, float top, LookMarks& m
   return out;
 }
 
+namespace {
+
+// "7/10" centred on the panel as one text, though the score and "/10" are two: the score ends
+// and "/10" starts where the pair's middle falls on `centre`. The game's face draws every digit
+// at one width and "/" at about half of it, so the characters' counts place the split.
+class ScoreBesideOutOf : public engine::Component {
+ public:
+  ScoreBesideOutOf(engine::Ref<engine::Text> score, engine::Ref<engine::Text> outOf, float centre)
+      : score_(std::move(score)), outOf_(std::move(outOf)), centre_(centre) {
+    enableHook(Hook::Frame);
+  }
+  const char* typeName() const override { return "ScoreBesideOutOf"; }
+
+ protected:
+  void onFrame(double) override {
+    engine::Text* score = score_.get();
+    engine::Text* outOf = outOf_.get();
+    if (!score || !outOf || !object().shown()) return;
+    const float left = digits(score->text), right = digits(outOf->text);
+    const float split = centre_ + (left - right) / 2.0f * kDigitWidth * score->size;
+    score->object().rect.x = split - score->object().rect.w;
+    outOf->object().rect.x = split;
+  }
+
+ private:
+  static constexpr float kDigitWidth = 0.7f;  // of the text's size, in the bold face
+  static float digits(const std::string& text) {
+    float n = 0;
+    for (char c : text) n += c == '/' ? 0.52f : 1.0f;
+    return n;
+  }
+  engine::Ref<engine::Text> score_, outOf_;
+  float centre_;
+};
+
+}  // namespace
+
 EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& scoreName, EndLines lines,
                        const engine::Ref<modes::FourAnswerMode>& mode) {
   EndPanel out;
@@ -102,6 +139,7 @@ EndPanel buildEndPanel(engine::Runtime& rt, SlotList& slots, const std::string& 
     toplam.get<engine::Text>()->align = engine::Align::Left;
     toplam.get<engine::Text>()->bold = true;
     out.outOf = toplam.get<engine::Text>();
+    panel.add<ScoreBesideOutOf>(score.get<engine::Text>(), out.outOf, engine::kCanvasWidth / 2.0f);
     engine::Object& gold =
         addSlotText(slots, panel, "KazanilanAltin", {90, 512, 540, 40}, tid::kGoldEarned, "Gold earned: 0", 32, kGold);
     out.goldLine = gold.get<shell::TextSlot>();

@@ -53,7 +53,9 @@
 //                               opens DuelQuestions; OyunGeriButton#1 back
 //   DuelQuestions               the duel's questions to report one, over the end panel (hidden):
 //     DuelQuestionsGolge, DuelQuestionsZemin, DuelQuestionsArka, DuelQuestionsBaslik
-//     DuelQuestions#0 … #19     "n. question" (DuelQuestionsTxt#i): opens the report panel for it
+//     DuelQuestions#0 … #19     "n. question" (DuelQuestionsTxt#i): opens the report panel for it;
+//                               ten show at a time, each on up to three lines at one size
+//     DuelQuestionsPage#0, #1   "1-10", "11-20": which ten show (the first when the list opens)
 //     hideDuelQuestions         "Close" (hideDuelQuestionsTxt)
 //   InternetPanel               no connection, hidden unless a check fails
 //     InternetGolge, InternetZemin, InternetArka   shade and panel
@@ -96,21 +98,29 @@ using Mod = engine::Ref<duel::OnlineMod>;
 // of the duel, in the game language; rows without a question are hidden.
 class DuelQuestionRows : public engine::Component {
  public:
+  static constexpr size_t kPerPage = 10;
+
   DuelQuestionRows(Mod mod, std::vector<engine::ObjRef> rows) : mod_(std::move(mod)), rows_(std::move(rows)) {
     enableHook(Hook::Frame);
   }
   const char* typeName() const override { return "DuelQuestionRows"; }
 
+  // Which ten rows show: 0 the first ten, 1 the rest.
+  void showPage(size_t page) { page_ = page; }
+
  protected:
   void onFrame(double) override {
     const duel::OnlineMod* mod = mod_.get();
-    if (!mod || !object().shown()) return;
+    const bool shown = object().shown();
+    if (shown && !wasShown_) page_ = 0;  // the list opens at its first ten
+    wasShown_ = shown;
+    if (!mod || !shown) return;
     for (size_t i = 0; i < rows_.size(); ++i) {
       engine::Object* row = rows_[i].get();
       if (!row) continue;
       const questions::Sorular* q =
           i < mod->SoruIDlistem.size() && mod->Datam ? mod->Datam->IdleBul(mod->SoruIDlistem[i]) : nullptr;
-      row->setShown(q != nullptr);
+      row->setShown(q != nullptr && i / kPerPage == page_);
       if (!q || row->childCount() == 0) continue;
       if (auto* t = row->child(0)->get<engine::Text>(); t) {
         std::string line = std::to_string(i + 1) + ". " + q->SoruTxt;
@@ -122,6 +132,8 @@ class DuelQuestionRows : public engine::Component {
  private:
   Mod mod_;
   std::vector<engine::ObjRef> rows_;
+  size_t page_ = 0;
+  bool wasShown_ = false;
 };
 
 // A control that plays the click, then runs `op` on the controller.
@@ -328,10 +340,12 @@ engine::Object& buildQuestionList(engine::Runtime& rt, SlotList& slots, const Mo
       ->bold = true;
   std::vector<engine::ObjRef> rows;
   for (int i = 0; i < duel::kDuelQuestions; ++i) {
+    // Ten rows a page, each with room inside its frame for the longest question of the four
+    // languages (about 135 letters with its number) on three lines at one size.
+    const auto onPage = static_cast<float>(static_cast<size_t>(i) % DuelQuestionRows::kPerPage);
     engine::Object& row = addImageButton(p, "DuelQuestions#" + std::to_string(i),
-                                         {50, 190.0f + static_cast<float>(i) * 43.0f, 620, 40}, "ui/button_normal", {});
-    // Inside the button's frame: a question on two lines is drawn smaller to fit there.
-    engine::Object& line = addText(row, "DuelQuestionsTxt#" + std::to_string(i), {14, 4, 592, 32}, "", 20);
+                                         {50, 190.0f + onPage * 87.0f, 620, 82}, "ui/button_normal", {});
+    engine::Object& line = addText(row, "DuelQuestionsTxt#" + std::to_string(i), {18, 6, 584, 70}, "", 20);
     line.get<engine::Text>()->align = engine::Align::Left;
     // The report panel names the question as this row shows it.
     row.get<engine::Button>()->onPress = [ref, runtime = &rt, i,
@@ -349,7 +363,19 @@ engine::Object& buildQuestionList(engine::Runtime& rt, SlotList& slots, const Mo
     if (self) self->hide();
   });
   // Shown with the questions asked, in the language of the moment.
-  p.add<DuelQuestionRows>(ref, std::move(rows));
+  engine::Ref<DuelQuestionRows> pages(&p.add<DuelQuestionRows>(ref, std::move(rows)));
+  const char* pageCaptions[] = {"1-10", "11-20"};
+  for (size_t page = 0; page < 2; ++page) {
+    engine::Object& b = addButton(
+        p, "DuelQuestionsPage#" + std::to_string(page), {50.0f + static_cast<float>(page) * 480.0f, 1080, 140, 70},
+        "ui/button_normal", pageCaptions[page],
+        [pages, page] {
+          shell::Sesler::SesOynat(shell::kSoundClick);
+          if (auto* r = pages.get()) r->showPage(page);
+        },
+        30);
+    (void)b;
+  }
   return p;
 }
 

@@ -284,6 +284,15 @@ TEST_F(DuelBoardTest, TheEndPanelsReportControlListsTheTwentyQuestionsAndOpensTh
   t->input().queueKey(engine::Key::Enter);
   t.frames(2);
   EXPECT_EQ(mod().SorumID, 20) << "the duel is not played again";
+  // Ten at a time, the first ten when the list opens.
+  for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(shown("DuelQuestions#" + std::to_string(i)), i < 10) << i;
+  press("DuelQuestionsPage#1");
+  for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(shown("DuelQuestions#" + std::to_string(i)), i >= 10) << i;
+  press("DuelQuestions#16");
+  ASSERT_TRUE(shown("ReportPanel"));
+  EXPECT_EQ(text("ReportQuestion"), "17. " + bank->IdleBul(asked[16])->SoruTxt);
+  press("cancelReport");
+  press("DuelQuestionsPage#0");
   press("DuelQuestions#6");
   ASSERT_TRUE(shown("ReportPanel"));
   EXPECT_EQ(text("ReportQuestion"), "7. " + bank->IdleBul(asked[6])->SoruTxt) << "named as its row shows it";
