@@ -107,6 +107,8 @@ class DuelQuestionRows : public engine::Component {
 
   // Which ten rows show: 0 the first ten, 1 the rest.
   void showPage(size_t page) { page_ = page; }
+  // The page controls, in page order: the one showing is drawn in gold.
+  std::vector<engine::ObjRef> pageControls;
 
  protected:
   void onFrame(double) override {
@@ -115,6 +117,9 @@ class DuelQuestionRows : public engine::Component {
     if (shown && !wasShown_) page_ = 0;  // the list opens at its first ten
     wasShown_ = shown;
     if (!mod || !shown) return;
+    for (size_t page = 0; page < pageControls.size(); ++page)
+      if (engine::Object* c = pageControls[page].get())
+        if (auto* img = c->get<engine::Image>()) img->color = page == page_ ? kGold : engine::kWhite;
     for (size_t i = 0; i < rows_.size(); ++i) {
       engine::Object* row = rows_[i].get();
       if (!row) continue;
@@ -374,7 +379,7 @@ engine::Object& buildQuestionList(engine::Runtime& rt, SlotList& slots, const Mo
           if (auto* r = pages.get()) r->showPage(page);
         },
         30);
-    (void)b;
+    pages->pageControls.push_back(&b);
   }
   return p;
 }

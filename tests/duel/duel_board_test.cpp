@@ -12,6 +12,7 @@
 #include "engine/input.h"
 #include "progress/altin_veri.h"
 #include "questions/json_data_oku.h"
+#include "scenes/layout.h"
 #include "services/report_panel.h"
 #include "shell/persistence.h"
 #include "tests/duel/trivia_fixture.h"
@@ -288,6 +289,9 @@ TEST_F(DuelBoardTest, TheEndPanelsReportControlListsTheTwentyQuestionsAndOpensTh
   for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(shown("DuelQuestions#" + std::to_string(i)), i < 10) << i;
   press("DuelQuestionsPage#1");
   for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(shown("DuelQuestions#" + std::to_string(i)), i >= 10) << i;
+  t.frames(1);
+  EXPECT_EQ(obj("DuelQuestionsPage#1").get<engine::Image>()->color.b, scenes::kGold.b) << "the page showing is marked";
+  EXPECT_EQ(obj("DuelQuestionsPage#0").get<engine::Image>()->color.b, 1.0f);
   press("DuelQuestions#16");
   ASSERT_TRUE(shown("ReportPanel"));
   EXPECT_EQ(text("ReportQuestion"), "17. " + bank->IdleBul(asked[16])->SoruTxt);
