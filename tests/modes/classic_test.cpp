@@ -507,6 +507,13 @@ TEST_F(ClassicTest, AQuestionMissingFromTheSetIsSkippedNotAskedAgainUnderItsNumb
   EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end()) << "no question shown twice";
   EXPECT_EQ(text("SkorText"), "8");
   EXPECT_EQ(text("SkorToplam"), "/8") << "the score is out of the questions asked";
+  // "8/8" stands on the panel's middle as one text: the score ends where "/8" starts, left of
+  // the middle, since "/8" is the wider of the two.
+  t.frames(1);
+  const engine::Rect score = obj("SkorText").rect, outOf = obj("SkorToplam").rect;
+  EXPECT_EQ(score.x + score.w, outOf.x);
+  EXPECT_LT(outOf.x, engine::kCanvasWidth / 2.0f - 10.0f);
+  EXPECT_GT(outOf.x, engine::kCanvasWidth / 2.0f - 60.0f);
 }
 
 TEST_F(ClassicTest, TheEndPanelShowsTheScoreOutOfTenTheGoldAndWhetherItIsANewBestInEveryLanguage) {
