@@ -57,9 +57,12 @@ void OnlineMod::onStart() {
   Datam = sistem->get<questions::JsonDataOku>();
   if (!Datam) rt.log().write("OnlineMod: no question bank on the persistent object");
 
-  // The signed-in name, or the name made up by a failed sign-in; while the sign-in has not
-  // answered yet there is none, and the duel makes one up the same way.
+  // The signed-in name, or the name made up by a failed sign-in. While the sign-in has not
+  // answered yet (a slow network), the name the player chose is the duel's name; only a player
+  // with no name chosen duels under a made-up one.
   KarakterAdi = services::Basit::KullaniciAdi;
+  if (const auto* basit = sistem->get<services::Basit>(); KarakterAdi.empty() && basit)
+    KarakterAdi = basit->playerName();
   if (KarakterAdi.empty()) KarakterAdi = services::madeUpName(rt.random());
 
   SoruID.clear();

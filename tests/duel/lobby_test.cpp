@@ -61,6 +61,25 @@ TEST_F(LobbyTest, AFreshInstallationOpensWithAvatarOneTwentyDistinctQuestionsAnd
   EXPECT_EQ(t.fakeWeb()->sent[1].url, url(wire::paths::kDuelResults));
 }
 
+TEST_F(LobbyTest, BeforeTheSignInAnswersTheDuelIsPlayedUnderTheChosenNameAndOnlyWithoutOneUnderAMadeUpName) {
+  services::Basit::KullaniciAdi.clear();  // the sign-in has not answered yet
+  t->prefs().setString(keys::PlayerName, "Zoé");
+  open();
+  EXPECT_EQ(mod().KarakterAdi, "Zoé");
+  const auto requests = t.takeRequests();
+  const auto registration = std::find_if(requests.begin(), requests.end(),
+                                         [](const auto& r) { return r.url == url(duel::paths::kRegisterRoom); });
+  ASSERT_NE(registration, requests.end());
+  EXPECT_EQ(registration->form.at(0).second, "Zoé") << "the room is registered under the chosen name";
+
+  t->loadScene("Apps");
+  t.frames(1);
+  t->prefs().setString(keys::PlayerName, "");
+  services::Basit::KullaniciAdi.clear();
+  open();
+  EXPECT_TRUE(mod().KarakterAdi.starts_with("User")) << mod().KarakterAdi;
+}
+
 TEST_F(LobbyTest, TheArrowsCycleThroughTheSevenAvatarsAndStoreTheChoice) {
   struct Case {
     int32_t stored;
